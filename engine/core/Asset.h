@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Object.h"
+
+#include <string>
+
+namespace engine {
+
+class Fields;
+
+// A data asset: shared, read-mostly content (skins, tag registries, packs, signals, controllers).
+// OnCreate and OnEnable run when the asset is loaded from content or made with Assets::Create<T>();
+// one built with its plain constructor runs neither. Destroy(asset) runs OnDisable then OnDestroy at
+// the end of the frame.
+class Asset : public Object {
+public:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void Reflect(Fields& fields) {}
+
+    // The content path it was loaded from ("skins/sunset"); empty for assets made at run time.
+    const std::string& Path() const { return path_; }
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    std::string DescribeForLog() const override { return "asset '" + (path_.empty() ? name_ : path_) + "'"; }
+
+    // True between the OnEnable and OnDisable the engine ran.
+    bool IsLive() const { return live_; }
+
+private:
+    friend class Assets;
+    friend class World;
+    std::string path_;
+    std::string name_;
+    bool live_ = false;
+    bool created_ = false;
+};
+
+} // namespace engine

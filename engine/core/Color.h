@@ -1,0 +1,23 @@
+#pragma once
+
+#include <glm/vec4.hpp>
+
+namespace engine {
+
+// A linear RGBA colour with float channels; stored in content as {"r","g","b","a"}.
+struct Color {
+    float r = 0.f, g = 0.f, b = 0.f, a = 1.f;
+
+    constexpr Color() = default;
+    constexpr Color(float r_, float g_, float b_, float a_ = 1.f) : r(r_), g(g_), b(b_), a(a_) {}
+    explicit constexpr Color(const glm::vec4& v) : r(v.x), g(v.y), b(v.z), a(v.w) {}
+    constexpr glm::vec4 ToVec4() const { return {r, g, b, a}; }
+
+    friend constexpr bool operator==(const Color&, const Color&) = default;
+
+    static constexpr Color White() { return {1, 1, 1, 1}; }
+    static constexpr Color Black() { return {0, 0, 0, 1}; }
+    static constexpr Color Clear() { return {0, 0, 0, 0}; }
+};
+
+} // namespace engine

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Fields;
+class Collider;
+struct Collision;
+class World;
+
+// A behaviour attached to a SceneObject. The engine calls its handlers; each runs synchronously inside
+// the call that causes it, in the order documented in ARCHITECTURE.md. Handlers are public so that the
+// engine can tell at compile time which ones a type overrides.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& Owner() const { return *owner_; }
+    Transform& GetTransform() const;
+    const std::string& Name() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object active in the hierarchy, and created.
+    bool IsActiveAndEnabled() const { return enabledState_; }
+
+    const TypeInfo& Type() const { return *type_; }
+    std::string TypeName() const override { return type_ ? type_->name : Object::TypeName(); }
+    std::string DescribeForLog() const override;
+
+    // Lifecycle.
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnFirstFrame() {}
+    // Frame handlers.
+    virtual void OnPhysicsStep() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    // Contacts, delivered after each physics step.
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+    virtual void OnCollisionEnter(const Collision& collision) {}
+    virtual void OnCollisionStay(const Collision& collision) {}
+    virtual void OnCollisionExit(const Collision& collision) {}
+    // Notifications.
+    virtual void OnParentChanged() {}
+    virtual void OnRectDimensionsChanged() {}
+    virtual void OnApplicationQuit() {}
+
+    // The persisted fields, one list for loading, cloning, saving and inspecting.
+    virtual void Reflect(Fields& fields) {}
+
+    // Runs the routine at once up to its first wait. On a component that is not active and enabled it
+    // starts nothing and returns an empty handle.
+    RoutineHandle StartRoutine(Routine routine);
+    // Stopping an ended or empty routine does nothing.
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    template <class T> T* GetComponent() const;
+
+private:
+    friend class SceneObject;
+    friend class World;
+    friend class RoutineScheduler;
+
+    SceneObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;       // OnCreate has run
+    bool enabledState_ = false;  // OnEnable ran without a matching OnDisable yet
+    bool firstFramePending_ = false;
+    bool firstFrameDone_ = false;
+    bool destroyHandled_ = false; // the end-of-frame destruction ran its handlers
+    std::vector<uint64_t> routines_;
+};
+
+namespace detail {
+// A type overrides a handler when its member pointer no longer names Component's; a handler made
+// inaccessible by the derived type is assumed overridden.
+#define VOLLEY_HANDLER_PROBE(NAME, BIT)                                                                    \
+    if constexpr (requires { &T::NAME; }) {                                                                \
+        if constexpr (!std::is_same_v<decltype(&T::NAME), decltype(&Component::NAME)>)                     \
+            bits |= BIT;                                                                                   \
+    } else {                                                                                               \
+        bits |= BIT;                                                                                       \
+    }
+template <class T> constexpr uint32_t ComputeHandlerBits() {
+    uint32_t bits = 0;
+    VOLLEY_HANDLER_PROBE(OnFirstFrame, kHandlesFirstFrame)
+    VOLLEY_HANDLER_PROBE(OnUpdate, kHandlesUpdate)
+    VOLLEY_HANDLER_PROBE(OnLateUpdate, kHandlesLateUpdate)
+    VOLLEY_HANDLER_PROBE(OnPhysicsStep, kHandlesPhysicsStep)
+    VOLLEY_HANDLER_PROBE(OnApplicationQuit, kHandlesApplicationQuit)
+    VOLLEY_HANDLER_PROBE(OnTriggerEnter, kHandlesContacts)
+    VOLLEY_HANDLER_PROBE(OnTriggerExit, kHandlesContacts)
+    VOLLEY_HANDLER_PROBE(OnCollisionEnter, kHandlesContacts)
+    VOLLEY_HANDLER_PROBE(OnCollisionStay, kHandlesContacts)
+    VOLLEY_HANDLER_PROBE(OnCollisionExit, kHandlesContacts)
+    return bits;
+}
+#undef VOLLEY_HANDLER_PROBE
+} // namespace detail
+
+template <class T> uint32_t HandlerBitsOf() { return detail::ComputeHandlerBits<T>(); }
+
+} // namespace engine
+
+#include "engine/core/SceneObject.h"
+
+template <class T> T* engine::Component::GetComponent() const { return owner_->GetComponent<T>(); }
+
+template <class I, class F> bool engine::SceneObject::SendUpward(F&& fn) {
+    for (SceneObject* o = this; o; o = o->parent_) {
+        if (!o->activeInHierarchy_ || o->IsMarkedForDestruction())
+            continue;
+        std::vector<I*> receivers;
+        for (const auto& c : o->components_)
+            if (c->IsActiveAndEnabled() && !c->IsMarkedForDestruction())
+                if (auto* i = dynamic_cast<I*>(c.get()))
+                    receivers.push_back(i);
+        if (receivers.empty())
+            continue;
+        for (I* i : receivers)
+            fn(*i);
+        return true;
+    }
+    return false;
+}

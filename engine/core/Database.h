@@ -1,0 +1,126 @@
+#pragma once
+
+#include "engine/core/Errors.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Database;
+
+// An error reported by SQLite. Code() is SQLite's primary result code (SQLITE_CORRUPT, SQLITE_BUSY, ...),
+// so a caller can tell a damaged file from a busy or full disk.
+class DatabaseError : public EngineError {
+public:
+    DatabaseError(int code, const std::string& what) : EngineError(what), code_(code) {}
+    int Code() const { return code_; }
+
+private:
+    int code_;
+};
+
+enum class ColumnType { Integer, Float, Text, Blob, Null };
+
+// ReadOnly never changes the file or its -wal: no mode switch, no checkpoint or WAL removal on close.
+// It suits inspecting a file that may be damaged; the file must exist.
+enum class OpenMode { ReadWrite, ReadOnly };
+
+// One prepared SQL statement. Values always travel as bound parameters; indices start at 1 for
+// parameters (SQLite's convention) and at 0 for result columns.
+class Statement {
+public:
+    Statement(Database& database, std::string_view sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, int64_t value);
+    // Without this overload a plain int literal would be ambiguous between int64_t and double.
+    Statement& Bind(int index, int value) { return Bind(index, static_cast<int64_t>(value)); }
+    Statement& Bind(int index, double value);
+    Statement& Bind(int index, std::string_view value);
+    Statement& Bind(int index, const char* value) { return Bind(index, std::string_view(value)); }
+    Statement& Bind(int index, std::nullptr_t);
+    void ClearBindings();
+
+    // True when a row is ready to read, false when the statement has run to completion.
+    bool Step();
+    // Makes the statement ready to run again; bindings are kept.
+    void Reset();
+
+    int ColumnCount() const;
+    ColumnType GetColumnType(int column) const;
+    bool ColumnIsNull(int column) const { return GetColumnType(column) == ColumnType::Null; }
+    int64_t ColumnInt64(int column) const;
+    double ColumnDouble(int column) const;
+    std::string ColumnText(int column) const;
+
+    bool IsValid() const { return stmt_ != nullptr; }
+
+private:
+    friend class Database;
+    void Finalize();
+    sqlite3_stmt* Handle() const;
+    void CheckColumn(int column) const;
+    void CheckBind(int rc, int index);
+
+    Database* database_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool hasRow_ = false;
+};
+
+// A connection to one SQLite file, in WAL mode with synchronous=FULL when opened for writing, so a
+// committed transaction survives a killed process or a power cut. Writes are grouped into one transaction per frame: a
+// writer calls EnsureTransaction() before its write, the frame loop calls CommitFrame() at the end of
+// every frame. All failures are thrown as DatabaseError carrying SQLite's message.
+class Database {
+public:
+    explicit Database(std::filesystem::path file, OpenMode mode = OpenMode::ReadWrite);
+    // Closes; a failure there is logged, since a destructor cannot throw.
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs fixed SQL (schema, pragmas); never build this text from data, bind it in a Statement.
+    void Execute(const std::string& sql);
+    Statement Prepare(std::string_view sql) { return Statement(*this, sql); }
+
+    // Opens the frame's transaction unless one is already open.
+    void EnsureTransaction();
+    bool InTransaction() const;
+    // Commits the open transaction, if any.
+    void CommitFrame();
+    // Commits, finalizes every statement still alive and closes the connection. Later calls do nothing.
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+
+    const std::filesystem::path& File() const { return file_; }
+    int64_t LastInsertRowId() const;
+    // Rows changed by the most recent INSERT, UPDATE or DELETE.
+    int Changes() const;
+
+    // The raw handle, for SQLite features this class does not wrap.
+    sqlite3* Handle() const;
+
+private:
+    friend class Statement;
+    [[noreturn]] void Fail(int rc, const std::string& action) const;
+    void Register(Statement* statement) { statements_.insert(statement); }
+    void Unregister(Statement* statement) { statements_.erase(statement); }
+
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    std::unordered_set<Statement*> statements_;
+};
+
+} // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+#include <string>
+#include <variant>
+
+namespace engine {
+
+// The optional fixed argument of a named hook or of an event wired in content.
+using Value = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>>;
+
+inline bool HasValue(const Value& v) { return !std::holds_alternative<std::monostate>(v); }
+
+} // namespace engine

@@ -1,0 +1,551 @@
+#include "engine/core/World.h"
+
+#include "engine/core/Asset.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+World* current = nullptr;
+
+// More physics steps than this in one frame means the step is far too small for the frame; the rest of
+// the backlog is dropped instead of stalling the loop.
+constexpr int kMaxPhysicsStepsPerFrame = 100;
+
+std::vector<LoadHook>& LoadHooks() {
+    static std::vector<LoadHook> hooks;
+    return hooks;
+}
+
+std::filesystem::path DefaultContentDir() {
+    if (const char* dir = std::getenv("VOLLEY_CONTENT_DIR"); dir && *dir)
+        return dir;
+    return VOLLEY_DEFAULT_CONTENT_DIR;
+}
+
+} // namespace
+
+bool RegisterLoadHook(LoadHook hook) {
+    LoadHooks().push_back(hook);
+    return true;
+}
+
+World& World::Current() {
+    if (!current)
+        throw InvalidReferenceError("No World is running.");
+    return *current;
+}
+
+World* World::CurrentOrNull() { return current; }
+
+World::World(WorldOptions options)
+    : clock_(std::move(options.clock)), inputSource_(std::move(options.input)), headless_(options.headless),
+      contentDir_(options.contentDir.empty() ? DefaultContentDir() : options.contentDir),
+      dataDir_(std::move(options.dataDir)) {
+    previous_ = current;
+    current = this;
+    if (!clock_)
+        clock_ = headless_ ? std::unique_ptr<Clock>(std::make_unique<VirtualClock>()) : std::make_unique<RealClock>();
+    if (!inputSource_)
+        inputSource_ = std::make_unique<ScriptedInput>();
+    startSeconds_ = lastSeconds_ = clock_->Seconds();
+    time_.wallNow = clock_->WallNow();
+    routines_ = std::make_unique<RoutineScheduler>(*this);
+    if (!dataDir_.empty())
+        store_ = std::make_unique<KeyValueStore>(dataDir_ / "volley.db");
+    for (LoadHook hook : LoadHooks())
+        hook();
+    activeScene_ = &CreateScene("Untitled");
+}
+
+World::~World() {
+    Quit();
+    scenes_.clear();
+    routines_.reset();
+    // Services go in the reverse order of their making, so later ones may use earlier ones.
+    systems_.clear();
+    while (!services_.empty())
+        services_.pop_back();
+    store_.reset();
+    current = previous_;
+}
+
+KeyValueStore& World::Store() {
+    if (!store_)
+        throw InvalidReferenceError("This World was made without a data dir, so it has no key-value store.");
+    return *store_;
+}
+
+Scene& World::CreateScene(const std::string& name) {
+    scenes_.push_back(std::make_unique<Scene>(*this, name));
+    Scene& scene = *scenes_.back();
+    if (!activeScene_)
+        activeScene_ = &scene;
+    return scene;
+}
+
+void World::UnloadScene(Scene& scene) {
+    if (&scene == keptScene_)
+        return;
+    scene.unloading_ = true;
+    for (SceneObject* root : scene.RootObjects())
+        Destroy(root);
+}
+
+std::vector<Scene*> World::Scenes() const {
+    std::vector<Scene*> out;
+    for (const auto& s : scenes_)
+        if (!s->unloading_)
+            out.push_back(s.get());
+    return out;
+}
+
+void World::KeepAcrossSceneLoads(SceneObject& root) {
+    if (root.Parent()) {
+        Log::Warning("Only a root object can be kept across scene loads.", &root);
+        return;
+    }
+    Scene* from = root.GetScene();
+    if (!from || from == keptScene_)
+        return;
+    if (!keptScene_) {
+        scenes_.push_back(std::make_unique<Scene>(*this, "KeptAcrossLoads"));
+        keptScene_ = scenes_.back().get();
+    }
+    auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [&](const auto& r) { return r.get() == &root; });
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    from->roots_.erase(it);
+    keptScene_->roots_.push_back(std::move(owned));
+    root.SetSceneRecursive(keptScene_);
+}
+
+SceneObject& World::CreateObject(const std::string& name, SceneObject* parent) {
+    return Attach(std::make_unique<SceneObject>(name), parent);
+}
+
+SceneObject& World::Attach(std::unique_ptr<SceneObject> tree, SceneObject* parent, Scene* scene) {
+    SceneObject& root = *tree;
+    if (parent) {
+        parent->AttachChild(std::move(tree), parent->children_.size());
+        root.SetSceneRecursive(parent->scene_);
+    } else {
+        Scene& target = scene ? *scene : ActiveScene();
+        target.roots_.push_back(std::move(tree));
+        root.SetSceneRecursive(&target);
+    }
+    if (root.scene_)
+        RefreshActivation(root);
+    return root;
+}
+
+// Flags first, for the whole subtree, then handlers in hierarchy order, so every handler sees the final
+// active state of the tree; each object's handlers run only if it is still in the state that was set.
+void World::RefreshActivation(SceneObject& root) {
+    std::vector<SceneObject*> activated, deactivated;
+    const bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
+    auto update = [&](auto& self, SceneObject& o, bool aboveActive) -> void {
+        const bool active = o.scene_ != nullptr && o.activeSelf_ && aboveActive;
+        if (active == o.activeInHierarchy_)
+            return;
+        o.activeInHierarchy_ = active;
+        (active ? activated : deactivated).push_back(&o);
+        for (size_t i = 0; i < o.children_.size(); ++i)
+            self(self, *o.children_[i], active);
+    };
+    update(update, root, parentActive);
+
+    for (SceneObject* o : deactivated) {
+        if (o->activeInHierarchy_)
+            continue;
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            if (o->components_[i]->enabledState_)
+                DisableComponent(*o->components_[i]);
+    }
+    for (SceneObject* o : activated) {
+        for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) {
+            Component& c = *o->components_[i];
+            if (c.IsMarkedForDestruction())
+                continue;
+            if (!c.created_)
+                CreateComponent(c);
+            else
+                RefreshEnabled(c);
+        }
+    }
+}
+
+void World::CreateComponent(Component& c) {
+    if (c.created_)
+        return;
+    c.created_ = true;
+    Invoke(c, "OnCreate", [&] { c.OnCreate(); });
+    RefreshEnabled(c);
+}
+
+void World::RefreshEnabled(Component& c) {
+    const bool should = c.created_ && c.enabled_ && c.owner_->activeInHierarchy_ && !c.destroyHandled_ &&
+                        !c.IsMarkedForDestruction();
+    if (should && !c.enabledState_)
+        EnableComponent(c);
+    else if (!should && c.enabledState_)
+        DisableComponent(c);
+}
+
+void World::EnableComponent(Component& c) {
+    c.enabledState_ = true;
+    if (!c.firstFrameDone_ && !c.firstFramePending_) {
+        c.firstFramePending_ = true;
+        pendingFirstFrames_.emplace_back(&c);
+    }
+    Invoke(c, "OnEnable", [&] { c.OnEnable(); });
+}
+
+void World::DisableComponent(Component& c) {
+    c.enabledState_ = false;
+    routines_->StopAll(c);
+    Invoke(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::Destroy(Object* target, float seconds) {
+    if (!target || target->IsMarkedForDestruction() || target->IsDestroyed())
+        return;
+    if (auto* c = dynamic_cast<Component*>(target); c && c == &c->Owner().GetTransform()) {
+        Log::Error("A Transform cannot be destroyed on its own; destroy its object.", &c->Owner());
+        return;
+    }
+    if (seconds > 0.f) {
+        delayed_.push_back({Ref<Object>(target), time_.time + seconds});
+        return;
+    }
+    MarkForDestruction(*target);
+}
+
+void World::MarkForDestruction(Object& target) {
+    if (auto* o = dynamic_cast<SceneObject*>(&target)) {
+        o->Walk([&](SceneObject& node) {
+            node.SetMarked();
+            for (const auto& c : node.components_) {
+                c->SetMarked();
+                routines_->StopAll(*c);
+            }
+        });
+    } else {
+        target.SetMarked();
+        if (auto* c = dynamic_cast<Component*>(&target))
+            routines_->StopAll(*c);
+    }
+    marked_.push_back(&target);
+}
+
+void World::HandleDestroy(Component& c) {
+    if (c.destroyHandled_)
+        return;
+    c.destroyHandled_ = true;
+    if (c.created_)
+        Invoke(c, "OnDestroy", [&] { c.OnDestroy(); });
+}
+
+// Handlers first for everything marked, in marking order (handlers may mark more, which joins this
+// batch); Refs go empty as each target's handlers finish; memory goes only after the last handler.
+void World::DestroyMarked() {
+    for (size_t i = 0; i < marked_.size(); ++i) {
+        Object* target = marked_[i];
+        if (target->IsDestroyed())
+            continue;
+        if (auto* o = dynamic_cast<SceneObject*>(target)) {
+            std::vector<SceneObject*> nodes;
+            o->Walk([&](SceneObject& node) { nodes.push_back(&node); });
+            for (SceneObject* node : nodes)
+                for (size_t k = 0; k < node->components_.size(); ++k)
+                    if (node->components_[k]->enabledState_)
+                        DisableComponent(*node->components_[k]);
+            for (SceneObject* node : nodes)
+                for (size_t k = 0; k < node->components_.size(); ++k)
+                    HandleDestroy(*node->components_[k]);
+            for (SceneObject* node : nodes) {
+                for (const auto& c : node->components_)
+                    c->ClearLife();
+                node->ClearLife();
+            }
+        } else if (auto* c = dynamic_cast<Component*>(target)) {
+            if (c->enabledState_)
+                DisableComponent(*c);
+            HandleDestroy(*c);
+            c->ClearLife();
+        } else if (auto* a = dynamic_cast<Asset*>(target)) {
+            if (a->live_) {
+                a->live_ = false;
+                try {
+                    a->OnDisable();
+                } catch (...) {
+                    LogHandlerException(*a, "OnDisable", std::current_exception());
+                }
+            }
+            if (a->created_) {
+                try {
+                    a->OnDestroy();
+                } catch (...) {
+                    LogHandlerException(*a, "OnDestroy", std::current_exception());
+                }
+            }
+            a->ClearLife();
+        } else {
+            target->ClearLife();
+        }
+    }
+}
+
+void World::ReleaseDestroyed() {
+    if (marked_.empty())
+        return;
+    std::vector<std::unique_ptr<Component>> deadComponents;
+    std::vector<std::unique_ptr<SceneObject>> deadObjects;
+    for (Object* target : marked_) {
+        if (auto* o = dynamic_cast<SceneObject*>(target)) {
+            if (o->parent_) {
+                if (auto owned = o->parent_->DetachChild(*o))
+                    deadObjects.push_back(std::move(owned));
+            } else if (o->scene_) {
+                auto& roots = o->scene_->roots_;
+                auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == o; });
+                if (it != roots.end()) {
+                    deadObjects.push_back(std::move(*it));
+                    roots.erase(it);
+                }
+            }
+        } else if (auto* c = dynamic_cast<Component*>(target)) {
+            auto& list = c->owner_->components_;
+            auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
+            if (it != list.end()) {
+                deadComponents.push_back(std::move(*it));
+                list.erase(it);
+            }
+        }
+    }
+    marked_.clear();
+    deadComponents.clear();
+    deadObjects.clear();
+    // Scenes being unloaded go once their objects are gone.
+    for (auto it = scenes_.begin(); it != scenes_.end();) {
+        if ((*it)->unloading_ && (*it)->roots_.empty()) {
+            if (activeScene_ == it->get())
+                activeScene_ = nullptr;
+            it = scenes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!activeScene_)
+        activeScene_ = scenes_.empty() || scenes_.front().get() == keptScene_ ? &CreateScene("Untitled") : scenes_.front().get();
+}
+
+void World::Walk(const std::function<bool(SceneObject&)>& fn) const {
+    auto visit = [&](auto& self, SceneObject& o) -> void {
+        if (o.IsMarkedForDestruction() || !fn(o))
+            return;
+        for (size_t i = 0; i < o.children_.size(); ++i)
+            self(self, *o.children_[i]);
+    };
+    for (size_t s = 0; s < scenes_.size(); ++s)
+        for (size_t r = 0; r < scenes_[s]->roots_.size(); ++r)
+            visit(visit, *scenes_[s]->roots_[r]);
+}
+
+std::vector<SceneObject*> World::FindAllWithTag(const std::string& tag) const {
+    std::vector<SceneObject*> out;
+    Walk([&](SceneObject& o) {
+        if (!o.ActiveInHierarchy())
+            return false;
+        if (o.CompareTag(tag))
+            out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+SceneObject* World::FindWithTag(const std::string& tag) const {
+    SceneObject* found = nullptr;
+    Walk([&](SceneObject& o) {
+        if (found || !o.ActiveInHierarchy())
+            return false;
+        if (o.CompareTag(tag))
+            found = &o;
+        return !found;
+    });
+    return found;
+}
+
+std::vector<Component*> World::Snapshot(uint32_t bit, bool requireFirstFrame) const {
+    std::vector<Component*> out;
+    auto visit = [&](auto& self, SceneObject& o) -> void {
+        if (!o.activeInHierarchy_ || o.IsMarkedForDestruction())
+            return;
+        for (const auto& c : o.components_)
+            if ((c->type_->handlers & bit) && c->enabledState_ && (c->firstFrameDone_ || !requireFirstFrame) && !c->IsMarkedForDestruction())
+                out.push_back(c.get());
+        for (const auto& child : o.children_)
+            self(self, *child);
+    };
+    for (const auto& scene : scenes_)
+        for (const auto& root : scene->roots_)
+            visit(visit, *root);
+    return out;
+}
+
+template <class F> void World::ForEachHandler(uint32_t bit, const char* handler, F&& fn, bool requireFirstFrame) {
+    for (Component* c : Snapshot(bit, requireFirstFrame))
+        if (c->enabledState_ && !c->IsMarkedForDestruction())
+            Invoke(*c, handler, [&] { fn(*c); });
+}
+
+void World::RunFirstFrames() {
+    if (pendingFirstFrames_.empty())
+        return;
+    std::vector<Ref<Component>> pending;
+    pending.swap(pendingFirstFrames_);
+    std::vector<Ref<Component>> waiting;
+    for (const Ref<Component>& ref : pending) {
+        Component* c = ref.Get();
+        if (!c || c->IsMarkedForDestruction())
+            continue;
+        if (!c->enabledState_) {
+            waiting.push_back(ref); // disabled before its first frame: it gets it once enabled again
+            continue;
+        }
+        c->firstFramePending_ = false;
+        c->firstFrameDone_ = true;
+        if (c->type_->handlers & kHandlesFirstFrame)
+            Invoke(*c, "OnFirstFrame", [c] { c->OnFirstFrame(); });
+    }
+    waiting.insert(waiting.end(), pendingFirstFrames_.begin(), pendingFirstFrames_.end());
+    pendingFirstFrames_.swap(waiting);
+}
+
+void World::UpdateTime() {
+    if (clock_->IsVirtual())
+        clock_->Advance(1.0 / (time_.targetFrameRate > 0 ? time_.targetFrameRate : 60));
+    const double now = clock_->Seconds();
+    const double raw = std::max(0.0, now - lastSeconds_);
+    lastSeconds_ = now;
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = static_cast<float>(std::min<double>(raw, time_.maximumDeltaTime));
+    time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
+    time_.unscaledTime += time_.unscaledDeltaTime;
+    time_.time += time_.deltaTime;
+    time_.realtime = now - startSeconds_;
+    time_.wallNow = clock_->WallNow();
+}
+
+void World::RunPhysicsPhase() {
+    physicsAccumulator_ += time_.deltaTime;
+    int steps = 0;
+    // A small tolerance so that float deltas summing to exactly one step still make that step.
+    while (time_.fixedDeltaTime > 0.f && physicsAccumulator_ + 1e-7 >= time_.fixedDeltaTime) {
+        if (steps++ == kMaxPhysicsStepsPerFrame) {
+            physicsAccumulator_ = 0.0;
+            break;
+        }
+        const float step = time_.fixedDeltaTime;
+        time_.inPhysicsStep = true;
+        RunFirstFrames();
+        ForEachHandler(kHandlesPhysicsStep, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->OnPhysicsStep(*this, step);
+        routines_->ResumePhysicsStep();
+        time_.inPhysicsStep = false;
+        physicsAccumulator_ -= step;
+    }
+    if (physicsAccumulator_ < 0.0)
+        physicsAccumulator_ = 0.0;
+}
+
+void World::Frame() {
+    if (quit_)
+        return;
+    UpdateTime();
+    inputSource_->Poll(input_);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnFrameBegin(*this);
+
+    RunPhysicsPhase();
+
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnInput(*this);
+
+    RunFirstFrames();
+    ForEachHandler(kHandlesUpdate, "OnUpdate", [](Component& c) { c.OnUpdate(); });
+
+    routines_->ResumeFrame();
+
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnAdvance(*this, time_.deltaTime, time_.unscaledDeltaTime);
+
+    ForEachHandler(kHandlesLateUpdate, "OnLateUpdate", [](Component& c) { c.OnLateUpdate(); });
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnCameraRig(*this);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnLayout(*this);
+
+    if (!headless_)
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->OnRender(*this);
+
+    routines_->ResumeEndOfFrame();
+
+    // Delayed destructions that came due join this frame's batch.
+    for (size_t i = 0; i < delayed_.size();) {
+        if (delayed_[i].time <= time_.time) {
+            Ref<Object> target = delayed_[i].target;
+            delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(i));
+            if (Object* o = target.Get(); o && !o->IsMarkedForDestruction())
+                MarkForDestruction(*o);
+        } else {
+            ++i;
+        }
+    }
+    DestroyMarked();
+    ReleaseDestroyed();
+
+    if (store_)
+        store_->EndFrame();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnFrameEnd(*this);
+}
+
+void World::Quit() {
+    if (quit_)
+        return;
+    quit_ = true;
+    quitRequested_ = true;
+    ForEachHandler(kHandlesApplicationQuit, "OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); }, false);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->OnQuit(*this);
+    for (const auto& scene : scenes_)
+        for (const auto& root : scene->roots_)
+            if (!root->IsMarkedForDestruction())
+                MarkForDestruction(*root);
+    DestroyMarked();
+    ReleaseDestroyed();
+    for (const auto& scene : scenes_)
+        scene->roots_.clear();
+    if (store_)
+        store_->Close();
+}
+
+void World::LogHandlerException(const Object& target, const char* handler, std::exception_ptr error) {
+    std::string what = "unknown exception";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    Log::Error("Exception in " + target.TypeName() + "." + handler + ": " + what, &target);
+}
+
+} // namespace engine

@@ -1,0 +1,231 @@
+#pragma once
+
+#include "engine/core/Clock.h"
+#include "engine/core/Component.h"
+#include "engine/core/Input.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/WorldSystem.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class KeyValueStore;
+class Asset;
+
+struct WorldOptions {
+    std::unique_ptr<Clock> clock;             // default: a VirtualClock when headless, a RealClock otherwise
+    std::filesystem::path dataDir;            // where the key-value store lives; empty: no store
+    std::filesystem::path contentDir;         // default: VOLLEY_CONTENT_DIR or the source tree's content/
+    std::unique_ptr<InputSource> input;       // default: a ScriptedInput
+    bool headless = true;
+};
+
+// A function run when a World starts, before any object receives a handler; managers clear their
+// static state there. Register with VOLLEY_ON_LOAD.
+using LoadHook = void (*)();
+bool RegisterLoadHook(LoadHook hook);
+
+// The engine instance: loaded scenes, time, the frame loop, routines, deferred destruction and the
+// services that take part in the loop. One World exists at a time; World::Current() reaches it.
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // Scenes.
+    Scene& CreateScene(const std::string& name);
+    Scene& ActiveScene() const { return *activeScene_; }
+    void SetActiveScene(Scene& scene) { activeScene_ = &scene; }
+    // Loads a scene file from content. Single mode unloads every other scene (but the one kept across
+    // loads) at the end of this frame; additive keeps them. Bad content throws ContentError.
+    Scene& LoadScene(const std::string& contentPath, bool additive = false);
+    // Marks all the scene's objects; they are destroyed as one batch at the end of the frame.
+    void UnloadScene(Scene& scene);
+    std::vector<Scene*> Scenes() const;
+    // Moves a root into the scene that is never unloaded.
+    void KeepAcrossSceneLoads(SceneObject& root);
+
+    // Objects. A new object goes to the end of `parent`'s children, or is a root of the active scene.
+    SceneObject& CreateObject(const std::string& name = "Object", SceneObject* parent = nullptr);
+    // Adds a detached tree (built from content or cloned) under `parent` or as a root of `scene`
+    // (default: the active scene) and runs the lifecycle of everything it activates.
+    SceneObject& Attach(std::unique_ptr<SceneObject> tree, SceneObject* parent, Scene* scene = nullptr);
+
+    // Marks now, or after `seconds` of scaled time. Marking something marked or destroyed does nothing.
+    void Destroy(Object* target, float seconds = 0.f);
+    template <class T> void Destroy(const Ref<T>& target, float seconds = 0.f) { Destroy(static_cast<Object*>(target.Get()), seconds); }
+
+    // Queries, in hierarchy order over the loaded scenes, skipping what is marked for destruction.
+    template <class T> T* FindFirst() const;
+    template <class T> std::vector<T*> FindAll(bool includeInactive = false) const;
+    std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
+    SceneObject* FindWithTag(const std::string& tag) const;
+    // Depth-first over every loaded scene; `fn` returns false to skip an object's subtree.
+    void Walk(const std::function<bool(SceneObject&)>& fn) const;
+
+    // The frame loop.
+    void Frame();
+    void Step(int frames) {
+        for (int i = 0; i < frames && !quitRequested_; ++i)
+            Frame();
+    }
+    // Asks the loop to stop after the current frame.
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    // Runs OnApplicationQuit, destroys every scene as one batch and closes the store. Idempotent.
+    void Quit();
+    bool HasQuit() const { return quit_; }
+
+    TimeState& GetTime() { return time_; }
+    const TimeState& GetTime() const { return time_; }
+    Clock& GetClock() { return *clock_; }
+    const InputState& GetInput() const { return input_; }
+    InputSource& GetInputSource() { return *inputSource_; }
+    RoutineScheduler& Routines() { return *routines_; }
+    KeyValueStore& Store();
+    bool HasStore() const { return store_ != nullptr; }
+    bool IsHeadless() const { return headless_; }
+    const std::filesystem::path& ContentDir() const { return contentDir_; }
+    const std::filesystem::path& DataDir() const { return dataDir_; }
+
+    // Services, made on first use and kept for the World's lifetime. A WorldSystem among them takes part
+    // in the frame loop, in the order services were made.
+    template <class T> T& Service();
+    template <class T> T* FindService() const;
+
+    // Runs a handler, logging an escaping exception with the component's type and the handler's name.
+    template <class F> void Invoke(Component& c, const char* handler, F&& fn);
+    void LogHandlerException(const Object& target, const char* handler, std::exception_ptr error);
+
+    // Lifecycle plumbing used by SceneObject.
+    void RefreshActivation(SceneObject& root);
+    void RefreshEnabled(Component& c);
+    void CreateComponent(Component& c);
+
+private:
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double time;
+    };
+
+    void UpdateTime();
+    void RunPhysicsPhase();
+    void RunFirstFrames();
+    template <class F> void ForEachHandler(uint32_t bit, const char* handler, F&& fn, bool requireFirstFrame = true);
+    std::vector<Component*> Snapshot(uint32_t bit, bool requireFirstFrame) const;
+    void MarkForDestruction(Object& target);
+    void DestroyMarked();
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void HandleDestroy(Component& c);
+    void ReleaseDestroyed();
+
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<InputSource> inputSource_;
+    InputState input_;
+    TimeState time_;
+    double startSeconds_ = 0.0;
+    double lastSeconds_ = 0.0;
+    double physicsAccumulator_ = 0.0;
+    bool headless_ = true;
+    bool quitRequested_ = false;
+    bool quit_ = false;
+    std::filesystem::path contentDir_;
+    std::filesystem::path dataDir_;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* keptScene_ = nullptr;
+
+    std::vector<Ref<Component>> pendingFirstFrames_;
+    std::vector<Object*> marked_;          // in marking order
+    std::vector<DelayedDestroy> delayed_;
+
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
+    std::vector<WorldSystem*> systems_;
+
+    World* previous_ = nullptr;
+};
+
+template <class T> T* World::FindFirst() const {
+    T* found = nullptr;
+    Walk([&](SceneObject& o) {
+        if (found || !o.ActiveInHierarchy())
+            return false;
+        for (const auto& c : o.Components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->Enabled() && !c->IsMarkedForDestruction()) {
+                found = t;
+                return false;
+            }
+        return true;
+    });
+    return found;
+}
+
+template <class T> std::vector<T*> World::FindAll(bool includeInactive) const {
+    std::vector<T*> out;
+    Walk([&](SceneObject& o) {
+        if (!includeInactive && !o.ActiveInHierarchy())
+            return false;
+        for (const auto& c : o.Components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsMarkedForDestruction())
+                out.push_back(t);
+        return true;
+    });
+    return out;
+}
+
+template <class T> T& World::Service() {
+    if (T* existing = FindService<T>())
+        return *existing;
+    auto made = std::make_shared<T>();
+    T* raw = made.get();
+    services_.emplace_back(typeid(T), made);
+    if constexpr (std::is_base_of_v<WorldSystem, T>)
+        systems_.push_back(raw);
+    return *raw;
+}
+
+template <class T> T* World::FindService() const {
+    for (const auto& [type, service] : services_)
+        if (type == typeid(T))
+            return static_cast<T*>(service.get());
+    return nullptr;
+}
+
+template <class F> void World::Invoke(Component& c, const char* handler, F&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        LogHandlerException(c, handler, std::current_exception());
+    }
+}
+
+// Free functions over the current World, as game code uses them.
+inline void Destroy(Object* target, float seconds = 0.f) { World::Current().Destroy(target, seconds); }
+template <class T> void Destroy(const Ref<T>& target, float seconds = 0.f) { World::Current().Destroy(target, seconds); }
+template <class T> T* FindFirst() { return World::Current().FindFirst<T>(); }
+template <class T> std::vector<T*> FindAll(bool includeInactive = false) { return World::Current().FindAll<T>(includeInactive); }
+
+} // namespace engine
+
+#define VOLLEY_ON_LOAD(fn)                                                                                 \
+    [[maybe_unused]] static const bool VOLLEY_CONCAT(volleyOnLoad_, __LINE__) = ::engine::RegisterLoadHook(fn)

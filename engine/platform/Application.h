@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/core/World.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// What the command line asked for.
+struct ApplicationOptions {
+    bool headless = false;
+    std::optional<int> frames;        // stop after this many frames
+    std::filesystem::path dataDir;    // resolved: --data-dir, VOLLEY_DATA_DIR, XDG_DATA_HOME/volley, ~/.local/share/volley
+    std::string scene;                // content path of the first scene
+    bool help = false;
+    std::vector<std::string> extra;   // arguments the game itself understands
+};
+
+// Describes the program around the engine: its name, first scene and the flags it adds.
+struct ApplicationConfig {
+    std::string name = "volley";
+    std::string summary;
+    std::string defaultScene;
+    // Extra usage lines for the flags the game adds, shown by --help.
+    std::vector<std::string> extraUsage;
+    // Flags the game adds that take a value (so "--levels 3" is kept together in `extra`).
+    std::vector<std::string> extraFlagsWithValue;
+    std::vector<std::string> extraFlags;
+    // Called once the first scene is loaded, before the first frame.
+    std::function<void(World&, const ApplicationOptions&)> onStart;
+    // Called after each frame; return false to quit.
+    std::function<bool(World&)> afterFrame;
+};
+
+class Application {
+public:
+    // Parses the command line; on a usage error returns nullopt after printing why.
+    static std::optional<ApplicationOptions> ParseArguments(const std::vector<std::string>& args,
+                                                            const ApplicationConfig& config, std::string& error);
+    static std::string Usage(const ApplicationConfig& config);
+    static std::filesystem::path DefaultDataDir();
+
+    // Runs the program: 0 on a normal quit, 2 on a usage or content error, 1 on another failure.
+    static int Run(int argc, char** argv, const ApplicationConfig& config);
+};
+
+} // namespace engine

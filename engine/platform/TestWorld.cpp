@@ -1,0 +1,39 @@
+#include "engine/platform/TestWorld.h"
+
+#include <atomic>
+#include <random>
+#include <unistd.h>
+
+namespace engine {
+namespace detail {
+
+TemporaryDirectory::TemporaryDirectory() {
+    static std::atomic<int> counter{0};
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        path = base / ("volley-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        if (std::filesystem::create_directory(path))
+            break;
+    }
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+} // namespace detail
+
+WorldOptions TestWorld::MakeOptions(const std::filesystem::path& dataDir, TestWorldOptions& options) {
+    WorldOptions world;
+    world.headless = true;
+    world.clock = std::make_unique<VirtualClock>();
+    world.input = std::make_unique<ScriptedInput>();
+    world.dataDir = dataDir;
+    world.contentDir = options.contentDir;
+    return world;
+}
+
+TestWorld::TestWorld(TestWorldOptions options) : World(MakeOptions(TemporaryDirectory::path, options)) {}
+
+} // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/World.h"
+
+#include <filesystem>
+
+namespace engine {
+
+namespace detail {
+// Made before the World and removed after it, so the store's file lives exactly as long as the World.
+struct TemporaryDirectory {
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    std::filesystem::path path;
+};
+} // namespace detail
+
+struct TestWorldOptions {
+    std::filesystem::path contentDir; // default: the game's content/
+};
+
+// A World for tests: headless, a virtual clock (1/60 s per frame), scripted input, Null devices and a
+// temporary data dir of its own.
+class TestWorld : private detail::TemporaryDirectory, public World {
+public:
+    explicit TestWorld(TestWorldOptions options = {});
+
+    const std::filesystem::path& TempDir() const { return TemporaryDirectory::path; }
+    ScriptedInput& Input() { return static_cast<ScriptedInput&>(GetInputSource()); }
+
+    template <class T> T& Add(const std::string& objectName = "Object", SceneObject* parent = nullptr) {
+        return CreateObject(objectName, parent).AddComponent<T>();
+    }
+
+private:
+    static WorldOptions MakeOptions(const std::filesystem::path& dataDir, TestWorldOptions& options);
+};
+
+} // namespace engine

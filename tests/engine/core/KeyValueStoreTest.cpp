@@ -1,0 +1,440 @@
+#include "engine/core/Database.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
+    fs::path result = path;
+    result += suffix;
+    return result;
+}
+
+std::string Garbage(size_t size, uint32_t seed) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return bytes;
+}
+
+// Each test gets its own directory, removed afterwards, and a muted stderr so that only a test that
+// listens to the log sees it.
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("volley-kvs-") + std::to_string(getpid()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir_ = fs::temp_directory_path() / name;
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        stderrWasEnabled_ = Log::StderrEnabled();
+        Log::SetStderrEnabled(false);
+    }
+
+    void TearDown() override {
+        Log::SetStderrEnabled(stderrWasEnabled_);
+        fs::remove_all(dir_);
+    }
+
+    fs::path File() const { return dir_ / "volley.db"; }
+
+    // A healthy store with enough rows to span many pages, closed cleanly.
+    void WriteLargeStore() const {
+        KeyValueStore store(File());
+        for (int i = 0; i < 400; ++i)
+            store.SetString("key " + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+    }
+
+    fs::path dir_;
+    bool stderrWasEnabled_ = true;
+};
+
+TEST_F(KeyValueStoreTest, EveryTypeRoundTripsThroughTheFile) {
+    const std::array<int32_t, 5> ints{0, 1, -1, INT32_MIN, INT32_MAX};
+    const std::array<float, 9> floats{0.f,     -0.f,     0.1f,
+                                      1e-45f, // the smallest subnormal
+                                      FLT_MAX, -FLT_MAX, std::numeric_limits<float>::infinity(),
+                                      -std::numeric_limits<float>::infinity(),
+                                      std::numeric_limits<float>::quiet_NaN()};
+    const std::array<std::string, 5> strings{"", "plain", "ünïcödé ✓", std::string("nul\0inside", 10),
+                                             std::string(100000, 'x')};
+
+    auto check = [&](const KeyValueStore& store) {
+        for (size_t i = 0; i < ints.size(); ++i)
+            EXPECT_EQ(store.GetInt("int " + std::to_string(i), 12345), ints[i]);
+        for (size_t i = 0; i < floats.size(); ++i) {
+            const float value = store.GetFloat("float " + std::to_string(i), 12345.f);
+            if (std::isnan(floats[i]))
+                EXPECT_TRUE(std::isnan(value));
+            else
+                EXPECT_EQ(std::bit_cast<uint32_t>(value), std::bit_cast<uint32_t>(floats[i])) << floats[i];
+        }
+        for (size_t i = 0; i < strings.size(); ++i)
+            EXPECT_EQ(store.GetString("string " + std::to_string(i), "default"), strings[i]);
+    };
+
+    // A parent directory that does not exist yet is created.
+    const fs::path file = dir_ / "data" / "volley" / "volley.db";
+    {
+        KeyValueStore store(file);
+        for (size_t i = 0; i < ints.size(); ++i)
+            store.SetInt("int " + std::to_string(i), ints[i]);
+        for (size_t i = 0; i < floats.size(); ++i)
+            store.SetFloat("float " + std::to_string(i), floats[i]);
+        for (size_t i = 0; i < strings.size(); ++i)
+            store.SetString("string " + std::to_string(i), strings[i]);
+        check(store); // the open transaction is visible to its own reads
+        // No EndFrame: destruction alone must make the writes durable.
+    }
+    KeyValueStore reopened(file);
+    check(reopened);
+}
+
+TEST_F(KeyValueStoreTest, ReadingAnotherTypeOrAMissingKeyGivesTheDefault) {
+    KeyValueStore store(File());
+    store.SetInt("int", 3);
+    store.SetFloat("float", 3.f);
+    store.SetString("string", "3");
+    store.SetInt("retyped", 1);
+    store.SetString("retyped", "now a string");
+
+    EXPECT_EQ(store.GetFloat("int", -1.f), -1.f);
+    EXPECT_EQ(store.GetString("int", "d"), "d");
+    EXPECT_EQ(store.GetInt("float", -1), -1);
+    EXPECT_EQ(store.GetString("float", "d"), "d");
+    EXPECT_EQ(store.GetInt("string", -1), -1);
+    EXPECT_EQ(store.GetFloat("string", -1.f), -1.f);
+    EXPECT_EQ(store.GetInt("retyped", -1), -1);
+    EXPECT_EQ(store.GetString("retyped"), "now a string");
+
+    EXPECT_EQ(store.GetInt("missing", 7), 7);
+    EXPECT_EQ(store.GetFloat("missing", 7.5f), 7.5f);
+    EXPECT_EQ(store.GetString("missing", "seven"), "seven");
+    EXPECT_EQ(store.GetInt("missing"), 0);
+    EXPECT_EQ(store.GetFloat("missing"), 0.f);
+    EXPECT_EQ(store.GetString("missing"), "");
+}
+
+TEST_F(KeyValueStoreTest, HasKeyDeleteKeyAndDeleteAll) {
+    {
+        KeyValueStore store(File());
+        EXPECT_FALSE(store.HasKey("a"));
+        store.SetInt("a", 1);
+        store.SetFloat("b", 2.f);
+        store.SetString("c", "");
+        store.SetString("d", "kept");
+        EXPECT_TRUE(store.HasKey("a"));
+        EXPECT_TRUE(store.HasKey("b"));
+        EXPECT_TRUE(store.HasKey("c")); // an empty string is still a value
+
+        store.DeleteKey("a");
+        store.DeleteKey("never there");
+        EXPECT_FALSE(store.HasKey("a"));
+        EXPECT_EQ(store.GetInt("a", -1), -1);
+        EXPECT_TRUE(store.HasKey("b"));
+        store.EndFrame();
+        store.DeleteKey("b");
+    }
+    {
+        KeyValueStore store(File());
+        EXPECT_FALSE(store.HasKey("a"));
+        EXPECT_FALSE(store.HasKey("b"));
+        EXPECT_TRUE(store.HasKey("c"));
+        store.DeleteAll();
+        EXPECT_FALSE(store.HasKey("c"));
+        EXPECT_FALSE(store.HasKey("d"));
+    }
+    KeyValueStore store(File());
+    EXPECT_FALSE(store.HasKey("d"));
+}
+
+TEST_F(KeyValueStoreTest, QuotesAndSqlInKeysAndValuesAreStoredVerbatim) {
+    const std::array<std::string, 7> texts{
+        "it's", "\"double\"", "'); DROP TABLE key_values; --", "' OR '1'='1", "key = ?1", "100% _match_", "\\'\\",
+    };
+    {
+        KeyValueStore store(File());
+        for (const std::string& text : texts) {
+            store.SetString(text, text);
+            store.SetInt("int " + text, static_cast<int32_t>(text.size()));
+        }
+        // A key that would match every row if it reached the SQL as text.
+        EXPECT_FALSE(store.HasKey("x' OR '1'='1"));
+    }
+    KeyValueStore store(File());
+    for (const std::string& text : texts) {
+        EXPECT_EQ(store.GetString(text), text);
+        EXPECT_EQ(store.GetInt("int " + text), static_cast<int32_t>(text.size()));
+    }
+    Statement count = store.GetDatabase().Prepare("SELECT COUNT(*) FROM key_values");
+    ASSERT_TRUE(count.Step());
+    EXPECT_EQ(count.ColumnInt64(0), static_cast<int64_t>(2 * texts.size()));
+}
+
+TEST_F(KeyValueStoreTest, CompletedFramesSurviveAKilledProcess) {
+    constexpr int Frames = 5;
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        // The child must never return into the test framework.
+        try {
+            KeyValueStore store(File());
+            for (int frame = 0; frame < Frames; ++frame) {
+                store.SetInt("frame " + std::to_string(frame), frame);
+                store.SetString("last frame", std::to_string(frame));
+                store.EndFrame();
+            }
+            store.SetFloat("saved mid-frame", 2.5f);
+            store.Save();
+            // The frame in progress when the process dies: none of its writes may land.
+            store.SetInt("frame 0", -1);
+            store.SetString("unfinished", "lost");
+            raise(SIGKILL);
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child failed before it was killed";
+    // The child never closed, so its commits are only in the write-ahead log: recovery is what is tested.
+    ASSERT_TRUE(fs::exists(WithSuffix(File(), "-wal")));
+
+    LogCapture log;
+    KeyValueStore store(File());
+    for (int frame = 0; frame < Frames; ++frame)
+        EXPECT_EQ(store.GetInt("frame " + std::to_string(frame), -100), frame);
+    EXPECT_EQ(store.GetString("last frame"), std::to_string(Frames - 1));
+    EXPECT_EQ(store.GetFloat("saved mid-frame"), 2.5f);
+    EXPECT_FALSE(store.HasKey("unfinished"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_FALSE(fs::exists(WithSuffix(File(), ".corrupt-1")));
+}
+
+TEST_F(KeyValueStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases{
+        {"garbage bytes", [&] { WriteBytes(File(), Garbage(10000, 1)); }},
+        {"truncated database",
+         [&] {
+             WriteLargeStore();
+             fs::resize_file(File(), fs::file_size(File()) / 2);
+         }},
+        {"corrupt pages",
+         [&] {
+             WriteLargeStore();
+             std::string bytes = ReadBytes(File());
+             const std::string noise = Garbage(3 * 4096, 2);
+             bytes.replace(bytes.size() / 2, noise.size(), noise);
+             WriteBytes(File(), bytes);
+         }},
+        {"table of the wrong shape",
+         [&] {
+             Database db(File());
+             db.Execute("CREATE TABLE key_values (name TEXT, data BLOB)");
+             db.Execute("INSERT INTO key_values VALUES ('a', x'00')");
+         }},
+        {"key_values is a view",
+         [&] {
+             Database db(File());
+             db.Execute("CREATE VIEW key_values AS SELECT 'a' AS key, 1 AS type, 2 AS value");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.damage();
+        const std::string damaged = ReadBytes(File());
+        const fs::path movedTo = WithSuffix(File(), ".corrupt-1");
+
+        LogCapture log;
+        {
+            KeyValueStore store(File());
+            EXPECT_FALSE(store.HasKey("key 1"));
+            store.SetInt("fresh", 1);
+        }
+        ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+        const std::string& line = log.Entries().front().message;
+        EXPECT_NE(line.find("'" + File().string() + "'"), std::string::npos) << line;
+        EXPECT_NE(line.find("'" + movedTo.string() + "'"), std::string::npos) << line;
+        ASSERT_TRUE(fs::exists(movedTo));
+        EXPECT_TRUE(ReadBytes(movedTo) == damaged) << "the moved file must be kept as it was";
+
+        // The fresh store is a healthy one: reopening it logs nothing and keeps its data.
+        log.Clear();
+        KeyValueStore store(File());
+        EXPECT_EQ(store.GetInt("fresh"), 1);
+        EXPECT_EQ(log.Entries().size(), 0u);
+        EXPECT_FALSE(fs::exists(WithSuffix(File(), ".corrupt-2")));
+    }
+}
+
+TEST_F(KeyValueStoreTest, EarlierMovedAsideFilesAreNeverOverwritten) {
+    WriteBytes(WithSuffix(File(), ".corrupt-1"), "first");
+    WriteBytes(WithSuffix(File(), ".corrupt-2-wal"), "second's log"); // a companion alone takes the number
+    WriteBytes(File(), Garbage(5000, 3));
+    WriteBytes(WithSuffix(File(), "-wal"), Garbage(5000, 4));
+    WriteBytes(WithSuffix(File(), "-shm"), Garbage(5000, 5));
+
+    LogCapture log;
+    KeyValueStore store(File());
+
+    EXPECT_EQ(ReadBytes(WithSuffix(File(), ".corrupt-1")), "first");
+    EXPECT_EQ(ReadBytes(WithSuffix(File(), ".corrupt-2-wal")), "second's log");
+    EXPECT_FALSE(fs::exists(WithSuffix(File(), ".corrupt-2")));
+    EXPECT_TRUE(ReadBytes(WithSuffix(File(), ".corrupt-3")) == Garbage(5000, 3));
+    EXPECT_TRUE(ReadBytes(WithSuffix(File(), ".corrupt-3-wal")) == Garbage(5000, 4));
+    // The -shm is only an index that SQLite rebuilds from the -wal when it reads the file; it moves along
+    // but its bytes are not evidence worth keeping.
+    EXPECT_TRUE(fs::exists(WithSuffix(File(), ".corrupt-3-shm")));
+    EXPECT_TRUE(log.Contains(WithSuffix(File(), ".corrupt-3").string()));
+    store.SetString("works", "yes");
+    EXPECT_EQ(store.GetString("works"), "yes");
+}
+
+TEST_F(KeyValueStoreTest, HealthyFilesAreNotMovedAside) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    const std::vector<Case> cases{
+        {"empty file", [&] { WriteBytes(File(), ""); }},
+        {"database holding only other tables",
+         [&] {
+             Database db(File());
+             db.Execute("CREATE TABLE outbox (id INTEGER PRIMARY KEY, payload TEXT)");
+             db.Execute("INSERT INTO outbox (payload) VALUES ('kept')");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.prepare();
+        LogCapture log;
+        KeyValueStore store(File());
+        store.SetInt("a", 1);
+        EXPECT_EQ(store.GetInt("a"), 1);
+        EXPECT_EQ(log.Entries().size(), 0u);
+        EXPECT_FALSE(fs::exists(WithSuffix(File(), ".corrupt-1")));
+    }
+    KeyValueStore store(File());
+    Statement payload = store.GetDatabase().Prepare("SELECT payload FROM outbox");
+    ASSERT_TRUE(payload.Step());
+    EXPECT_EQ(payload.ColumnText(0), "kept");
+}
+
+TEST_F(KeyValueStoreTest, OtherTablesShareTheFileAndTheFrameTransaction) {
+    {
+        KeyValueStore store(File());
+        Database& db = store.GetDatabase();
+        db.Execute("CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY, payload TEXT)");
+        Statement insert = db.Prepare("INSERT INTO outbox (payload) VALUES (?1)");
+        db.EnsureTransaction();
+        insert.Bind(1, "{\"event\": \"it's done\"}").Step();
+        store.SetInt("score", 10);
+        EXPECT_TRUE(db.InTransaction());
+        store.EndFrame();
+        EXPECT_FALSE(db.InTransaction());
+        store.DeleteAll();
+    }
+    KeyValueStore store(File());
+    Database& db = store.GetDatabase();
+    Statement select = db.Prepare("SELECT payload FROM outbox");
+    ASSERT_TRUE(select.Step());
+    EXPECT_EQ(select.ColumnText(0), "{\"event\": \"it's done\"}");
+    EXPECT_FALSE(select.Step());
+    EXPECT_FALSE(store.HasKey("score")) << "DeleteAll clears the store's own table only";
+
+    Statement mode = db.Prepare("PRAGMA journal_mode");
+    ASSERT_TRUE(mode.Step());
+    EXPECT_EQ(mode.ColumnText(0), "wal");
+    Statement sync = db.Prepare("PRAGMA synchronous");
+    ASSERT_TRUE(sync.Step());
+    EXPECT_EQ(sync.ColumnInt64(0), 2) << "synchronous=FULL";
+}
+
+TEST_F(KeyValueStoreTest, SqliteErrorsBecomeEngineErrorsWithSqlitesMessage) {
+    KeyValueStore store(File());
+    Database& db = store.GetDatabase();
+    try {
+        db.Prepare("SELECT * FROM no_such_table");
+        FAIL() << "no error";
+    } catch (const EngineError& e) {
+        EXPECT_NE(std::string(e.what()).find("no such table: no_such_table"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(db.Execute("CREATE TABLE"), EngineError);
+    // Only the first of two statements would run; that is refused rather than half done.
+    EXPECT_THROW(db.Prepare("SELECT 1; DELETE FROM key_values"), EngineError);
+
+    db.Execute("CREATE TABLE unique_names (name TEXT UNIQUE)");
+    Statement insert = db.Prepare("INSERT INTO unique_names VALUES (?1)");
+    insert.Bind(1, "a").Step();
+    insert.Reset();
+    EXPECT_THROW(insert.Step(), EngineError);
+    // A failed statement can be rebound and run again.
+    insert.Bind(1, "b");
+    EXPECT_NO_THROW(insert.Step());
+
+    store.SetInt("still works", 1);
+    EXPECT_EQ(store.GetInt("still works"), 1);
+}
+
+TEST_F(KeyValueStoreTest, ClosedStoreRefusesReadsAndWrites) {
+    KeyValueStore store(File());
+    Statement pending = store.GetDatabase().Prepare("SELECT key FROM key_values");
+    store.SetInt("a", 1);
+    store.Close();
+    EXPECT_FALSE(store.IsOpen());
+    // Closing finalized the statement that outlives the connection; using it is an error, not a crash.
+    EXPECT_FALSE(pending.IsValid());
+    EXPECT_THROW(pending.Step(), EngineError);
+    EXPECT_THROW(store.SetInt("b", 2), EngineError);
+    EXPECT_THROW(store.GetInt("a"), EngineError);
+    EXPECT_NO_THROW(store.EndFrame());
+    EXPECT_NO_THROW(store.Close());
+
+    KeyValueStore reopened(File());
+    EXPECT_EQ(reopened.GetInt("a"), 1);
+}
+
+} // namespace
+} // namespace engine
