@@ -11,7 +11,9 @@ namespace engine {
 namespace {
 
 // Extended result codes are on so the messages are precise; callers compare primary codes.
-int PrimaryCode(int rc) { return rc & 0xff; }
+int PrimaryCode(int rc) {
+    return rc & 0xff;
+}
 
 // The connection waits this long for a lock held by another connection before reporting it busy.
 constexpr int BusyTimeoutMs = 5000;
@@ -89,7 +91,8 @@ sqlite3_stmt* Statement::Handle() const {
 
 void Statement::CheckBind(int rc, int index) {
     if (rc != SQLITE_OK)
-        database_->Fail(rc, "binding parameter " + std::to_string(index) + " of '" + sqlite3_sql(stmt_) + "'");
+        database_->Fail(rc,
+                        "binding parameter " + std::to_string(index) + " of '" + sqlite3_sql(stmt_) + "'");
 }
 
 Statement& Statement::Bind(int index, int64_t value) {
@@ -114,7 +117,9 @@ Statement& Statement::Bind(int index, std::nullptr_t) {
     return *this;
 }
 
-void Statement::ClearBindings() { sqlite3_clear_bindings(Handle()); }
+void Statement::ClearBindings() {
+    sqlite3_clear_bindings(Handle());
+}
 
 bool Statement::Step() {
     sqlite3_stmt* stmt = Handle();
@@ -126,8 +131,8 @@ bool Statement::Step() {
     const std::string sql = sqlite3_sql(stmt);
     // A failed statement must be reset before it can run again.
     sqlite3_reset(stmt);
-    throw DatabaseError(PrimaryCode(rc), "SQLite error in '" + database_->File().string() + "' while running '" +
-                                             sql + "': " + message);
+    throw DatabaseError(PrimaryCode(rc), "SQLite error in '" + database_->File().string() +
+                                             "' while running '" + sql + "': " + message);
 }
 
 void Statement::Reset() {
@@ -136,7 +141,9 @@ void Statement::Reset() {
     hasRow_ = false;
 }
 
-int Statement::ColumnCount() const { return sqlite3_column_count(Handle()); }
+int Statement::ColumnCount() const {
+    return sqlite3_column_count(Handle());
+}
 
 void Statement::CheckColumn(int column) const {
     if (!hasRow_)
@@ -149,11 +156,16 @@ void Statement::CheckColumn(int column) const {
 ColumnType Statement::GetColumnType(int column) const {
     CheckColumn(column);
     switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER: return ColumnType::Integer;
-    case SQLITE_FLOAT: return ColumnType::Float;
-    case SQLITE_TEXT: return ColumnType::Text;
-    case SQLITE_BLOB: return ColumnType::Blob;
-    default: return ColumnType::Null;
+    case SQLITE_INTEGER:
+        return ColumnType::Integer;
+    case SQLITE_FLOAT:
+        return ColumnType::Float;
+    case SQLITE_TEXT:
+        return ColumnType::Text;
+    case SQLITE_BLOB:
+        return ColumnType::Blob;
+    default:
+        return ColumnType::Null;
     }
 }
 
@@ -178,13 +190,15 @@ std::string Statement::ColumnText(int column) const {
 // ---- Database ----
 
 Database::Database(std::filesystem::path file, OpenMode mode) : file_(std::move(file)) {
-    const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int flags =
+        mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(file_.string().c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
-        throw DatabaseError(PrimaryCode(rc), "SQLite error in '" + file_.string() + "' while opening: " + message);
+        throw DatabaseError(PrimaryCode(rc),
+                            "SQLite error in '" + file_.string() + "' while opening: " + message);
     }
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
@@ -194,7 +208,8 @@ Database::Database(std::filesystem::path file, OpenMode mode) : file_(std::move(
     try {
         // SQLite falls back to read-only for a write-protected file; every later write would fail.
         if (sqlite3_db_readonly(db_, "main") == 1)
-            throw DatabaseError(SQLITE_READONLY, "SQLite error in '" + file_.string() + "': the file is read-only");
+            throw DatabaseError(SQLITE_READONLY,
+                                "SQLite error in '" + file_.string() + "': the file is read-only");
         {
             // The first read of the file happens here, so this is where a non-database is detected.
             Statement journal(*this, "PRAGMA journal_mode=WAL");
@@ -227,7 +242,8 @@ sqlite3* Database::Handle() const {
 
 void Database::Fail(int rc, const std::string& action) const {
     const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    throw DatabaseError(PrimaryCode(rc), "SQLite error in '" + file_.string() + "' while " + action + ": " + message);
+    throw DatabaseError(PrimaryCode(rc),
+                        "SQLite error in '" + file_.string() + "' while " + action + ": " + message);
 }
 
 void Database::Execute(const std::string& sql) {
@@ -241,7 +257,9 @@ void Database::Execute(const std::string& sql) {
                         "SQLite error in '" + file_.string() + "' while running '" + sql + "': " + message);
 }
 
-bool Database::InTransaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }
+bool Database::InTransaction() const {
+    return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
+}
 
 void Database::EnsureTransaction() {
     // Asking SQLite rather than keeping a flag: a failed statement can roll the transaction back.
@@ -282,8 +300,12 @@ void Database::Close() {
                             "SQLite error in '" + file_.string() + "' while committing on close: " + error);
 }
 
-int64_t Database::LastInsertRowId() const { return sqlite3_last_insert_rowid(Handle()); }
+int64_t Database::LastInsertRowId() const {
+    return sqlite3_last_insert_rowid(Handle());
+}
 
-int Database::Changes() const { return sqlite3_changes(Handle()); }
+int Database::Changes() const {
+    return sqlite3_changes(Handle());
+}
 
 } // namespace engine

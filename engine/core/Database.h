@@ -29,8 +29,8 @@ private:
 
 enum class ColumnType { Integer, Float, Text, Blob, Null };
 
-// ReadOnly never changes the file or its -wal: no mode switch, no checkpoint or WAL removal on close.
-// It suits inspecting a file that may be damaged; the file must exist.
+// ReadOnly never changes the file or its -wal (SQLite may rebuild the -shm index): no mode switch, no
+// checkpoint or WAL removal on close. It suits inspecting a file that may be damaged; it must exist.
 enum class OpenMode { ReadWrite, ReadOnly };
 
 // One prepared SQL statement. Values always travel as bound parameters; indices start at 1 for
@@ -49,7 +49,9 @@ public:
     Statement& Bind(int index, int value) { return Bind(index, static_cast<int64_t>(value)); }
     Statement& Bind(int index, double value);
     Statement& Bind(int index, std::string_view value);
-    Statement& Bind(int index, const char* value) { return Bind(index, std::string_view(value)); }
+    Statement& Bind(int index, const char* value) {
+        return value != nullptr ? Bind(index, std::string_view(value)) : Bind(index, nullptr);
+    }
     Statement& Bind(int index, std::nullptr_t);
     void ClearBindings();
 
@@ -80,9 +82,9 @@ private:
 };
 
 // A connection to one SQLite file, in WAL mode with synchronous=FULL when opened for writing, so a
-// committed transaction survives a killed process or a power cut. Writes are grouped into one transaction per frame: a
-// writer calls EnsureTransaction() before its write, the frame loop calls CommitFrame() at the end of
-// every frame. All failures are thrown as DatabaseError carrying SQLite's message.
+// committed transaction survives a killed process or a power cut. Writes are grouped into one transaction per
+// frame: a writer calls EnsureTransaction() before its write, the frame loop calls CommitFrame() at the end
+// of every frame. All failures are thrown as DatabaseError carrying SQLite's message.
 class Database {
 public:
     explicit Database(std::filesystem::path file, OpenMode mode = OpenMode::ReadWrite);

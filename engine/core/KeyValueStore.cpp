@@ -77,7 +77,8 @@ bool HasTable(Database& db) {
     while (info.Step()) {
         if (count < ExpectedColumns.size()) {
             const ExpectedColumn& expected = ExpectedColumns[count];
-            sameShape = sameShape && info.ColumnText(1) == expected.name && info.ColumnText(2) == expected.type &&
+            sameShape = sameShape && info.ColumnText(1) == expected.name &&
+                        info.ColumnText(2) == expected.type &&
                         (info.ColumnInt64(5) != 0) == expected.primaryKey;
         }
         ++count;
@@ -123,12 +124,16 @@ bool IsFileProblem(const DatabaseError& error) {
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
     case SQLITE_FULL:
-    case SQLITE_INTERRUPT: return false;
-    default: return true;
+    case SQLITE_INTERRUPT:
+        return false;
+    default:
+        return true;
     }
 }
 
-bool PathExists(const fs::path& path) { return fs::exists(fs::symlink_status(path)); }
+bool PathExists(const fs::path& path) {
+    return fs::exists(fs::symlink_status(path));
+}
 
 fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
     fs::path result = path;
@@ -168,8 +173,8 @@ struct KeyValueStore::Queries {
     explicit Queries(Database& db)
         : get(db, "SELECT type, value FROM key_values WHERE key = ?1"),
           set(db, "INSERT OR REPLACE INTO key_values (key, type, value) VALUES (?1, ?2, ?3)"),
-          has(db, "SELECT 1 FROM key_values WHERE key = ?1"), remove(db, "DELETE FROM key_values WHERE key = ?1"),
-          removeAll(db, "DELETE FROM key_values") {}
+          has(db, "SELECT 1 FROM key_values WHERE key = ?1"),
+          remove(db, "DELETE FROM key_values WHERE key = ?1"), removeAll(db, "DELETE FROM key_values") {}
 
     Statement get;
     Statement set;
@@ -178,7 +183,9 @@ struct KeyValueStore::Queries {
     Statement removeAll;
 };
 
-KeyValueStore::KeyValueStore(fs::path file) : file_(std::move(file)) { Open(); }
+KeyValueStore::KeyValueStore(fs::path file) : file_(std::move(file)) {
+    Open();
+}
 
 KeyValueStore::~KeyValueStore() {
     try {
@@ -249,9 +256,12 @@ float KeyValueStore::GetFloat(const std::string& key, float defaultValue) const 
     if (!Find(get, key, ValueType::Float))
         return defaultValue;
     switch (get.GetColumnType(1)) {
-    case ColumnType::Float: return static_cast<float>(get.ColumnDouble(1));
-    case ColumnType::Null: return std::numeric_limits<float>::quiet_NaN();
-    default: return defaultValue;
+    case ColumnType::Float:
+        return static_cast<float>(get.ColumnDouble(1));
+    case ColumnType::Null:
+        return std::numeric_limits<float>::quiet_NaN();
+    default:
+        return defaultValue;
     }
 }
 
@@ -298,7 +308,9 @@ void KeyValueStore::Save() {
         db_->CommitFrame();
 }
 
-void KeyValueStore::EndFrame() { Save(); }
+void KeyValueStore::EndFrame() {
+    Save();
+}
 
 void KeyValueStore::Close() {
     queries_.reset();
@@ -306,7 +318,9 @@ void KeyValueStore::Close() {
         db_->Close();
 }
 
-bool KeyValueStore::IsOpen() const { return db_ != nullptr && db_->IsOpen(); }
+bool KeyValueStore::IsOpen() const {
+    return db_ != nullptr && db_->IsOpen();
+}
 
 Database& KeyValueStore::GetDatabase() {
     if (!IsOpen())

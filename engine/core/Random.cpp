@@ -61,9 +61,13 @@ Random::State Random::GetState() {
     return {generator.X(), generator.Y(), generator.Z(), generator.W()};
 }
 
-void Random::SetState(State state) { Generator() = Xorshift128(state.x, state.y, state.z, state.w); }
+void Random::SetState(State state) {
+    Generator() = Xorshift128(state.x, state.y, state.z, state.w);
+}
 
-void Random::InitState(int seed) { Generator() = Xorshift128::FromSeed(seed); }
+void Random::InitState(int seed) {
+    Generator() = Xorshift128::FromSeed(seed);
+}
 
 float Random::ValueFromBits(uint32_t bits) {
     // 23 bits fit a float's mantissa, so every step of the grid is exact and 1 is reached.
@@ -71,7 +75,9 @@ float Random::ValueFromBits(uint32_t bits) {
     return static_cast<float>(bits >> 9) / top;
 }
 
-float Random::Value() { return ValueFromBits(Generator().NextUInt()); }
+float Random::Value() {
+    return ValueFromBits(Generator().NextUInt());
+}
 
 float Random::Range(float min, float max) {
     // std::lerp gives exactly max at 1 and never leaves [min, max]; min + (max - min) * t can round

@@ -1,5 +1,6 @@
-#include "engine/core/Database.h"
 #include "engine/core/KeyValueStore.h"
+
+#include "engine/core/Database.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -39,6 +40,10 @@ fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
     fs::path result = path;
     result += suffix;
     return result;
+}
+
+std::string Quoted(const fs::path& path) {
+    return std::string(1, '\'').append(path.string()).append(1, '\'');
 }
 
 std::string Garbage(size_t size, uint32_t seed) {
@@ -85,9 +90,13 @@ protected:
 
 TEST_F(KeyValueStoreTest, EveryTypeRoundTripsThroughTheFile) {
     const std::array<int32_t, 5> ints{0, 1, -1, INT32_MIN, INT32_MAX};
-    const std::array<float, 9> floats{0.f,     -0.f,     0.1f,
+    const std::array<float, 9> floats{0.f,
+                                      -0.f,
+                                      0.1f,
                                       1e-45f, // the smallest subnormal
-                                      FLT_MAX, -FLT_MAX, std::numeric_limits<float>::infinity(),
+                                      FLT_MAX,
+                                      -FLT_MAX,
+                                      std::numeric_limits<float>::infinity(),
                                       -std::numeric_limits<float>::infinity(),
                                       std::numeric_limits<float>::quiet_NaN()};
     const std::array<std::string, 5> strings{"", "plain", "ünïcödé ✓", std::string("nul\0inside", 10),
@@ -184,7 +193,8 @@ TEST_F(KeyValueStoreTest, HasKeyDeleteKeyAndDeleteAll) {
 
 TEST_F(KeyValueStoreTest, QuotesAndSqlInKeysAndValuesAreStoredVerbatim) {
     const std::array<std::string, 7> texts{
-        "it's", "\"double\"", "'); DROP TABLE key_values; --", "' OR '1'='1", "key = ?1", "100% _match_", "\\'\\",
+        "it's",         "\"double\"", "'); DROP TABLE key_values; --", "' OR '1'='1", "key = ?1",
+        "100% _match_", "\\'\\",
     };
     {
         KeyValueStore store(File());
@@ -213,13 +223,14 @@ TEST_F(KeyValueStoreTest, CompletedFramesSurviveAKilledProcess) {
         // The child must never return into the test framework.
         try {
             KeyValueStore store(File());
+            store.SetFloat("saved mid-frame", 2.5f);
+            store.Save();
+            // Only EndFrame commits these: nothing after the loop saves.
             for (int frame = 0; frame < Frames; ++frame) {
                 store.SetInt("frame " + std::to_string(frame), frame);
                 store.SetString("last frame", std::to_string(frame));
                 store.EndFrame();
             }
-            store.SetFloat("saved mid-frame", 2.5f);
-            store.Save();
             // The frame in progress when the process dies: none of its writes may land.
             store.SetInt("frame 0", -1);
             store.SetString("unfinished", "lost");
@@ -230,7 +241,8 @@ TEST_F(KeyValueStoreTest, CompletedFramesSurviveAKilledProcess) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child failed before it was killed";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child failed before it was killed";
     // The child never closed, so its commits are only in the write-ahead log: recovery is what is tested.
     ASSERT_TRUE(fs::exists(WithSuffix(File(), "-wal")));
 
@@ -293,8 +305,8 @@ TEST_F(KeyValueStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
         }
         ASSERT_EQ(log.Count(LogLevel::Error), 1u);
         const std::string& line = log.Entries().front().message;
-        EXPECT_NE(line.find("'" + File().string() + "'"), std::string::npos) << line;
-        EXPECT_NE(line.find("'" + movedTo.string() + "'"), std::string::npos) << line;
+        EXPECT_NE(line.find(Quoted(File())), std::string::npos) << line;
+        EXPECT_NE(line.find(Quoted(movedTo)), std::string::npos) << line;
         ASSERT_TRUE(fs::exists(movedTo));
         EXPECT_TRUE(ReadBytes(movedTo) == damaged) << "the moved file must be kept as it was";
 

@@ -1,5 +1,6 @@
-#include "engine/core/Errors.h"
 #include "engine/core/Random.h"
+
+#include "engine/core/Errors.h"
 
 #include <algorithm>
 #include <array>
