@@ -1,6 +1,7 @@
 #include "engine/core/Random.h"
 
 #include "engine/core/Errors.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,5 +113,8 @@ glm::vec3 Random::InsideUnitSphere() {
             return point;
     }
 }
+
+// Every World starts from the same generator state, so runs and tests do not depend on what ran before.
+VOLLEY_ON_LOAD([] { Random::InitState(Random::DefaultSeed); });
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace engine {
 
@@ -85,6 +86,136 @@ public:
 private:
     Handle handle_;
 };
+
+namespace detail {
+
+enum class RoutineWaitKind : uint8_t {
+    None,
+    Seconds,
+    SecondsRealtime,
+    NextFrame,
+    EndOfFrame,
+    PhysicsStep,
+    Until,
+    Polled,
+    Routine,
+};
+
+// The awaiters hand their wait to the task's scheduler through these; `resumeAt` is the frame that
+// suspends (an inner routine's when one is running inline).
+struct RoutineWaits {
+    static void Begin(RoutineTask& task, std::coroutine_handle<> resumeAt, RoutineWaitKind kind,
+                      double seconds = 0.0);
+    static void BeginUntil(RoutineTask& task, std::coroutine_handle<> resumeAt,
+                           std::function<bool()> predicate);
+    static void BeginPolled(RoutineTask& task, std::coroutine_handle<> resumeAt,
+                            std::shared_ptr<PolledWait> wait);
+    // False when `awaited` is not running: the awaiting routine goes on at once.
+    static bool BeginRoutine(RoutineTask& task, std::coroutine_handle<> resumeAt, RoutineHandle awaited);
+};
+
+struct SimpleWaitAwaiter {
+    RoutineTask* task;
+    RoutineWaitKind kind;
+    double seconds;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) { RoutineWaits::Begin(*task, h, kind, seconds); }
+    void await_resume() const noexcept {}
+};
+
+struct UntilAwaiter {
+    RoutineTask* task;
+    std::function<bool()> predicate;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) {
+        RoutineWaits::BeginUntil(*task, h, std::move(predicate));
+    }
+    void await_resume() const noexcept {}
+};
+
+struct PolledAwaiter {
+    RoutineTask* task;
+    std::shared_ptr<PolledWait> wait;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) { RoutineWaits::BeginPolled(*task, h, std::move(wait)); }
+    void await_resume() const noexcept {}
+};
+
+struct HandleAwaiter {
+    RoutineTask* task;
+    RoutineHandle awaited;
+
+    bool await_ready() const noexcept { return !awaited; }
+    bool await_suspend(std::coroutine_handle<> h) { return RoutineWaits::BeginRoutine(*task, h, awaited); }
+    void await_resume() const noexcept {}
+};
+
+// Owns the inner routine for the length of the co_await, so destroying the outer frame destroys the
+// inner one with it.
+struct InlineRoutineAwaiter {
+    RoutineTask* task;
+    Routine inner;
+    Routine::Handle innerHandle;
+
+    bool await_ready() const noexcept { return !innerHandle; }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<> outer) noexcept {
+        innerHandle.promise().task = task;
+        innerHandle.promise().continuation = outer;
+        return innerHandle;
+    }
+    void await_resume() const {
+        if (innerHandle && innerHandle.promise().error)
+            std::rethrow_exception(innerHandle.promise().error);
+    }
+};
+
+struct FinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(Routine::Handle h) noexcept {
+        if (auto continuation = h.promise().continuation)
+            return continuation;
+        return std::noop_coroutine();
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace detail
+
+inline auto Routine::promise_type::final_suspend() noexcept {
+    return detail::FinalAwaiter{};
+}
+
+inline auto Routine::promise_type::await_transform(WaitForSeconds w) {
+    return detail::SimpleWaitAwaiter{task, detail::RoutineWaitKind::Seconds, w.seconds};
+}
+inline auto Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+    return detail::SimpleWaitAwaiter{task, detail::RoutineWaitKind::SecondsRealtime, w.seconds};
+}
+inline auto Routine::promise_type::await_transform(NextFrame) {
+    return detail::SimpleWaitAwaiter{task, detail::RoutineWaitKind::NextFrame, 0.0};
+}
+inline auto Routine::promise_type::await_transform(WaitForEndOfFrame) {
+    return detail::SimpleWaitAwaiter{task, detail::RoutineWaitKind::EndOfFrame, 0.0};
+}
+inline auto Routine::promise_type::await_transform(WaitForPhysicsStep) {
+    return detail::SimpleWaitAwaiter{task, detail::RoutineWaitKind::PhysicsStep, 0.0};
+}
+inline auto Routine::promise_type::await_transform(WaitUntil w) {
+    return detail::UntilAwaiter{task, std::move(w.predicate)};
+}
+inline auto Routine::promise_type::await_transform(std::shared_ptr<PolledWait> w) {
+    return detail::PolledAwaiter{task, std::move(w)};
+}
+inline auto Routine::promise_type::await_transform(RoutineHandle h) {
+    return detail::HandleAwaiter{task, h};
+}
+inline auto Routine::promise_type::await_transform(Routine&& inner) {
+    Handle h = inner.handle_;
+    return detail::InlineRoutineAwaiter{task, std::move(inner), h};
+}
 
 } // namespace engine
 

@@ -31,7 +31,8 @@ glm::vec3 Transform::EulerAnglesOf(const glm::quat& q) {
     const glm::vec3 forward = q * glm::vec3(0, 0, 1);
     const glm::vec3 right = q * glm::vec3(1, 0, 0);
     const glm::vec3 up = q * glm::vec3(0, 1, 0);
-    const float x = std::asin(glm::clamp(-forward.y, -1.f, 1.f));
+    // asin(-forward.y), written as atan2 so that it keeps its precision near ±90.
+    const float x = std::atan2(-forward.y, std::sqrt(forward.x * forward.x + forward.z * forward.z));
     float y, z;
     if (std::abs(forward.y) > 0.99999f) {
         // Looking straight up or down: yaw and roll turn about the same axis, so all of it goes to yaw.
@@ -168,6 +169,20 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
         if (o == &ancestor.Owner())
             return true;
     return false;
+}
+
+} // namespace engine
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Fields.h"
+
+namespace engine {
+
+// Content writes the rotation as Euler degrees; the codec of glm::quat reads and writes that form.
+void Transform::Reflect(Fields& f) {
+    f("position", localPosition_);
+    f("rotation", localRotation_);
+    f("scale", localScale_);
 }
 
 } // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/core/Callbacks.h"
+#include "engine/core/EventBindings.h"
+
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+namespace detail {
+template <class A> Value ToEventValue(const A& a) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>)
+        return a;
+    else if constexpr (std::is_enum_v<D> || std::is_integral_v<D>)
+        return static_cast<int>(a);
+    else if constexpr (std::is_floating_point_v<D>)
+        return static_cast<float>(a);
+    else if constexpr (std::is_convertible_v<const D&, std::string>)
+        return std::string(a);
+    else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_pointer_t<D>>)
+        return Ref<Object>(static_cast<Object*>(const_cast<std::remove_const_t<std::remove_pointer_t<D>>*>(a)));
+    else
+        return Value{};
+}
+} // namespace detail
+
+// An event designers wire in content and code listens to. Raising it runs the content entries first,
+// in order, then the callbacks code added (with the Callbacks snapshot rules). A content entry without
+// a fixed argument receives the raised argument when the event has exactly one that a Value can hold.
+// Cloning copies the content entries, not the code callbacks.
+template <class... Args> class Event : public EventBindings {
+public:
+    using Id = typename Callbacks<Args...>::Id;
+
+    Id Add(typename Callbacks<Args...>::Function fn) { return callbacks_.Add(std::move(fn)); }
+    void Remove(Id id) { callbacks_.Remove(id); }
+    Callbacks<Args...>& Listeners() { return callbacks_; }
+    const Callbacks<Args...>& Listeners() const { return callbacks_; }
+
+    void Invoke(Args... args) const {
+        if constexpr (sizeof...(Args) == 1)
+            InvokeBindings(detail::ToEventValue(args...));
+        else
+            InvokeBindings(Value{});
+        callbacks_.Raise(args...);
+    }
+    void operator()(Args... args) const { Invoke(args...); }
+
+private:
+    Callbacks<Args...> callbacks_;
+};
+
+} // namespace engine

@@ -1,0 +1,213 @@
+#include "engine/core/Fields.h"
+
+#include "engine/core/ContentReader.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Transform.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine {
+
+using nlohmann::json;
+
+void Field::Load(const json& value, ContentReader& reader) const {
+    auto scope = reader.EnterField(name);
+    ops->load(address, value, reader);
+}
+
+void Fields::Add(std::string_view name, void* address, const FieldOps& ops) {
+    if (Find(name))
+        throw EngineError("The field '" + std::string(name) + "' is reflected twice.");
+    fields_.push_back(Field{std::string(name), address, &ops});
+}
+
+const Field* Fields::Find(std::string_view name) const {
+    for (const Field& f : fields_)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+void Fields::Load(const json& object, ContentReader& reader, std::initializer_list<std::string_view> ignoredKeys) const {
+    reader.Expect(object.is_object(), object, "an object");
+    for (const auto& [key, value] : object.items()) {
+        if (Find(key) || std::find(ignoredKeys.begin(), ignoredKeys.end(), key) != ignoredKeys.end())
+            continue;
+        std::string known;
+        for (const Field& f : fields_)
+            known += (known.empty() ? "" : ", ") + f.name;
+        auto scope = reader.EnterField(key);
+        reader.Fail(known.empty() ? "unknown field (this type has no fields)" : "unknown field (fields: " + known + ")");
+    }
+    // In declaration order, so a record sees its fields arrive the way it lists them.
+    for (const Field& f : fields_)
+        if (auto it = object.find(f.name); it != object.end())
+            f.Load(*it, reader);
+}
+
+json Fields::Save() const {
+    json out = json::object();
+    for (const Field& f : fields_)
+        out[f.name] = f.Save();
+    return out;
+}
+
+void Fields::CopyTo(const Fields& clone, const CloneMap& map) const {
+    if (clone.fields_.size() != fields_.size())
+        throw EngineError("Cannot copy fields between records that reflect different fields.");
+    for (size_t i = 0; i < fields_.size(); ++i)
+        fields_[i].ops->copy(fields_[i].address, clone.fields_[i].address, map);
+}
+
+namespace detail {
+namespace {
+// Overwrites the named members of an object form; the keys it allows are the first `count` of `keys`.
+void LoadNamed(float* out, const char* const* keys, int count, const json& value, ContentReader& reader) {
+    for (const auto& [key, item] : value.items()) {
+        int index = -1;
+        for (int i = 0; i < count; ++i)
+            if (key == keys[i])
+                index = i;
+        auto scope = reader.EnterField(key);
+        if (index < 0)
+            reader.Fail("unknown component");
+        out[index] = static_cast<float>(ReadNumber(item, reader));
+    }
+}
+
+constexpr const char* kAxes[] = {"x", "y", "z", "w"};
+constexpr const char* kChannels[] = {"r", "g", "b", "a"};
+} // namespace
+
+void LoadBool(bool& out, const json& value, ContentReader& reader) {
+    reader.Expect(value.is_boolean(), value, "true or false");
+    out = value.get<bool>();
+}
+
+int64_t ReadSigned(const json& value, ContentReader& reader, int64_t min, int64_t max) {
+    reader.Expect(value.is_number_integer(), value, "an integer");
+    if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(max))
+        reader.Fail(value.dump() + " is too large (at most " + std::to_string(max) + ")");
+    const int64_t v = value.get<int64_t>();
+    if (v < min || v > max)
+        reader.Fail(value.dump() + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")");
+    return v;
+}
+
+uint64_t ReadUnsigned(const json& value, ContentReader& reader, uint64_t max) {
+    reader.Expect(value.is_number_integer(), value, "an integer");
+    if (!value.is_number_unsigned() && value.get<int64_t>() < 0)
+        reader.Fail(value.dump() + " is negative, and this field is unsigned");
+    const uint64_t v = value.get<uint64_t>();
+    if (v > max)
+        reader.Fail(value.dump() + " is too large (at most " + std::to_string(max) + ")");
+    return v;
+}
+
+double ReadNumber(const json& value, ContentReader& reader) {
+    reader.Expect(value.is_number(), value, "a number");
+    return value.get<double>();
+}
+
+json FloatToJson(float value) {
+    if (!std::isfinite(value))
+        return value; // nlohmann writes null; loading it back then fails loudly instead of guessing
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    *result.ptr = '\0';
+    return std::strtod(buffer, nullptr);
+}
+
+void LoadString(std::string& out, const json& value, ContentReader& reader) {
+    reader.Expect(value.is_string(), value, "a string");
+    out = value.get<std::string>();
+}
+
+void LoadFloats(float* out, int count, const json& value, ContentReader& reader) {
+    if (value.is_array()) {
+        if (static_cast<int>(value.size()) != count)
+            reader.Fail("expected a list of " + std::to_string(count) + " numbers, got " +
+                        std::to_string(value.size()));
+        for (int i = 0; i < count; ++i) {
+            auto scope = reader.EnterIndex(static_cast<size_t>(i));
+            out[i] = static_cast<float>(ReadNumber(value[static_cast<size_t>(i)], reader));
+        }
+        return;
+    }
+    reader.Expect(value.is_object(), value, "a list of numbers or an object with x, y, ...");
+    LoadNamed(out, kAxes, count, value, reader);
+}
+
+json FloatsToJson(const float* values, int count) {
+    json out = json::array();
+    for (int i = 0; i < count; ++i)
+        out.push_back(FloatToJson(values[i]));
+    return out;
+}
+
+void LoadQuat(glm::quat& out, const json& value, ContentReader& reader) {
+    if (value.is_array()) {
+        glm::vec3 euler(0.f);
+        if (value.size() != 3)
+            reader.Fail("expected Euler angles [x, y, z] in degrees, got a list of " + std::to_string(value.size()));
+        LoadFloats(&euler[0], 3, value, reader);
+        out = Transform::FromEuler(euler);
+        return;
+    }
+    reader.Expect(value.is_object(), value, "Euler angles [x, y, z] or an object with x, y, z, w");
+    for (const char* axis : kAxes)
+        if (!value.contains(axis))
+            reader.Fail(std::string("a quaternion needs all of x, y, z and w; '") + axis + "' is missing");
+    float q[4] = {0, 0, 0, 0};
+    LoadNamed(q, kAxes, 4, value, reader);
+    const glm::quat read(q[3], q[0], q[1], q[2]);
+    const float length = glm::length(read);
+    if (!(length > 1e-6f) || !std::isfinite(length))
+        reader.Fail("the quaternion has no length");
+    out = read / length;
+}
+
+json SaveQuat(const glm::quat& q) {
+    const glm::vec3 euler = Transform::EulerAnglesOf(q);
+    return FloatsToJson(&euler[0], 3);
+}
+
+void LoadColor(Color& out, const json& value, ContentReader& reader) {
+    float c[4] = {0, 0, 0, 1};
+    if (value.is_array()) {
+        if (value.size() != 3 && value.size() != 4)
+            reader.Fail("expected [r, g, b] or [r, g, b, a], got a list of " + std::to_string(value.size()));
+        LoadFloats(c, static_cast<int>(value.size()), value, reader);
+    } else {
+        reader.Expect(value.is_object(), value, "a colour {\"r\", \"g\", \"b\", \"a\"}");
+        LoadNamed(c, kChannels, 4, value, reader);
+    }
+    out = Color(c[0], c[1], c[2], c[3]);
+}
+
+json SaveColor(const Color& c) {
+    return json{{"r", FloatToJson(c.r)}, {"g", FloatToJson(c.g)}, {"b", FloatToJson(c.b)}, {"a", FloatToJson(c.a)}};
+}
+
+int64_t ReadEnum(const json& value, ContentReader& reader, std::span<const std::string_view> names,
+                 const std::string& typeName) {
+    if (names.empty())
+        reader.Fail("expected an integer, got a string (" + typeName + " has no value names)");
+    const std::string name = value.get<std::string>();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return static_cast<int64_t>(i);
+    std::string known;
+    for (std::string_view n : names)
+        known += (known.empty() ? "" : ", ") + std::string(n);
+    reader.Fail("'" + name + "' is not a value of " + typeName + " (values: " + known + ")");
+}
+
+} // namespace detail
+
+} // namespace engine

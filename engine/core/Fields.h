@@ -1,0 +1,92 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class ContentReader;
+class CloneMap;
+
+// What a reflected field holds, for the inspector.
+enum class FieldKind {
+    Bool,
+    Integer,
+    Float,
+    String,
+    Enum,
+    Vector2,
+    Vector3,
+    Vector4,
+    Quaternion,
+    Color,
+    List,
+    Map,
+    Record,
+    Reference,
+    Event,
+};
+
+// The type-erased operations on one field type; one static table per C++ type.
+struct FieldOps {
+    FieldKind kind;
+    void (*load)(void* field, const nlohmann::json& value, ContentReader& reader);
+    nlohmann::json (*save)(const void* field);
+    // Copies an original's value into a clone, remapping references into the cloned tree.
+    void (*copy)(const void* from, void* to, const CloneMap& map);
+};
+
+template <class T> const FieldOps& FieldOpsFor(); // FieldCodec.h
+
+struct Field {
+    std::string name;
+    void* address = nullptr;
+    const FieldOps* ops = nullptr;
+
+    FieldKind Kind() const { return ops->kind; }
+    nlohmann::json Save() const { return ops->save(address); }
+    // Overwrites the field; a bad value throws ContentError naming this field.
+    void Load(const nlohmann::json& value, ContentReader& reader) const;
+};
+
+// The persisted fields of a record, component or asset, filled by its `void Reflect(Fields&)`:
+//     void Reflect(engine::Fields& f) { f("NumberOfArrows", NumberOfArrows); f("SpawnPoint", SpawnPoint); }
+// The same list loads content, saves JSON, copies fields into clones and feeds the inspector.
+class Fields {
+public:
+    template <class T> void operator()(std::string_view name, T& value) { Add(name, &value, FieldOpsFor<T>()); }
+
+    const std::vector<Field>& List() const { return fields_; }
+    size_t Count() const { return fields_.size(); }
+    const Field* Find(std::string_view name) const;
+
+    // Overwrites the fields named in `object`; fields it leaves out keep their values. A key that is
+    // no field (and not in `ignoredKeys`) or a value of the wrong type throws ContentError.
+    void Load(const nlohmann::json& object, ContentReader& reader,
+              std::initializer_list<std::string_view> ignoredKeys = {}) const;
+    nlohmann::json Save() const;
+    // Copies field by field into the same fields of another instance of the same type.
+    void CopyTo(const Fields& clone, const CloneMap& map) const;
+
+private:
+    void Add(std::string_view name, void* address, const FieldOps& ops);
+
+    std::vector<Field> fields_;
+};
+
+// The reflected fields of `record`. Reflecting only takes the fields' addresses, so a const record is
+// safe to reflect for reading.
+template <class T> Fields FieldsOf(T& record) {
+    Fields fields;
+    record.Reflect(fields);
+    return fields;
+}
+template <class T> Fields FieldsOf(const T& record) { return FieldsOf(const_cast<T&>(record)); }
+
+} // namespace engine
+
+#include "engine/core/FieldCodec.h"

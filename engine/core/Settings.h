@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+// Project settings from content/settings.json: the names of the 32 layers and the tag list.
+//     {"layers": {"0": "Default", "2": "Ignore Raycast", "8": "PlayerBody"}, "tags": ["Enemy"]}
+// Without the file the built-in layers apply (Default, TransparentFX, Ignore Raycast, Water, UI).
+class Settings {
+public:
+    static constexpr int kLayerCount = 32;
+    static constexpr const char* kPath = "settings";
+
+    // On the current World. An unknown name throws MissingKeyError.
+    static int LayerIndex(const std::string& name);
+    // Empty for a layer without a name; outside 0..31 throws IndexOutOfRangeError.
+    static std::string LayerName(int index);
+
+    // Loaded from the World's content dir on first use; bad settings throw ContentError.
+    static const Settings& Of(World& world);
+    static Settings FromContentDir(const std::filesystem::path& contentDir);
+
+    int IndexOf(const std::string& layerName) const;
+    const std::string& NameOf(int index) const;
+    const std::vector<std::string>& Tags() const { return tags_; }
+
+    Settings();
+
+private:
+    std::array<std::string, kLayerCount> layers_;
+    std::vector<std::string> tags_;
+    bool loaded_ = false;
+};
+
+} // namespace engine
