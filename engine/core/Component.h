@@ -34,6 +34,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and created.
     bool IsActiveAndEnabled() const { return enabledState_; }
+    // Routines may start from OnCreate on: created, enabled, on an active object and not marked.
+    bool CanRunRoutines() const;
 
     const TypeInfo& Type() const { return *type_; }
     std::string TypeName() const override { return type_ ? type_->name : Object::TypeName(); }
@@ -122,6 +124,11 @@ template <class T> uint32_t HandlerBitsOf() { return detail::ComputeHandlerBits<
 #include "engine/core/SceneObject.h"
 
 template <class T> T* engine::Component::GetComponent() const { return owner_->GetComponent<T>(); }
+
+inline bool engine::Component::CanRunRoutines() const {
+    return created_ && enabled_ && owner_ && owner_->ActiveInHierarchy() && !IsMarkedForDestruction() &&
+           !owner_->IsMarkedForDestruction();
+}
 
 template <class I, class F> bool engine::SceneObject::SendUpward(F&& fn) {
     for (SceneObject* o = this; o; o = o->parent_) {

@@ -48,7 +48,7 @@ namespace {
 constexpr double kTimeTolerance = 1e-6;
 
 bool CanRun(const Component& c) {
-    return c.IsActiveAndEnabled() && !c.IsMarkedForDestruction() && !c.Owner().IsMarkedForDestruction();
+    return c.CanRunRoutines();
 }
 
 bool OwnerCanRun(const RoutineTask& task) {
@@ -116,7 +116,7 @@ void RoutineScheduler::StopAll(Component& owner) {
         else
             id = 0;
     }
-    // Marked ended while it stays found by id until concluded, so this finds the same tasks.
+    // A task marked ended keeps its id until it is concluded, so this pass finds the same tasks.
     for (uint64_t id : ids)
         if (RoutineTask* task = Find(id))
             Conclude(*task);

@@ -62,8 +62,9 @@ TEST(FrameLoop, FixedStepsPerSecondFollowTimeScaleAndNeverHang) {
         world.GetTime().fixedDeltaTime = c.fixedDeltaTime;
         world.Step(60);
         EXPECT_NEAR(counter.steps, c.expectedSteps, 1);
-        if (c.expectedSteps > 0)
+        if (c.expectedSteps > 0) {
             EXPECT_FLOAT_EQ(counter.deltaInStep, c.fixedDeltaTime) << "deltaTime reads the fixed step inside it";
+        }
     }
 }
 

@@ -654,3 +654,36 @@ TEST_F(Routines, AnExceptionEscapingAStepIsLoggedWithItsComponentAndEndsOnlyThat
 }
 
 } // namespace
+
+namespace {
+
+// Starts its routine from OnCreate, before OnEnable has run.
+class StartsOnCreate : public Component {
+public:
+    int ticks = 0;
+    RoutineHandle handle;
+    void OnCreate() override { handle = StartRoutine(Tick()); }
+    Routine Tick() {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame{};
+        }
+    }
+};
+
+TEST(RoutineStart, FromOnCreateOfAnEnabledComponentRunsAndFromADisabledOneStartsNothing) {
+    TestWorld world;
+    StartsOnCreate& running = world.Add<StartsOnCreate>("Running");
+    world.Step(2);
+    EXPECT_EQ(running.ticks, 3);
+
+    SceneObject& off = world.CreateObject("Off");
+    off.SetActive(false);
+    StartsOnCreate& disabled = off.AddComponent<StartsOnCreate>();
+    disabled.SetEnabled(false);
+    off.SetActive(true); // OnCreate runs now, on a disabled component
+    EXPECT_FALSE(disabled.handle);
+    EXPECT_EQ(disabled.ticks, 0);
+}
+
+} // namespace
