@@ -47,9 +47,13 @@ Assets& Assets::Of(World& world) {
     return assets;
 }
 
-Assets& Assets::Current() { return Of(World::Current()); }
+Assets& Assets::Current() {
+    return Of(World::Current());
+}
 
-const SceneObject* Assets::LoadPrefab(const std::string& path) { return Current().Prefab(path); }
+const SceneObject* Assets::LoadPrefab(const std::string& path) {
+    return Current().Prefab(path);
+}
 
 std::shared_ptr<Asset> Assets::Share(Asset* asset) {
     if (World* world = World::CurrentOrNull())
@@ -75,11 +79,10 @@ void Assets::RunCreate(Asset& asset) {
 
 void Assets::Release(Asset* asset) {
     if (asset->IsMarkedForDestruction() && !asset->IsDestroyed())
-        if (World* world = World::CurrentOrNull())
-            if (Assets* assets = world->FindService<Assets>()) {
-                assets->graveyard_.push_back(asset);
-                return;
-            }
+        if (World* world = World::CurrentOrNull(); world && !world->HasQuit()) {
+            Of(*world).graveyard_.push_back(asset);
+            return;
+        }
     if (!asset->IsDestroyed()) {
         if (asset->live_) {
             asset->live_ = false;
@@ -101,7 +104,8 @@ void Assets::Release(Asset* asset) {
 }
 
 void Assets::SweepGraveyard() {
-    auto dead = std::stable_partition(graveyard_.begin(), graveyard_.end(), [](Asset* a) { return !a->IsDestroyed(); });
+    auto dead = std::stable_partition(graveyard_.begin(), graveyard_.end(),
+                                      [](Asset* a) { return !a->IsDestroyed(); });
     std::vector<Asset*> released(dead, graveyard_.end());
     graveyard_.erase(dead, graveyard_.end());
     for (Asset* asset : released)
@@ -148,7 +152,8 @@ const char* Assets::KindName(FileKind kind) {
 }
 
 void Assets::ThrowWrongType(const std::string& path, const Asset& asset, const std::string& wanted) {
-    throw ContentError(path, "", "type", "the file holds a " + RegisteredTypeName(asset) + ", not a " + wanted);
+    throw ContentError(path, "", "type",
+                       "the file holds a " + RegisteredTypeName(asset) + ", not a " + wanted);
 }
 
 std::shared_ptr<Asset> Assets::LoadAsset(const std::string& path) {

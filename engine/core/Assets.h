@@ -3,10 +3,9 @@
 #include "engine/core/Asset.h"
 #include "engine/core/TypeRegistry.h"
 
-#include <nlohmann/json.hpp>
-
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -67,7 +66,8 @@ private:
 
     std::shared_ptr<Asset> FindOrBuildAsset(const std::string& path, const nlohmann::json& document);
     SceneObject* FindOrBuildPrefab(const std::string& path, const nlohmann::json& document);
-    [[noreturn]] static void ThrowWrongType(const std::string& path, const Asset& asset, const std::string& wanted);
+    [[noreturn]] static void ThrowWrongType(const std::string& path, const Asset& asset,
+                                            const std::string& wanted);
 
     static std::shared_ptr<Asset> Share(Asset* asset);
     static void RunCreate(Asset& asset);
@@ -78,10 +78,10 @@ private:
     // Assets released while marked for destruction: the World still holds them until its batch has
     // run their handlers, so their memory goes only after that.
     std::vector<Asset*> graveyard_;
-    std::map<std::string, std::shared_ptr<Asset>> assets_;   // loaded or being loaded
+    std::map<std::string, std::shared_ptr<Asset>> assets_; // loaded or being loaded
     std::map<std::string, std::unique_ptr<SceneObject>> prefabs_;
-    std::map<std::string, SceneObject*> prefabsLoading_;    // roots of templates being built
-    std::vector<std::string> prefabChain_;                  // prefabs being built, outermost first
+    std::map<std::string, SceneObject*> prefabsLoading_; // roots of templates being built
+    std::vector<std::string> prefabChain_;               // prefabs being built, outermost first
 };
 
 template <class T> std::shared_ptr<T> Assets::Load(const std::string& path) {

@@ -15,7 +15,8 @@ using ComponentPairs = std::vector<std::pair<const Component*, Component*>>;
 }
 
 // The structure first, so that every reference into the tree has its counterpart when fields copy.
-static std::unique_ptr<SceneObject> CopyStructure(const SceneObject& original, CloneMap& map, ComponentPairs& pairs) {
+static std::unique_ptr<SceneObject> CopyStructure(const SceneObject& original, CloneMap& map,
+                                                  ComponentPairs& pairs) {
     auto clone = std::make_unique<SceneObject>(original.Name());
     clone->SetTag(original.Tag());
     clone->SetLayer(original.Layer());
@@ -24,7 +25,8 @@ static std::unique_ptr<SceneObject> CopyStructure(const SceneObject& original, C
     const auto& components = original.Components();
     for (size_t i = 0; i < components.size(); ++i) {
         const Component& from = *components[i];
-        Component& to = i == 0 ? static_cast<Component&>(clone->GetTransform()) : clone->AddComponent(from.Type());
+        Component& to =
+            i == 0 ? static_cast<Component&>(clone->GetTransform()) : clone->AddComponent(from.Type());
         to.SetEnabled(from.Enabled());
         map.Add(from, to);
         pairs.emplace_back(&from, &to);

@@ -27,10 +27,14 @@ std::string LastSegment(const std::string& path) {
 constexpr const char* kTransformKeys[] = {"position", "rotation", "scale"};
 } // namespace
 
+// Content names the transform like any component: {"type": "Transform"} and "Path#Transform".
+VOLLEY_COMPONENT(Transform);
+
 ContentBuilder::ContentBuilder(World& world, std::string file)
     : world_(world), file_(std::move(file)), reader_(file_, &world) {}
 
-std::vector<std::unique_ptr<SceneObject>> ContentBuilder::BuildScene(const json& document, std::string& sceneName) {
+std::vector<std::unique_ptr<SceneObject>> ContentBuilder::BuildScene(const json& document,
+                                                                     std::string& sceneName) {
     reader_.SetObjectPath("");
     reader_.Expect(document.is_object(), document, "a scene {\"name\", \"objects\"}");
     if (document.contains("type"))
@@ -115,7 +119,8 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildObject(const json& value, cons
     const std::string name = NameOf(value, "Object");
     const std::string path = Join(parentPath, name);
     reader_.SetObjectPath(path);
-    CheckKeys(value, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"});
+    CheckKeys(value,
+              {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"});
     auto object = std::make_unique<SceneObject>(name);
     if (onMade)
         onMade(*object);
@@ -145,8 +150,8 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const json& value, co
     std::unique_ptr<SceneObject> instance = Cloner::CloneDetached(*prefab);
     const std::string path = Join(parentPath, givenName.empty() ? prefab->Name() : givenName);
     reader_.SetObjectPath(path);
-    CheckKeys(value, {"prefab", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides",
-                      "components", "children"});
+    CheckKeys(value, {"prefab", "name", "tag", "layer", "active", "position", "rotation", "scale",
+                      "overrides", "components", "children"});
     ApplyObjectKeys(*instance, value);
     if (auto it = value.find("overrides"); it != value.end())
         ApplyOverrides(*instance, *it, path, prefabPath);
@@ -174,7 +179,8 @@ void ContentBuilder::ApplyObjectKeys(SceneObject& object, const json& value) {
             try {
                 object.SetLayer(Settings::Of(world_).IndexOf(it->get<std::string>()));
             } catch (const MissingKeyError&) {
-                reader_.Fail("unknown layer '" + it->get<std::string>() + "' (layers are named in settings.json)");
+                reader_.Fail("unknown layer '" + it->get<std::string>() +
+                             "' (layers are named in settings.json)");
             }
         } else {
             reader_.Expect(it->is_number_integer(), *it, "a layer name or number");
@@ -265,8 +271,7 @@ void ContentBuilder::ApplyOverrides(SceneObject& instance, const json& overrides
     for (const auto& [key, value] : overrides.items()) {
         auto keyScope = reader_.EnterKey(key);
         const auto [objectPath, componentType] = SplitTypeSuffix(key);
-        SceneObject* target =
-            objectPath.empty() || objectPath == "." ? &instance : instance.Find(objectPath);
+        SceneObject* target = objectPath.empty() || objectPath == "." ? &instance : instance.Find(objectPath);
         if (!target)
             reader_.Fail("'" + objectPath + "' names no object inside the prefab '" + prefabPath + "'");
         reader_.Expect(value.is_object(), value, "an object of the values to override");
@@ -282,8 +287,8 @@ void ContentBuilder::ApplyOverrides(SceneObject& instance, const json& overrides
                 break;
             }
         if (!component)
-            reader_.Fail("'" + (objectPath.empty() ? std::string(".") : objectPath) + "' inside the prefab '" +
-                         prefabPath + "' has no " + componentType + " component");
+            reader_.Fail("'" + (objectPath.empty() ? std::string(".") : objectPath) +
+                         "' inside the prefab '" + prefabPath + "' has no " + componentType + " component");
         if (auto it = value.find("enabled"); it != value.end()) {
             auto enabledScope = reader_.EnterField("enabled");
             reader_.Expect(it->is_boolean(), *it, "true or false");

@@ -2,10 +2,9 @@
 
 #include "engine/core/ContentReader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,8 @@ public:
     ContentBuilder(World& world, std::string file);
 
     // {"name": "Game", "objects": [...]}; `sceneName` receives the name (default: the file's name).
-    std::vector<std::unique_ptr<SceneObject>> BuildScene(const nlohmann::json& document, std::string& sceneName);
+    std::vector<std::unique_ptr<SceneObject>> BuildScene(const nlohmann::json& document,
+                                                         std::string& sceneName);
     // One object. `onRoot` sees the root as soon as it exists, before anything inside it is read.
     std::unique_ptr<SceneObject> BuildPrefab(const nlohmann::json& document,
                                              const std::function<void(SceneObject&)>& onRoot = {});

@@ -20,9 +20,11 @@ std::string ContentPath::Problem(const fs::path& contentDir, const std::string& 
     size_t start = 0;
     for (;;) {
         const size_t slash = path.find('/', start);
-        const std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string segment =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (segment.empty() || segment == "." || segment == "..")
-            return "the content path '" + path + "' leaves the content directory or has an empty or relative segment";
+            return "the content path '" + path +
+                   "' leaves the content directory or has an empty or relative segment";
         if (slash == std::string::npos)
             break;
         start = slash + 1;

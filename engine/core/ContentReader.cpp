@@ -59,7 +59,9 @@ ContentReader::Scope::Scope(ContentReader& reader, std::string segment) : reader
     reader_.fieldSegments_.push_back(std::move(segment));
 }
 
-ContentReader::Scope::~Scope() { reader_.fieldSegments_.pop_back(); }
+ContentReader::Scope::~Scope() {
+    reader_.fieldSegments_.pop_back();
+}
 
 std::string ContentReader::FieldPath() const {
     std::string path;
@@ -69,7 +71,8 @@ std::string ContentReader::FieldPath() const {
 }
 
 void ContentReader::Fail(const std::string& problem) const {
-    throw ContentError(file_, objectPath_, FieldPath(), detail_.empty() ? problem : problem + " (" + detail_ + ")");
+    throw ContentError(file_, objectPath_, FieldPath(),
+                       detail_.empty() ? problem : problem + " (" + detail_ + ")");
 }
 
 void ContentReader::Expect(bool ok, const json& value, const char* expected) const {
@@ -77,7 +80,9 @@ void ContentReader::Expect(bool ok, const json& value, const char* expected) con
         Fail(std::string("expected ") + expected + ", got " + JsonTypeName(value));
 }
 
-World& ContentReader::GetWorld() const { return world_ ? *world_ : World::Current(); }
+World& ContentReader::GetWorld() const {
+    return world_ ? *world_ : World::Current();
+}
 
 Object* ContentReader::ResolveReference(const json& value, const RefQuery& query) {
     if (value.is_null())
@@ -91,7 +96,8 @@ Object* ContentReader::ResolveReference(const json& value, const RefQuery& query
     const auto [path, componentType] = SplitTypeSuffix(written);
     if (isRef) {
         if (!finder_)
-            Fail("{\"ref\": \"" + written + "\"} names an object of the same file, and this file has no objects");
+            Fail("{\"ref\": \"" + written +
+                 "\"} names an object of the same file, and this file has no objects");
         SceneObject* found = path.empty() ? nullptr : finder_(path);
         if (!found)
             Fail("reference '" + written + "' names no object in this file");
@@ -147,7 +153,8 @@ json ReferenceToJson(const Object* target) {
         return nullptr;
     if (auto* asset = dynamic_cast<const Asset*>(target)) {
         if (asset->Path().empty())
-            throw EngineError("The asset '" + asset->Name() + "' was made at run time and has no content path to save.");
+            throw EngineError("The asset '" + asset->Name() +
+                              "' was made at run time and has no content path to save.");
         return json{{"asset", asset->Path()}};
     }
     const SceneObject* object = dynamic_cast<const SceneObject*>(target);

@@ -7,10 +7,9 @@
 #include "engine/core/TypeName.h"
 #include "engine/core/TypeRegistry.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -36,7 +35,12 @@ struct RefQuery {
             else
                 return DemangledTypeName(typeid(T));
         };
-        q.accepts = [](Object& target) { return dynamic_cast<T*>(&target) != nullptr; };
+        q.accepts = [](Object& target) {
+            if constexpr (std::is_same_v<T, Object>)
+                return true;
+            else
+                return dynamic_cast<T*>(&target) != nullptr;
+        };
         if constexpr (std::is_base_of_v<SceneObject, T> || std::is_same_v<T, Object>) {
             q.pick = nullptr;
         } else {

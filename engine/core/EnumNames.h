@@ -9,7 +9,7 @@
 //     VOLLEY_ENUM_NAMES(Hand, "Left", "Right");
 // Write it in the namespace of the enumeration (after its class, for a nested one): it is found by
 // argument-dependent lookup. Content may then write "Right" as well as 1; saving writes the integer.
-#define VOLLEY_ENUM_NAMES(T, ...)                                                                          \
+#define VOLLEY_ENUM_NAMES(T, ...)                                                                            \
     [[maybe_unused]] inline std::span<const std::string_view> VolleyEnumNames(T) {                           \
         static constexpr std::string_view names[] = {__VA_ARGS__};                                           \
         return names;                                                                                        \

@@ -3,6 +3,7 @@
 #include "engine/core/Callbacks.h"
 #include "engine/core/EventBindings.h"
 
+#include <concepts>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -10,6 +11,11 @@
 namespace engine {
 
 namespace detail {
+template <class R>
+concept RefLike = requires(const R& r) {
+    { r.Get() } -> std::convertible_to<const Object*>;
+};
+
 template <class A> Value ToEventValue(const A& a) {
     using D = std::decay_t<A>;
     if constexpr (std::is_same_v<D, bool>)
@@ -20,8 +26,13 @@ template <class A> Value ToEventValue(const A& a) {
         return static_cast<float>(a);
     else if constexpr (std::is_convertible_v<const D&, std::string>)
         return std::string(a);
-    else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_pointer_t<D>>)
-        return Ref<Object>(static_cast<Object*>(const_cast<std::remove_const_t<std::remove_pointer_t<D>>*>(a)));
+    else if constexpr (std::is_pointer_v<D> &&
+                       std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<D>>>)
+        return Ref<Object>(const_cast<Object*>(static_cast<const Object*>(a)));
+    else if constexpr (std::is_base_of_v<Object, D>)
+        return Ref<Object>(const_cast<Object*>(static_cast<const Object*>(&a)));
+    else if constexpr (RefLike<D>)
+        return Ref<Object>(const_cast<Object*>(static_cast<const Object*>(a.Get())));
     else
         return Value{};
 }

@@ -23,9 +23,10 @@ Value LoadValue(const json& value, ContentReader& reader) {
     if (value.is_boolean())
         return value.get<bool>();
     if (value.is_number_integer()) {
-        if (value.is_number_unsigned() ? value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
-                                       : (value.get<int64_t>() < std::numeric_limits<int>::min() ||
-                                          value.get<int64_t>() > std::numeric_limits<int>::max()))
+        if (value.is_number_unsigned()
+                ? value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
+                : (value.get<int64_t>() < std::numeric_limits<int>::min() ||
+                   value.get<int64_t>() > std::numeric_limits<int>::max()))
             reader.Fail(value.dump() + " does not fit an int argument");
         return static_cast<int>(value.get<int64_t>());
     }
@@ -103,7 +104,8 @@ void EventBindings::LoadBindings(const json& value, ContentReader& reader) {
         {
             auto scope = reader.EnterField("target");
             const auto it = entry.find("target");
-            Object* target = it == entry.end() ? nullptr : reader.ResolveReference(*it, RefQuery::For<Object>());
+            Object* target =
+                it == entry.end() ? nullptr : reader.ResolveReference(*it, RefQuery::For<Object>());
             if (!target)
                 reader.Fail("an entry needs a target");
             binding.target = Ref<Object>(target);

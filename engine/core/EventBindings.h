@@ -6,7 +6,6 @@
 #include "engine/core/Value.h"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -19,8 +18,8 @@ class CloneMap;
 struct EventBinding {
     Ref<Object> target;
     std::string call;
-    Value arg;                         // monostate: no fixed argument
-    const Operation* op = nullptr;     // nullptr for the built-in calls on objects and components
+    Value arg;                     // monostate: no fixed argument
+    const Operation* op = nullptr; // nullptr for the built-in calls on objects and components
 };
 
 // The content half of an Event: the entries, in order. The targets' operations are looked up when

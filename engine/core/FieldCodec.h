@@ -9,16 +9,15 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <nlohmann/json.hpp>
-
-#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -53,12 +52,10 @@ template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type 
 template <class T> struct IsStringMap : std::false_type {};
 template <class T, class C, class A> struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
 template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type {
-    using Target = T;
-};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 template <class T> struct IsSharedAsset : std::false_type {};
 template <class T>
-    requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct IsSharedAsset<std::shared_ptr<T>> : std::true_type {
     using Target = T;
 };
@@ -75,7 +72,9 @@ template <class T> inline constexpr bool kDependentFalse = false;
 
 // A struct with `void Reflect(Fields&)` that is not itself an engine object: saved as a JSON object.
 template <class T>
-concept ReflectedRecord = !std::is_base_of_v<Object, T> && requires(T& t, Fields& f) { t.Reflect(f); };
+concept ReflectedRecord = !std::is_base_of_v<Object, T> && requires(T & t, Fields& f) {
+    t.Reflect(f);
+};
 
 // Loading, saving and cloning of one C++ field type.
 template <class T> struct FieldCodec {
@@ -111,8 +110,9 @@ template <class T> struct FieldCodec {
         else if constexpr (ReflectedRecord<T>)
             return FieldKind::Record;
         else
-            static_assert(detail::kDependentFalse<T>,
-                          "This type cannot be a reflected field: give it a `void Reflect(engine::Fields&)`.");
+            static_assert(
+                detail::kDependentFalse<T>,
+                "This type cannot be a reflected field: give it a `void Reflect(engine::Fields&)`.");
     }
 
     static void Load(T& field, const nlohmann::json& value, ContentReader& reader) {
@@ -126,10 +126,11 @@ template <class T> struct FieldCodec {
                     field = static_cast<T>(detail::ReadSigned(value, reader, std::numeric_limits<U>::min(),
                                                               std::numeric_limits<U>::max()));
                 else
-                    field = static_cast<T>(detail::ReadUnsigned(value, reader, std::numeric_limits<U>::max()));
+                    field =
+                        static_cast<T>(detail::ReadUnsigned(value, reader, std::numeric_limits<U>::max()));
                 if (!names.empty() && static_cast<uint64_t>(field) >= names.size())
-                    reader.Fail("value " + value.dump() + " is not one of the " + std::to_string(names.size()) +
-                                " values of " + DemangledTypeName(typeid(T)));
+                    reader.Fail("value " + value.dump() + " is not one of the " +
+                                std::to_string(names.size()) + " values of " + DemangledTypeName(typeid(T)));
             } else {
                 field = static_cast<T>(detail::ReadEnum(value, reader, names, DemangledTypeName(typeid(T))));
             }
@@ -179,7 +180,8 @@ template <class T> struct FieldCodec {
             field = found ? T(dynamic_cast<Target*>(found)) : T();
         } else if constexpr (detail::IsSharedAsset<T>::value) {
             using Target = typename detail::IsSharedAsset<T>::Target;
-            field = std::dynamic_pointer_cast<Target>(reader.ResolveSharedAsset(value, RefQuery::For<Target>()));
+            field =
+                std::dynamic_pointer_cast<Target>(reader.ResolveSharedAsset(value, RefQuery::For<Target>()));
         } else if constexpr (std::is_base_of_v<EventBindings, T>) {
             field.LoadBindings(value, reader);
         } else if constexpr (ReflectedRecord<T>) {
@@ -188,7 +190,8 @@ template <class T> struct FieldCodec {
     }
 
     static nlohmann::json Save(const T& field) {
-        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string> || std::is_same_v<T, double>) {
+        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string> ||
+                      std::is_same_v<T, double>) {
             return field;
         } else if constexpr (std::is_enum_v<T>) {
             return static_cast<std::underlying_type_t<T>>(field);

@@ -4,12 +4,11 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Transform.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <glm/gtc/quaternion.hpp>
 
 namespace engine {
 
@@ -33,7 +32,8 @@ const Field* Fields::Find(std::string_view name) const {
     return nullptr;
 }
 
-void Fields::Load(const json& object, ContentReader& reader, std::initializer_list<std::string_view> ignoredKeys) const {
+void Fields::Load(const json& object, ContentReader& reader,
+                  std::initializer_list<std::string_view> ignoredKeys) const {
     reader.Expect(object.is_object(), object, "an object");
     for (const auto& [key, value] : object.items()) {
         if (Find(key) || std::find(ignoredKeys.begin(), ignoredKeys.end(), key) != ignoredKeys.end())
@@ -42,7 +42,8 @@ void Fields::Load(const json& object, ContentReader& reader, std::initializer_li
         for (const Field& f : fields_)
             known += (known.empty() ? "" : ", ") + f.name;
         auto scope = reader.EnterField(key);
-        reader.Fail(known.empty() ? "unknown field (this type has no fields)" : "unknown field (fields: " + known + ")");
+        reader.Fail(known.empty() ? "unknown field (this type has no fields)"
+                                  : "unknown field (fields: " + known + ")");
     }
     // In declaration order, so a record sees its fields arrive the way it lists them.
     for (const Field& f : fields_)
@@ -92,10 +93,12 @@ void LoadBool(bool& out, const json& value, ContentReader& reader) {
 int64_t ReadSigned(const json& value, ContentReader& reader, int64_t min, int64_t max) {
     reader.Expect(value.is_number_integer(), value, "an integer");
     if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(max))
-        reader.Fail(value.dump() + " is too large (at most " + std::to_string(max) + ")");
+        reader.Fail(value.dump() + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) +
+                    ")");
     const int64_t v = value.get<int64_t>();
     if (v < min || v > max)
-        reader.Fail(value.dump() + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")");
+        reader.Fail(value.dump() + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) +
+                    ")");
     return v;
 }
 
@@ -154,7 +157,8 @@ void LoadQuat(glm::quat& out, const json& value, ContentReader& reader) {
     if (value.is_array()) {
         glm::vec3 euler(0.f);
         if (value.size() != 3)
-            reader.Fail("expected Euler angles [x, y, z] in degrees, got a list of " + std::to_string(value.size()));
+            reader.Fail("expected Euler angles [x, y, z] in degrees, got a list of " +
+                        std::to_string(value.size()));
         LoadFloats(&euler[0], 3, value, reader);
         out = Transform::FromEuler(euler);
         return;
@@ -191,7 +195,8 @@ void LoadColor(Color& out, const json& value, ContentReader& reader) {
 }
 
 json SaveColor(const Color& c) {
-    return json{{"r", FloatToJson(c.r)}, {"g", FloatToJson(c.g)}, {"b", FloatToJson(c.b)}, {"a", FloatToJson(c.a)}};
+    return json{
+        {"r", FloatToJson(c.r)}, {"g", FloatToJson(c.g)}, {"b", FloatToJson(c.b)}, {"a", FloatToJson(c.a)}};
 }
 
 int64_t ReadEnum(const json& value, ContentReader& reader, std::span<const std::string_view> names,

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +57,9 @@ struct Field {
 // The same list loads content, saves JSON, copies fields into clones and feeds the inspector.
 class Fields {
 public:
-    template <class T> void operator()(std::string_view name, T& value) { Add(name, &value, FieldOpsFor<T>()); }
+    template <class T> void operator()(std::string_view name, T& value) {
+        Add(name, &value, FieldOpsFor<T>());
+    }
 
     const std::vector<Field>& List() const { return fields_; }
     size_t Count() const { return fields_.size(); }
@@ -85,7 +86,9 @@ template <class T> Fields FieldsOf(T& record) {
     record.Reflect(fields);
     return fields;
 }
-template <class T> Fields FieldsOf(const T& record) { return FieldsOf(const_cast<T&>(record)); }
+template <class T> Fields FieldsOf(const T& record) {
+    return FieldsOf(const_cast<T&>(record));
+}
 
 } // namespace engine
 

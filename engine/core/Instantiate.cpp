@@ -59,4 +59,3 @@ Component& InstantiateComponent(const Component& component, SceneObject* parent,
 } // namespace detail
 
 } // namespace engine
-

@@ -5,7 +5,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-
 #include <type_traits>
 
 namespace engine {
@@ -28,13 +27,13 @@ Component& InstantiateComponent(const Component& component, SceneObject* parent,
 
 // Clones the component's object and returns the clone's matching component.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& component, SceneObject* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& component, SceneObject* parent = nullptr) {
     return static_cast<T&>(detail::InstantiateComponent(component, parent, nullptr, nullptr));
 }
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T& Instantiate(const T& component, const glm::vec3& position, const glm::quat& rotation, SceneObject* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T& Instantiate(const T& component, const glm::vec3& position,
+                                                        const glm::quat& rotation,
+                                                        SceneObject* parent = nullptr) {
     return static_cast<T&>(detail::InstantiateComponent(component, parent, &position, &rotation));
 }
 

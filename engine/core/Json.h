@@ -4,7 +4,6 @@
 #include "engine/core/Fields.h"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -15,7 +14,9 @@ namespace engine {
 nlohmann::json ParseJsonText(const std::string& text, const std::string& file = {});
 
 // The reflected fields of a record (or component, or asset) as a JSON object.
-template <class T> nlohmann::json ToJson(const T& record) { return FieldsOf(record).Save(); }
+template <class T> nlohmann::json ToJson(const T& record) {
+    return FieldsOf(record).Save();
+}
 
 // Overwrites the fields present in `text`, a JSON object; the others keep their values. Bad text, an
 // unknown field or a wrong value throws ContentError and, for a copyable record, leaves it untouched.

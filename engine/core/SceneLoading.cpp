@@ -34,7 +34,8 @@ Scene& World::LoadScene(const std::string& contentPath, bool additive) {
         scene.roots_.push_back(std::move(root));
     }
     for (const Ref<SceneObject>& root : placed)
-        if (SceneObject* r = root.Get(); r && !r->IsMarkedForDestruction() && !r->Parent() && r->GetScene() == &scene)
+        if (SceneObject* r = root.Get();
+            r && !r->IsMarkedForDestruction() && !r->Parent() && r->GetScene() == &scene)
             RefreshActivation(*r);
     return scene;
 }

@@ -6,11 +6,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cerrno>
 #include <charconv>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace engine {
@@ -29,9 +28,13 @@ Settings::Settings() {
     layers_[5] = "UI";
 }
 
-int Settings::LayerIndex(const std::string& name) { return Of(World::Current()).IndexOf(name); }
+int Settings::LayerIndex(const std::string& name) {
+    return Of(World::Current()).IndexOf(name);
+}
 
-std::string Settings::LayerName(int index) { return Of(World::Current()).NameOf(index); }
+std::string Settings::LayerName(int index) {
+    return Of(World::Current()).NameOf(index);
+}
 
 const Settings& Settings::Of(World& world) {
     Settings& settings = world.Service<Settings>();
@@ -79,14 +82,16 @@ Settings Settings::FromContentDir(const std::filesystem::path& contentDir) {
             for (int other = 0; other < kLayerCount; ++other)
                 if (settings.layers_[other] == name)
                     throw ContentError(kPath, "", field,
-                                       "the layer name '" + name + "' is also layer " + std::to_string(other));
+                                       "the layer name '" + name + "' is also layer " +
+                                           std::to_string(other));
             settings.layers_[index] = name;
         }
         bool hasIgnoreRaycast = false;
         for (const std::string& name : settings.layers_)
             hasIgnoreRaycast |= name == kIgnoreRaycast;
         if (!hasIgnoreRaycast)
-            throw ContentError(kPath, "", "layers", std::string("the layer '") + kIgnoreRaycast + "' is required");
+            throw ContentError(kPath, "", "layers",
+                               std::string("the layer '") + kIgnoreRaycast + "' is required");
     }
     if (auto it = document.find("tags"); it != document.end()) {
         if (!it->is_array())

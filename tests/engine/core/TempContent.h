@@ -7,7 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace engine::testing {
+namespace volleytest {
 
 // A content directory of a test's own: files are written by content path ("prefabs/enemy" ->
 // prefabs/enemy.json), and the directory goes with the object.
@@ -35,7 +35,9 @@ public:
     // A directory beside content/, outside it.
     std::filesystem::path Outside() const { return root_; }
 
-    void Write(const std::string& contentPath, const std::string& text) const { WriteFile(dir_ / (contentPath + ".json"), text); }
+    void Write(const std::string& contentPath, const std::string& text) const {
+        WriteFile(dir_ / (contentPath + ".json"), text);
+    }
 
     static void WriteFile(const std::filesystem::path& file, const std::string& text) {
         std::filesystem::create_directories(file.parent_path());
@@ -47,4 +49,4 @@ private:
     std::filesystem::path dir_;
 };
 
-} // namespace engine::testing
+} // namespace volleytest
