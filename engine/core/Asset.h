@@ -24,6 +24,8 @@ public:
     const std::string& Path() const { return path_; }
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
+    // The registered content name ("SkinAsset") when the type is registered.
+    std::string TypeName() const override;
     std::string DescribeForLog() const override { return "asset '" + (path_.empty() ? name_ : path_) + "'"; }
 
     // True between the OnEnable and OnDisable the engine ran.

@@ -27,16 +27,13 @@ Scene& World::LoadScene(const std::string& contentPath, bool additive) {
     Scene& scene = *scenes_.back();
     activeScene_ = &scene;
 
-    std::vector<Ref<SceneObject>> placed;
+    std::vector<SceneObject*> placed;
     for (auto& root : roots) {
-        placed.emplace_back(root.get());
+        placed.push_back(root.get());
         root->SetSceneRecursive(&scene);
         scene.roots_.push_back(std::move(root));
     }
-    for (const Ref<SceneObject>& root : placed)
-        if (SceneObject* r = root.Get();
-            r && !r->IsMarkedForDestruction() && !r->Parent() && r->GetScene() == &scene)
-            RefreshActivation(*r);
+    RefreshActivation(placed);
     return scene;
 }
 

@@ -19,6 +19,13 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) {
     return it == types.end() ? nullptr : it->second;
 }
 
+const TypeInfo* TypeRegistry::Find(const std::type_info& type) {
+    for (auto& [name, info] : ByName())
+        if (info->type == std::type_index(type))
+            return info;
+    return nullptr;
+}
+
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> all;
     for (auto& [name, info] : ByName())

@@ -115,6 +115,8 @@ template <class T> uint32_t HandlerBitsOf();                // defined in Compon
 class TypeRegistry {
 public:
     static const TypeInfo* Find(const std::string& name);
+    // The registered type with that C++ type; nullptr for unregistered ones.
+    static const TypeInfo* Find(const std::type_info& type);
     static std::vector<const TypeInfo*> All();
 
     // The type's info, built on first use; registered types also get their content name.

@@ -143,11 +143,12 @@ SceneObject& World::Attach(std::unique_ptr<SceneObject> tree, SceneObject* paren
     return root;
 }
 
-// Flags first, for the whole subtree, then handlers in hierarchy order, so every handler sees the final
-// active state of the tree; each object's handlers run only if it is still in the state that was set.
-void World::RefreshActivation(SceneObject& root) {
+void World::RefreshActivation(SceneObject& root) { RefreshActivation(std::vector<SceneObject*>{&root}); }
+
+// Flags first, for every subtree, then handlers in hierarchy order, so every handler sees the final
+// active state of all the trees; each object's handlers run only if it is still in the state that was set.
+void World::RefreshActivation(const std::vector<SceneObject*>& roots) {
     std::vector<SceneObject*> activated, deactivated;
-    const bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
     auto update = [&](auto& self, SceneObject& o, bool aboveActive) -> void {
         const bool active = o.scene_ != nullptr && o.activeSelf_ && aboveActive;
         if (active == o.activeInHierarchy_)
@@ -157,7 +158,8 @@ void World::RefreshActivation(SceneObject& root) {
         for (size_t i = 0; i < o.children_.size(); ++i)
             self(self, *o.children_[i], active);
     };
-    update(update, root, parentActive);
+    for (SceneObject* root : roots)
+        update(update, *root, root->parent_ ? root->parent_->activeInHierarchy_ : true);
 
     for (SceneObject* o : deactivated) {
         if (o->activeInHierarchy_)
@@ -301,8 +303,6 @@ void World::DestroyMarked() {
 }
 
 void World::ReleaseDestroyed() {
-    if (marked_.empty())
-        return;
     std::vector<std::unique_ptr<Component>> deadComponents;
     std::vector<std::unique_ptr<SceneObject>> deadObjects;
     for (Object* target : marked_) {

@@ -115,6 +115,8 @@ public:
 
     // Lifecycle plumbing used by SceneObject.
     void RefreshActivation(SceneObject& root);
+    // Several trees at once, as a scene load places its roots.
+    void RefreshActivation(const std::vector<SceneObject*>& roots);
     void RefreshEnabled(Component& c);
     void CreateComponent(Component& c);
 
