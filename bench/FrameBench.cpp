@@ -76,7 +76,7 @@ nlohmann::json PrefabNode(int& remaining, int depth, const std::string& parentPa
                            {"components",
                             {{{"type", "BenchSpinner"},
                               {"Speed", 45},
-                              {"Pivot", depth == 0 ? nlohmann::json{{"ref", "."}} : nlohmann::json{{"ref", parentPath}}}}}},
+                              {"Pivot", {{"ref", parentPath.empty() ? "." : parentPath}}}}}},
                            {"children", nlohmann::json::array()}};
     --remaining;
     for (int i = 0; i < 4 && remaining > 0 && depth < 4; ++i)

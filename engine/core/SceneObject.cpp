@@ -137,6 +137,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPosition) {
     World* world = GetWorld();
     if (!world)
         return;
+    world->TouchStructure();
     world->RefreshActivation(*this);
     std::vector<Component*> notified;
     Walk([&](SceneObject& o) {
@@ -165,6 +166,8 @@ void SceneObject::SetSiblingIndex(size_t index) {
     list->erase(list->begin() + static_cast<std::ptrdiff_t>(current));
     index = std::min(index, list->size());
     list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    if (World* world = GetWorld())
+        world->TouchStructure();
 }
 
 void SceneObject::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }

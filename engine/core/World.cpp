@@ -122,6 +122,7 @@ void World::KeepAcrossSceneLoads(SceneObject& root) {
     from->roots_.erase(it);
     keptScene_->roots_.push_back(std::move(owned));
     root.SetSceneRecursive(keptScene_);
+    TouchStructure();
 }
 
 SceneObject& World::CreateObject(const std::string& name, SceneObject* parent) {
@@ -130,6 +131,7 @@ SceneObject& World::CreateObject(const std::string& name, SceneObject* parent) {
 
 SceneObject& World::Attach(std::unique_ptr<SceneObject> tree, SceneObject* parent, Scene* scene) {
     SceneObject& root = *tree;
+    TouchStructure();
     if (parent) {
         parent->AttachChild(std::move(tree), parent->children_.size());
         root.SetSceneRecursive(parent->scene_);
@@ -200,6 +202,7 @@ void World::RefreshEnabled(Component& c) {
 
 void World::EnableComponent(Component& c) {
     c.enabledState_ = true;
+    TouchStructure();
     if (!c.firstFrameDone_ && !c.firstFramePending_) {
         c.firstFramePending_ = true;
         pendingFirstFrames_.emplace_back(&c);
@@ -303,6 +306,8 @@ void World::DestroyMarked() {
 }
 
 void World::ReleaseDestroyed() {
+    if (!marked_.empty())
+        TouchStructure();
     std::vector<std::unique_ptr<Component>> deadComponents;
     std::vector<std::unique_ptr<SceneObject>> deadObjects;
     for (Object* target : marked_) {
@@ -397,8 +402,20 @@ std::vector<Component*> World::Snapshot(uint32_t bit, bool requireFirstFrame) co
     return out;
 }
 
+std::shared_ptr<const std::vector<Component*>> World::PhaseComponents(uint32_t bit) {
+    PhaseList& list = phaseLists_[bit == kHandlesPhysicsStep ? 0 : bit == kHandlesUpdate ? 1 : 2];
+    if (list.version != structureVersion_ || !list.components) {
+        list.components = std::make_shared<const std::vector<Component*>>(Snapshot(bit, true));
+        list.version = structureVersion_;
+    }
+    return list.components;
+}
+
 template <class F> void World::ForEachHandler(uint32_t bit, const char* handler, F&& fn, bool requireFirstFrame) {
-    for (Component* c : Snapshot(bit, requireFirstFrame))
+    const bool cached = requireFirstFrame && (bit == kHandlesPhysicsStep || bit == kHandlesUpdate || bit == kHandlesLateUpdate);
+    const std::shared_ptr<const std::vector<Component*>> list =
+        cached ? PhaseComponents(bit) : std::make_shared<const std::vector<Component*>>(Snapshot(bit, requireFirstFrame));
+    for (Component* c : *list)
         if (c->enabledState_ && !c->IsMarkedForDestruction())
             Invoke(*c, handler, [&] { fn(*c); });
 }
@@ -419,6 +436,7 @@ void World::RunFirstFrames() {
         }
         c->firstFramePending_ = false;
         c->firstFrameDone_ = true;
+        TouchStructure();
         if (c->type_->handlers & kHandlesFirstFrame)
             Invoke(*c, "OnFirstFrame", [c] { c->OnFirstFrame(); });
     }

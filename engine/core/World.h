@@ -114,6 +114,9 @@ public:
     void LogHandlerException(const Object& target, const char* handler, std::exception_ptr error);
 
     // Lifecycle plumbing used by SceneObject.
+    // Called on every change that can add a component to a frame phase or reorder the hierarchy; the
+    // phases' cached visiting lists are rebuilt after it.
+    void TouchStructure() { ++structureVersion_; }
     void RefreshActivation(SceneObject& root);
     // Several trees at once, as a scene load places its roots.
     void RefreshActivation(const std::vector<SceneObject*>& roots);
@@ -131,6 +134,13 @@ private:
     void RunFirstFrames();
     template <class F> void ForEachHandler(uint32_t bit, const char* handler, F&& fn, bool requireFirstFrame = true);
     std::vector<Component*> Snapshot(uint32_t bit, bool requireFirstFrame) const;
+    // The frame phases' visiting lists, rebuilt only when the structure changed. Each phase iterates
+    // over its own copy of the pointer, so a rebuild during the phase leaves that iteration alone.
+    struct PhaseList {
+        uint64_t version = ~uint64_t(0);
+        std::shared_ptr<const std::vector<Component*>> components;
+    };
+    std::shared_ptr<const std::vector<Component*>> PhaseComponents(uint32_t bit);
     void MarkForDestruction(Object& target);
     void DestroyMarked();
     void EnableComponent(Component& c);
@@ -156,6 +166,8 @@ private:
     Scene* keptScene_ = nullptr;
 
     std::vector<Ref<Component>> pendingFirstFrames_;
+    uint64_t structureVersion_ = 0;
+    PhaseList phaseLists_[3]; // physics step, update, late update
     std::vector<Object*> marked_;          // in marking order
     std::vector<DelayedDestroy> delayed_;
 

@@ -273,3 +273,34 @@ TEST_F(Lifecycle, HandlerExceptionIsLoggedWithTypeAndHandlerAndTheFrameGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Lifecycle, UpdateOrderFollowsHierarchyChangesBetweenFrames) {
+    Recorder& a = world.Add<Recorder>("A");
+    Recorder& b = world.Add<Recorder>("B");
+    world.Step(1);
+    auto updates = [&] {
+        Journal only;
+        for (const std::string& line : Take())
+            if (line.ends_with(".OnUpdate"))
+                only.push_back(line);
+        return only;
+    };
+    updates();
+    b.Owner().SetAsFirstSibling();
+    world.Step(1);
+    EXPECT_EQ(updates(), (Journal{"B.OnUpdate", "A.OnUpdate"}));
+    a.Owner().SetParent(&b.Owner());
+    b.SetEnabled(false);
+    world.Step(1);
+    EXPECT_EQ(updates(), (Journal{"A.OnUpdate"}));
+    b.SetEnabled(true);
+    world.Destroy(&a.Owner());
+    world.Step(1);
+    EXPECT_EQ(updates(), (Journal{"B.OnUpdate"}));
+    world.Step(1);
+    EXPECT_EQ(updates(), (Journal{"B.OnUpdate"}));
+}
+
+} // namespace
