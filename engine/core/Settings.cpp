@@ -63,8 +63,9 @@ Settings Settings::FromContentDir(const std::filesystem::path& contentDir) {
     if (!document.is_object())
         throw ContentError(kPath, "", "", "expected a JSON object at the top of the file");
     for (const auto& [key, value] : document.items())
-        if (key != "layers" && key != "tags")
-            throw ContentError(kPath, "", key, "unknown key (keys: layers, tags)");
+        // The physics module reads its own "collisionMatrix" from this file.
+        if (key != "layers" && key != "tags" && key != "collisionMatrix")
+            throw ContentError(kPath, "", key, "unknown key (keys: layers, tags, collisionMatrix)");
 
     if (auto it = document.find("layers"); it != document.end()) {
         if (!it->is_object())

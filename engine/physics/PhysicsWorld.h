@@ -1,0 +1,163 @@
+#pragma once
+
+#include "engine/core/WorldSystem.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/RaycastHit.h"
+
+#include <array>
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <limits>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <unordered_map>
+#include <vector>
+
+class btDiscreteDynamicsWorld;
+
+namespace engine {
+
+class Collider;
+class Joint;
+class RigidBody;
+class Settings;
+class World;
+
+// The World's physics service: one Bullet dynamics world, the bodies, colliders and joints enabled in
+// the scenes, the layer collision matrix, casts and contact events. Each physics step of the frame loop
+// pushes transforms moved by code and changed bodies into Bullet, makes exactly one Bullet step of the
+// fixed delta time, writes the simulated poses back and then delivers the contact events.
+class PhysicsWorld : public WorldSystem {
+public:
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The service of that World (or of the current one), set up from its content settings on first use.
+    static PhysicsWorld& Of(World& world);
+    static PhysicsWorld& Current();
+
+    glm::vec3 Gravity() const { return gravity_; }
+    void SetGravity(const glm::vec3& gravity);
+
+    // Bodies slower than both thresholds for two seconds go to sleep.
+    void SetSleepThresholds(float linear, float angular);
+    float LinearSleepThreshold() const { return linearSleep_; }
+    float AngularSleepThreshold() const { return angularSleep_; }
+
+    // The layer collision matrix; symmetric, everything collides by default. Changes apply to the next step.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    LayerMask CollidesWith(int layer) const;
+    // Reads {"ignore": [["LayerA", "LayerB"], ...]} (the "collisionMatrix" entry of the settings file)
+    // into per-layer masks. Unknown layers or a bad shape throw ContentError.
+    static std::array<uint32_t, 32> ParseCollisionMatrix(const nlohmann::json& matrix,
+                                                         const Settings& settings);
+    void SetCollisionMatrix(const std::array<uint32_t, 32>& collidesWith);
+
+    // Casts see the scene as it is now: bodies, colliders and layers changed since the last step count.
+    // A zero or negative direction hits nothing.
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                 float maxDistance = kInfinity, LayerMask mask = LayerMask::DefaultRaycastLayers(),
+                 QueryTriggers triggers = QueryTriggers::Ignore);
+    // Every collider along the ray, nearest first.
+    std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                       float maxDistance = kInfinity,
+                                       LayerMask mask = LayerMask::DefaultRaycastLayers(),
+                                       QueryTriggers triggers = QueryTriggers::Ignore);
+    // Sweeps a sphere; a collider the sphere already overlaps at the start is not reported.
+    bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
+                    float maxDistance = kInfinity, LayerMask mask = LayerMask::DefaultRaycastLayers(),
+                    QueryTriggers triggers = QueryTriggers::Ignore);
+    // Colliders touching or inside the sphere, in instance-id order.
+    std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
+                                         LayerMask mask = LayerMask::Everything(),
+                                         QueryTriggers triggers = QueryTriggers::Ignore);
+
+    // The number of physics steps made so far.
+    uint64_t StepCount() const { return stepCount_; }
+    // Bullet itself, for benchmarks and diagnostics; do not add objects to it behind the engine's back.
+    btDiscreteDynamicsWorld& BulletWorld();
+
+    void OnFrameBegin(World& world) override;
+    void OnPhysicsStep(World& world, float fixedDeltaTime) override;
+    void OnInput(World& world) override;
+
+    // Plumbing for the physics components.
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void ColliderChanged(Collider& c);
+    void ReattachSubtree(SceneObject& root);
+    void AddBody(RigidBody& b);
+    void RemoveBody(RigidBody& b);
+    void BodyChanged(RigidBody& b);
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+    void JointChanged(Joint& j);
+    // Applies pending changes to Bullet; steps and casts call it first.
+    void Flush();
+
+private:
+    struct Impl;
+    struct ContactPair;
+    struct PairKey {
+        uint64_t a, b;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairKeyHash {
+        size_t operator()(const PairKey& k) const noexcept {
+            return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b);
+        }
+    };
+
+    void Setup(World& world);
+    RigidBody* BodyFor(Collider& c) const;
+    void Attach(Collider& c, RigidBody* body);
+    void Detach(Collider& c);
+    void Reattach(Collider& c);
+    void RebuildCollider(Collider& c);
+    void RebuildBody(RigidBody& b);
+    void PlaceStandalone(Collider& c);
+    void PushTransforms();
+    void RefreshFilters();
+    void WriteBack();
+    void GatherContacts();
+    void DeliverContacts(World& world);
+    void EndPairsOf(Collider& c);
+    void DeliverPairEvent(ContactPair& pair, int kind);
+    void RefreshJoints();
+    void DropConstraint(Joint& j);
+    void SortBodies();
+
+    std::unique_ptr<Impl> impl_;
+    World* world_ = nullptr;
+    glm::vec3 gravity_{0.f, -9.81f, 0.f};
+    float linearSleep_ = 0.2f;
+    float angularSleep_ = 0.2f;
+    std::array<uint32_t, 32> collidesWith_;
+
+    std::vector<RigidBody*> bodies_;    // enabled bodies, parents before children
+    std::vector<Collider*> standalone_; // colliders with an object of their own (static ones and triggers)
+    std::vector<Joint*> joints_;
+    std::vector<RigidBody*> dirtyBodies_;
+    std::vector<Collider*> dirtyColliders_;
+    bool dirty_ = false;
+    bool bodiesUnsorted_ = false;
+    bool filtersDirty_ = false;
+    bool jointsDirty_ = false;
+    bool delivering_ = false;
+
+    std::unordered_map<PairKey, std::unique_ptr<ContactPair>, PairKeyHash> pairs_;
+    std::vector<ContactPair*> pairOrder_; // in the order contacts began
+    uint64_t pairSerial_ = 0;
+    uint64_t stepCount_ = 0;
+    double interpolationTime_ = 0.0;
+    float lastStep_ = 0.02f;
+};
+
+} // namespace engine

@@ -1,0 +1,89 @@
+#include "PhysicsFixture.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Settings.h"
+#include "engine/core/TempContent.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/MeshCollider.h"
+
+#include <nlohmann/json.hpp>
+
+namespace physicstest {
+namespace {
+
+TEST(PhysicsContentTest, ComponentsLoadFromContentAndCloneWithTheirFields) {
+    volleytest::TempContent content;
+    content.Write("scenes/physics", R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20],
+                                                                     "material": {"friction": 0.9, "bounciness": 0}}]},
+        {"name": "Pelvis", "position": [0, 2, 0], "components": [
+            {"type": "CapsuleCollider", "radius": 0.2, "height": 0.8, "direction": "X"},
+            {"type": "RigidBody", "mass": 11, "drag": 0.1, "collisionDetection": "ContinuousDynamic", "interpolation": 1}],
+         "children": [{"name": "Chest", "position": [0, 0.5, 0], "components": [
+            {"type": "SphereCollider", "radius": 0.25, "center": [0, 0.1, 0]},
+            {"type": "RigidBody", "mass": 22},
+            {"type": "CharacterJoint", "connectedBody": {"ref": "Pelvis#RigidBody"}, "anchor": [0, -0.25, 0],
+             "axis": [0, 1, 0], "twistLimit": 30, "swing1Limit": 20, "swing2Limit": 25}]}]},
+        {"name": "Rock", "position": [3, 1, 0], "components": [
+            {"type": "MeshCollider", "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]], "isTrigger": true}]}
+    ]})");
+    TestWorld world{TestWorldOptions{content.Dir()}};
+    world.LoadScene("scenes/physics");
+    SceneObject& pelvis = *world.ActiveScene().Roots()[1];
+    auto* body = pelvis.GetComponent<RigidBody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->Mass(), 11.f);
+    EXPECT_EQ(body->CollisionDetection(), CollisionDetectionMode::ContinuousDynamic);
+    EXPECT_EQ(body->Interpolation(), RigidbodyInterpolation::Interpolate);
+    auto* capsule = pelvis.GetComponent<CapsuleCollider>();
+    EXPECT_EQ(capsule->Direction(), CapsuleCollider::Axis::X);
+    EXPECT_EQ(capsule->AttachedRigidbody(), body);
+    auto* joint = pelvis.Find("Chest")->GetComponent<CharacterJoint>();
+    EXPECT_FLOAT_EQ(joint->TwistLimit(), 30.f);
+    EXPECT_EQ(joint->ConnectedBody(), body);
+    EXPECT_TRUE(world.ActiveScene().Roots()[2]->GetComponent<MeshCollider>()->IsTrigger());
+
+    world.Step(3);
+    EXPECT_TRUE(joint->IsActive());
+    EXPECT_LT(pelvis.GetTransform().Position().y, 2.f);
+
+    SceneObject& copy = Instantiate(pelvis);
+    auto* copiedJoint = copy.Find("Chest")->GetComponent<CharacterJoint>();
+    EXPECT_EQ(copiedJoint->ConnectedBody(), copy.GetComponent<RigidBody>()) << "remapped into the clone";
+    EXPECT_FLOAT_EQ(copy.GetComponent<RigidBody>()->Mass(), 11.f);
+    world.Step(1);
+    EXPECT_TRUE(copiedJoint->IsActive());
+}
+
+TEST(PhysicsContentTest, CollisionMatrixReadsIgnoredLayerPairsAndNamesBadOnes) {
+    const Settings settings; // the built-in layers: Default, TransparentFX, Ignore Raycast, Water, UI
+    const auto matrix = PhysicsWorld::ParseCollisionMatrix(
+        nlohmann::json::parse(R"({"ignore": [["Water", "UI"], ["Default", "Default"]]})"), settings);
+    EXPECT_EQ(matrix[4] & (1u << 5), 0u);
+    EXPECT_EQ(matrix[5] & (1u << 4), 0u);
+    EXPECT_EQ(matrix[0] & 1u, 0u);
+    EXPECT_NE(matrix[0] & (1u << 4), 0u);
+
+    const char* bad[] = {R"({"ignore": [["Water", "Lava"]]})", R"({"ignore": [["Water"]]})",
+                         R"({"ignore": "Water"})", R"({"collide": []})", R"([])"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        try {
+            PhysicsWorld::ParseCollisionMatrix(nlohmann::json::parse(text), settings);
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.File(), "settings");
+            EXPECT_EQ(e.Field().rfind("collisionMatrix", 0), 0u) << e.Field();
+        }
+    }
+
+    TestWorld world;
+    PhysicsWorld& physics = PhysicsWorld::Of(world);
+    physics.SetCollisionMatrix(matrix);
+    EXPECT_TRUE(physics.GetIgnoreLayerCollision(5, 4));
+    EXPECT_FALSE(physics.GetIgnoreLayerCollision(5, 5));
+}
+
+} // namespace
+} // namespace physicstest
