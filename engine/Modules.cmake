@@ -1,5 +1,5 @@
-# The engine modules between core and platform, each with what it builds on. Platform (the application,
-# window and test harness) comes last and may use all of them.
+# The engine modules between core and platform, each with what it builds on (a module must come after
+# what it builds on). Platform (the application, window and test harness) comes last and may use all.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
@@ -7,6 +7,9 @@ find_package(SDL2 REQUIRED)
 
 volley_engine_module(physics DEPENDS core LIBRARIES PkgConfig::BULLET)
 volley_engine_module(render DEPENDS core LIBRARIES PkgConfig::EPOXY)
+volley_engine_module(tween DEPENDS core)
+volley_engine_module(animation DEPENDS core)
+volley_engine_module(ui DEPENDS core render tween animation)
 
-set(VOLLEY_PLATFORM_DEPENDS physics render)
+set(VOLLEY_PLATFORM_DEPENDS physics render tween animation ui)
 set(VOLLEY_PLATFORM_LIBRARIES SDL2::SDL2)
