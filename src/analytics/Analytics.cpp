@@ -1,0 +1,45 @@
+#include "src/analytics/Analytics.h"
+
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "src/Namespace.h"
+#include "src/analytics/AnalyticsOutbox.h"
+
+#include <exception>
+
+namespace volley {
+namespace {
+
+void Append(const char* kind, const nlohmann::ordered_json& content) {
+    try {
+        World& world = World::Current();
+        AnalyticsOutbox(world.Store().GetDatabase()).Append(kind, content, Time::WallClockNow());
+    } catch (const std::exception& e) {
+        Log::Error(std::string("The analytics report ") + kind + " " + content.dump() +
+                   " was not stored: " + e.what());
+    }
+}
+
+} // namespace
+
+void Analytics::ReportGameStarted(const std::string& level) {
+    nlohmann::ordered_json content = nlohmann::ordered_json::object();
+    content["level"] = level;
+    Append(kGameStarted, content);
+}
+
+void Analytics::ReportGameFinished(bool levelComplete, float score, const std::string& level,
+                                   const AnalyticsProperties& properties) {
+    nlohmann::ordered_json content = nlohmann::ordered_json::object();
+    content["levelComplete"] = levelComplete;
+    content["score"] = static_cast<double>(score);
+    content["level"] = level;
+    content["properties"] = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : properties)
+        content["properties"][key] = value;
+    Append(kGameFinished, content);
+}
+
+} // namespace volley

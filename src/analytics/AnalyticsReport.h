@@ -1,0 +1,23 @@
+#pragma once
+
+#include "src/Namespace.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace volley {
+
+// One report as the outbox keeps it: its place in the sequence, when it was made (UTC, ISO 8601 with
+// milliseconds), its kind and its own fields.
+struct AnalyticsReport {
+    int64_t sequence = 0;
+    std::string time;
+    std::string kind;
+    nlohmann::ordered_json content = nlohmann::ordered_json::object();
+
+    // {"sequence": 1, "time": "...", "report": "GameStarted", <the report's own fields>}
+    nlohmann::ordered_json ToJson() const;
+};
+
+} // namespace volley

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace volley {
+
+class ICooldown {
+public:
+    virtual ~ICooldown() = default;
+    // "_Finished" would be a reserved identifier in C++.
+    virtual bool Finished() const = 0;
+    virtual void Reset() = 0;
+};
+
+} // namespace volley

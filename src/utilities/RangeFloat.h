@@ -1,0 +1,17 @@
+#pragma once
+
+#include "src/Namespace.h"
+#include "src/utilities/Range.h"
+
+namespace volley {
+
+class RangeFloat : public Range<float> {
+public:
+    using Range::Range;
+
+    // Uniform in [Min, Max], both ends included.
+    float GetRandom() const override;
+    float Clamp(float value) const;
+};
+
+} // namespace volley

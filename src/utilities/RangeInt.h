@@ -1,0 +1,16 @@
+#pragma once
+
+#include "src/Namespace.h"
+#include "src/utilities/Range.h"
+
+namespace volley {
+
+class RangeInt : public Range<int> {
+public:
+    using Range::Range;
+
+    // Uniform in [Min, Max): Max is excluded; a range with Min equal to Max yields Min.
+    int GetRandom() const override;
+};
+
+} // namespace volley
