@@ -2,6 +2,11 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/SdlInput.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderDevice.h"
+#include "engine/render/RenderSystem.h"
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +57,8 @@ std::string Application::Usage(const ApplicationConfig& config) {
          "  --frames N         quit after N frames\n"
          "  --data-dir DIR     where player data lives (default: $VOLLEY_DATA_DIR, $XDG_DATA_HOME/volley\n"
          "                     or ~/.local/share/volley)\n"
+         "  --screenshot FILE  write the last frame to FILE as a PNG (the frame --frames N ends on, default 1);\n"
+         "                     with --headless the frame is drawn in a hidden window\n"
          "  --scene PATH       the content path of the first scene";
     if (!config.defaultScene.empty())
         s += " (default: " + config.defaultScene + ")";
@@ -96,6 +103,15 @@ std::optional<ApplicationOptions> Application::ParseArguments(const std::vector<
             if (!v)
                 return std::nullopt;
             dataDir = *v;
+        } else if (arg == "--screenshot") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            if (v->empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+            options.screenshot = *v;
         } else if (arg == "--scene") {
             auto v = value();
             if (!v)
@@ -115,6 +131,8 @@ std::optional<ApplicationOptions> Application::ParseArguments(const std::vector<
         }
     }
     options.dataDir = dataDir ? *dataDir : DefaultDataDir();
+    if (!options.screenshot.empty() && !options.frames)
+        options.frames = 1;
     return options;
 }
 
@@ -135,12 +153,33 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
     std::signal(SIGTERM, OnInterrupt);
 
     try {
+        // The window goes after the World (the renderer's GL objects need its context to the end).
+        // A headless run makes one, hidden, only to draw a screenshot.
+        std::unique_ptr<Window> window;
+        if (!options.headless || !options.screenshot.empty()) {
+            WindowOptions windowOptions;
+            windowOptions.title = config.name;
+            windowOptions.hidden = options.headless;
+            window = std::make_unique<Window>(windowOptions);
+        }
         WorldOptions worldOptions;
         worldOptions.headless = options.headless;
         worldOptions.dataDir = options.dataDir;
+        if (!options.headless) {
+            worldOptions.input = std::make_unique<SdlInput>(*window);
+        } else if (window) {
+            auto scripted = std::make_unique<ScriptedInput>();
+            scripted->SetScreenSize(glm::vec2(window->DrawableSize()));
+            worldOptions.input = std::move(scripted);
+        }
         World world(std::move(worldOptions));
-        if (!options.headless)
-            Log::Info("This build has no window backend yet; running the frame loop without a window.");
+        if (window) {
+            auto device = std::make_unique<GlRenderDevice>();
+            Log::Info("Rendering with " + device->Describe() + ".");
+            RenderSystem& render = world.Service<RenderSystem>();
+            render.SetDevice(std::move(device));
+            render.SetSurface(window.get());
+        }
         try {
             if (!options.scene.empty())
                 world.LoadScene(options.scene);
@@ -150,9 +189,25 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
             Log::Error(e.what());
             return 2;
         }
+        bool screenshotFailed = false;
+        auto writeScreenshot = [&](const Image& image) {
+            std::string why;
+            if (!Screenshot::WritePng(options.screenshot, image, why)) {
+                Log::Error("No screenshot: " + why);
+                screenshotFailed = true;
+            }
+        };
         int frames = 0;
+        bool captured = false;
         while (!world.QuitRequested() && !interrupted && (!options.frames || frames < *options.frames)) {
             const auto frameStart = std::chrono::steady_clock::now();
+            const bool lastFrame = options.frames && frames + 1 == *options.frames;
+            if (lastFrame && !options.screenshot.empty() && !options.headless) {
+                world.Service<RenderSystem>().RequestCapture([&](const Image& image) {
+                    captured = true;
+                    writeScreenshot(image);
+                });
+            }
             world.Frame();
             ++frames;
             if (config.afterFrame && !config.afterFrame(world))
@@ -160,8 +215,19 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
             if (!options.headless)
                 PaceFrame(frameStart, world.GetTime().targetFrameRate);
         }
+        // Headless frames are never drawn, and a windowed one is not while minimised: draw it now.
+        if (!options.screenshot.empty() && !captured) {
+            std::string why;
+            world.Service<RenderSystem>().RequestCapture(nullptr);
+            if (!Screenshot::Capture(world, options.screenshot, why)) {
+                Log::Error("No screenshot: " + why);
+                screenshotFailed = true;
+            }
+        }
+        if (!options.screenshot.empty() && !screenshotFailed)
+            Log::Info("Screenshot written to " + options.screenshot.string() + ".");
         world.Quit();
-        return 0;
+        return screenshotFailed ? 1 : 0;
     } catch (const std::exception& e) {
         Log::Error(std::string("fatal: ") + e.what());
         return 1;

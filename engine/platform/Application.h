@@ -16,6 +16,7 @@ struct ApplicationOptions {
     std::optional<int> frames;        // stop after this many frames
     std::filesystem::path dataDir;    // resolved: --data-dir, VOLLEY_DATA_DIR, XDG_DATA_HOME/volley, ~/.local/share/volley
     std::string scene;                // content path of the first scene
+    std::filesystem::path screenshot; // write the last frame here as a PNG; empty: none
     bool help = false;
     std::vector<std::string> extra;   // arguments the game itself understands
 };

@@ -1,0 +1,173 @@
+#include "engine/platform/SdlInput.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Window.h"
+
+#include <SDL2/SDL.h>
+#include <glm/common.hpp>
+
+#include <algorithm>
+
+namespace engine {
+
+TouchTracker::Tracked* TouchTracker::Find(int64_t finger) {
+    for (Tracked& t : tracked_)
+        if (t.finger == finger && !t.ended)
+            return &t;
+    return nullptr;
+}
+
+void TouchTracker::Down(int64_t finger, glm::vec2 position) {
+    if (Tracked* stale = Find(finger)) {
+        // A second down without an up: the platform lost the up; end the old touch.
+        stale->ended = true;
+        stale->finger = -1;
+    }
+    int id = 0;
+    while (std::any_of(tracked_.begin(), tracked_.end(), [&](const Tracked& t) { return t.fingerId == id; }))
+        ++id;
+    tracked_.push_back({finger, id, position, position});
+}
+
+void TouchTracker::Move(int64_t finger, glm::vec2 position) {
+    if (Tracked* t = Find(finger))
+        t->position = position;
+}
+
+void TouchTracker::Up(int64_t finger, glm::vec2 position, bool canceled) {
+    if (Tracked* t = Find(finger)) {
+        t->position = position;
+        t->ended = true;
+        t->canceled = canceled;
+        t->finger = -1;
+    }
+}
+
+void TouchTracker::Frame(std::vector<Touch>& out) {
+    out.clear();
+    for (Tracked& t : tracked_) {
+        Touch touch;
+        touch.fingerId = t.fingerId;
+        touch.position = t.position;
+        if (!t.beganReported) {
+            touch.phase = TouchPhase::Began;
+            t.beganReported = true;
+        } else {
+            touch.deltaPosition = t.position - t.reported;
+            if (t.ended)
+                touch.phase = t.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+            else
+                touch.phase = t.position != t.reported ? TouchPhase::Moved : TouchPhase::Stationary;
+        }
+        t.reported = t.position;
+        out.push_back(touch);
+    }
+    // Gone once their end was reported; a touch that began this frame keeps its end for the next.
+    std::erase_if(tracked_, [&](const Tracked& t) {
+        for (const Touch& reported : out)
+            if (reported.fingerId == t.fingerId)
+                return t.ended && (reported.phase == TouchPhase::Ended || reported.phase == TouchPhase::Canceled);
+        return false;
+    });
+}
+
+SdlInput::SdlInput(Window& window) : window_(window) {
+    // The mouse is its own pointer (id -1) and touches are real touches: no synthesised copies.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    const float dpi = window_.DisplayDpi();
+    if (dpi > 0.f) {
+        dpi_ = dpi;
+    } else {
+        dpi_ = 160.f;
+        Log::Info("The display reports no dots per inch; using 160.");
+    }
+}
+
+glm::vec2 SdlInput::MouseToPixels(int x, int y) const {
+    return {static_cast<float>(x) * scale_.x, drawable_.y - static_cast<float>(y) * scale_.y};
+}
+
+glm::vec2 SdlInput::NormalisedToPixels(float x, float y) const { return {x * drawable_.x, (1.f - y) * drawable_.y}; }
+
+void SdlInput::Handle(const SDL_Event& event, InputState& state) {
+    window_.HandleEvent(event);
+    auto button = [](Uint8 sdl) { return sdl == SDL_BUTTON_LEFT ? 0 : sdl == SDL_BUTTON_RIGHT ? 1 : sdl == SDL_BUTTON_MIDDLE ? 2 : -1; };
+    switch (event.type) {
+    case SDL_QUIT:
+        if (onQuit_)
+            onQuit_();
+        else if (World* world = World::CurrentOrNull())
+            world->RequestQuit();
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.repeat)
+            break;
+        if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            Handle(quit, state);
+        } else if (event.key.keysym.sym == SDLK_F11) {
+            window_.ToggleFullscreen();
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID)
+            mouse_ = MouseToPixels(event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const int b = button(event.button.button);
+        if (b < 0 || event.button.which == SDL_TOUCH_MOUSEID)
+            break;
+        mouse_ = MouseToPixels(event.button.x, event.button.y);
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        held_[b] = down;
+        // Both edges are kept, so a click shorter than a frame is not lost.
+        (down ? state.mouseButtonsDown : state.mouseButtonsUp)[b] = true;
+        break;
+    }
+    case SDL_FINGERDOWN:
+        touches_.Down(event.tfinger.fingerId, NormalisedToPixels(event.tfinger.x, event.tfinger.y));
+        break;
+    case SDL_FINGERMOTION:
+        touches_.Move(event.tfinger.fingerId, NormalisedToPixels(event.tfinger.x, event.tfinger.y));
+        break;
+    case SDL_FINGERUP:
+        touches_.Up(event.tfinger.fingerId, NormalisedToPixels(event.tfinger.x, event.tfinger.y));
+        break;
+    default: break;
+    }
+}
+
+void SdlInput::Poll(InputState& state) {
+    const glm::ivec2 drawable = window_.DrawableSize();
+    const glm::ivec2 points = window_.WindowSize();
+    drawable_ = glm::max(glm::vec2(drawable), glm::vec2(1.f));
+    scale_ = drawable_ / glm::max(glm::vec2(points), glm::vec2(1.f));
+
+    for (int b = 0; b < 3; ++b)
+        state.mouseButtonsDown[b] = state.mouseButtonsUp[b] = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        Handle(event, state);
+    touches_.Frame(state.touches);
+
+    state.mousePosition = mouse_;
+    for (int b = 0; b < 3; ++b)
+        state.mouseButtons[b] = held_[b];
+    // On a touch screen the mouse follows the first touch, its left button held while it is down.
+    if (!state.touches.empty()) {
+        const Touch& first = state.touches.front();
+        const bool down = first.phase != TouchPhase::Ended && first.phase != TouchPhase::Canceled;
+        state.mousePosition = mouse_ = first.position;
+        state.mouseButtons[0] = down;
+        state.mouseButtonsDown[0] = state.mouseButtonsDown[0] || (first.phase == TouchPhase::Began);
+        state.mouseButtonsUp[0] = state.mouseButtonsUp[0] || !down;
+    }
+    state.dpi = dpi_;
+    state.screenSize = drawable_;
+}
+
+} // namespace engine
