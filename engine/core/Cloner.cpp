@@ -26,7 +26,8 @@ static std::unique_ptr<SceneObject> CopyStructure(const SceneObject& original, C
     for (size_t i = 0; i < components.size(); ++i) {
         const Component& from = *components[i];
         Component& to =
-            i == 0 ? static_cast<Component&>(clone->GetTransform()) : clone->AddComponent(from.Type());
+            i == 0 && from.Type().type == typeid(Transform) ? static_cast<Component&>(clone->GetTransform())
+                                                            : clone->AddComponent(from.Type());
         to.SetEnabled(from.Enabled());
         map.Add(from, to);
         pairs.emplace_back(&from, &to);

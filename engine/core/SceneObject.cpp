@@ -184,10 +184,32 @@ Component& SceneObject::AddComponent(const TypeInfo& type) {
     made.release();
     component->owner_ = this;
     component->type_ = &type;
+    if (auto* transform = dynamic_cast<Transform*>(component))
+        return ReplaceTransform(std::unique_ptr<Transform>(transform));
     components_.emplace_back(component);
     if (activeInHierarchy_)
         GetWorld()->CreateComponent(*component);
     return *component;
+}
+
+// A kind of Transform (a RectTransform) takes the plain one's place as the first component, keeping the
+// local pose, so that everything reaching the object's transform sees the specialised one.
+Component& SceneObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
+    if (typeid(*transform_) != typeid(Transform))
+        throw InvalidCastError("An object has exactly one Transform; '" + name_ + "' already has a " +
+                               transform_->TypeName() + ".");
+    replacement->localPosition_ = transform_->localPosition_;
+    replacement->localRotation_ = transform_->localRotation_;
+    replacement->localScale_ = transform_->localScale_;
+    Transform* made = replacement.get();
+    transform_ = made;
+    components_[0] = std::move(replacement);
+    made->MarkChanged();
+    if (activeInHierarchy_) {
+        GetWorld()->TouchStructure();
+        GetWorld()->CreateComponent(*made);
+    }
+    return *made;
 }
 
 void SceneObject::SendHook(const std::string& name, const Value& arg) {

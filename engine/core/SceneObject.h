@@ -56,6 +56,7 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
 
     // Components. AddComponent runs OnCreate and OnEnable before returning when the object is active.
+    // A type derived from Transform replaces the plain Transform in place, keeping its local pose.
     template <class T> T& AddComponent() { return static_cast<T&>(AddComponent(TypeRegistry::Of<T>())); }
     Component& AddComponent(const TypeInfo& type);
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -100,6 +101,7 @@ private:
     void AttachChild(std::unique_ptr<SceneObject> child, size_t index);
     std::unique_ptr<SceneObject> DetachChild(SceneObject& child);
     void SetSceneRecursive(Scene* scene);
+    Component& ReplaceTransform(std::unique_ptr<Transform> replacement);
     World* GetWorld() const;
 
     std::string name_;

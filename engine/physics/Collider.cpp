@@ -60,7 +60,7 @@ void Collider::WorldPose(glm::vec3& position, glm::quat& rotation) const {
     position = t.Position() + rotation * (center_ * t.LossyScale());
 }
 
-ColliderBounds Collider::WorldBounds() const {
+Bounds Collider::WorldBounds() const {
     btTransform pose;
     std::unique_ptr<btCollisionShape> temporary;
     const btCollisionShape* shape = shape_.get();

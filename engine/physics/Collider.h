@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/physics/ColliderBounds.h"
+#include "engine/core/Bounds.h"
 #include "engine/physics/PhysicsHandle.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/RaycastHit.h"
@@ -36,7 +36,7 @@ public:
     // The body this collider moves with, or null when it is static.
     RigidBody* AttachedRigidbody() const { return body_; }
     // The world-space box around the collider as the physics world has it now.
-    ColliderBounds WorldBounds() const;
+    Bounds WorldBounds() const;
     // Casts a ray against this collider only, whatever its layer; disabled colliders are never hit.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity()) const;

@@ -3,7 +3,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
-#include "engine/render/Ray.h"
+#include "engine/core/Ray.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>

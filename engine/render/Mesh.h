@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Bounds.h"
 #include "engine/core/EnumNames.h"
 
 #include <glm/vec2.hpp>
@@ -13,13 +14,6 @@ namespace engine {
 
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad };
 VOLLEY_ENUM_NAMES(PrimitiveType, "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad");
-
-struct Bounds {
-    glm::vec3 min{0.f};
-    glm::vec3 max{0.f};
-    glm::vec3 Center() const { return (min + max) * 0.5f; }
-    glm::vec3 Size() const { return max - min; }
-};
 
 // Triangles with one normal per face: every triangle has vertices of its own, which gives the
 // flat-shaded look without derivatives in the shader. Positions are also what physics takes as the

@@ -124,7 +124,7 @@ TEST_F(RigidBodyTest, ResizingAColliderReshapesItAndBoundsFollow) {
     SceneObject& o = Object("Box", {1, 2, 3});
     o.GetTransform().SetLocalScale({2, 2, 2});
     BoxCollider& box = Box(o, {1, 1, 1});
-    ColliderBounds b = box.WorldBounds();
+    Bounds b = box.WorldBounds();
     EXPECT_NEAR(glm::length(b.min - glm::vec3(0, 1, 2)), 0.f, 1e-4f);
     EXPECT_NEAR(glm::length(b.max - glm::vec3(2, 3, 4)), 0.f, 1e-4f);
     box.SetSize({1, 3, 1});

@@ -5,8 +5,8 @@
 
 namespace engine {
 
-// An axis-aligned box in world space.
-struct ColliderBounds {
+// An axis-aligned box (world space wherever it is returned as world bounds).
+struct Bounds {
     glm::vec3 min{0.f};
     glm::vec3 max{0.f};
 
@@ -16,7 +16,7 @@ struct ColliderBounds {
     bool Contains(const glm::vec3& p) const {
         return glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max));
     }
-    bool Intersects(const ColliderBounds& o) const {
+    bool Intersects(const Bounds& o) const {
         return glm::all(glm::lessThanEqual(min, o.max)) && glm::all(glm::greaterThanEqual(max, o.min));
     }
 };
