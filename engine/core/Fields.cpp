@@ -22,7 +22,9 @@ void Field::Load(const json& value, ContentReader& reader) const {
 void Fields::Add(std::string_view name, void* address, const FieldOps& ops) {
     if (Find(name))
         throw EngineError("The field '" + std::string(name) + "' is reflected twice.");
-    fields_.push_back(Field{std::string(name), address, &ops});
+    if (fields_.empty())
+        fields_.reserve(8); // most records have a handful of fields: one allocation for the list
+    fields_.push_back(Field{name, address, &ops});
 }
 
 const Field* Fields::Find(std::string_view name) const {
@@ -40,21 +42,21 @@ void Fields::Load(const json& object, ContentReader& reader,
             continue;
         std::string known;
         for (const Field& f : fields_)
-            known += (known.empty() ? "" : ", ") + f.name;
+            known += (known.empty() ? "" : ", ") + std::string(f.name);
         auto scope = reader.EnterField(key);
         reader.Fail(known.empty() ? "unknown field (this type has no fields)"
                                   : "unknown field (fields: " + known + ")");
     }
     // In declaration order, so a record sees its fields arrive the way it lists them.
     for (const Field& f : fields_)
-        if (auto it = object.find(f.name); it != object.end())
+        if (auto it = object.find(std::string(f.name)); it != object.end())
             f.Load(*it, reader);
 }
 
 json Fields::Save() const {
     json out = json::object();
     for (const Field& f : fields_)
-        out[f.name] = f.Save();
+        out[std::string(f.name)] = f.Save();
     return out;
 }
 

@@ -42,7 +42,7 @@ struct FieldOps {
 template <class T> const FieldOps& FieldOpsFor(); // FieldCodec.h
 
 struct Field {
-    std::string name;
+    std::string_view name; // a string literal in the type's Reflect, so it outlives every list
     void* address = nullptr;
     const FieldOps* ops = nullptr;
 
