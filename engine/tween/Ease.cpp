@@ -6,9 +6,9 @@
 namespace engine {
 
 namespace {
-constexpr float kBack = 1.70158f;        // about 10% overshoot
+constexpr float kBack = 1.70158f; // about 10% overshoot
 constexpr float kBackInOut = kBack * 1.525f;
-constexpr float kElasticPeriod = 0.3f;   // of the whole tween
+constexpr float kElasticPeriod = 0.3f; // of the whole tween
 constexpr float kTwoPi = 2.f * std::numbers::pi_v<float>;
 
 float InElastic(float t) {

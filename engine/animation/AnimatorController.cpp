@@ -1,0 +1,106 @@
+#include "engine/animation/AnimatorController.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <algorithm>
+
+namespace engine {
+
+VOLLEY_ASSET(AnimatorController);
+
+void AnimatorController::Reflect(Fields& f) {
+    f("Parameters", Parameters);
+    f("Layers", Layers);
+    f("Clips", Clips);
+}
+
+void AnimatorController::OnCreate() {
+    Prepare();
+}
+
+int AnimatorController::FindLayer(const std::string& name) const {
+    for (size_t i = 0; i < Layers.size(); ++i)
+        if (Layers[i].Name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int AnimatorController::FindParameter(const std::string& name) const {
+    for (size_t i = 0; i < Parameters.size(); ++i)
+        if (Parameters[i].Name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const AnimationClip* AnimatorController::FindClip(const std::string& name) const {
+    for (const AnimationClip& clip : Clips)
+        if (clip.Name == name)
+            return &clip;
+    return nullptr;
+}
+
+int AnimatorController::ClipIndexOf(int layer, int state) const {
+    if (layer < 0 || state < 0 || static_cast<size_t>(layer) >= stateClips_.size() ||
+        static_cast<size_t>(state) >= stateClips_[static_cast<size_t>(layer)].size())
+        return -1;
+    return stateClips_[static_cast<size_t>(layer)][static_cast<size_t>(state)];
+}
+
+void AnimatorController::Prepare() {
+    const std::string where = Path().empty() ? "animator controller" : "animator controller '" + Path() + "'";
+    for (AnimationClip& clip : Clips)
+        std::erase_if(clip.Curves, [&](AnimationCurve& curve) {
+            const std::string problem = curve.Prepare();
+            if (!problem.empty())
+                Log::Error(where + ", clip '" + clip.Name + "': " + problem + "; the curve is left out",
+                           this);
+            return !problem.empty();
+        });
+
+    auto dropBadTransitions = [&](AnimatorLayer& layer, std::vector<AnimatorTransition>& transitions,
+                                  const std::string& from) {
+        std::erase_if(transitions, [&](const AnimatorTransition& t) {
+            std::string problem;
+            if (layer.FindState(t.To) < 0)
+                problem = "goes to '" + t.To + "', which is no state of the layer";
+            for (const AnimatorCondition& c : t.Conditions)
+                if (problem.empty() && FindParameter(c.Parameter) < 0)
+                    problem = "tests '" + c.Parameter + "', which is no parameter";
+            if (!problem.empty())
+                Log::Error(where + ", layer '" + layer.Name + "': a transition from " + from + " " + problem +
+                               "; it is left out",
+                           this);
+            return !problem.empty();
+        });
+    };
+
+    stateClips_.assign(Layers.size(), {});
+    for (size_t l = 0; l < Layers.size(); ++l) {
+        AnimatorLayer& layer = Layers[l];
+        for (AnimatorState& state : layer.States) {
+            if (state.Clip.empty())
+                state.Clip = state.Name;
+            int index = -1;
+            for (size_t c = 0; c < Clips.size() && index < 0; ++c)
+                if (Clips[c].Name == state.Clip)
+                    index = static_cast<int>(c);
+            if (index < 0)
+                Log::Error(where + ", layer '" + layer.Name + "': state '" + state.Name + "' plays clip '" +
+                               state.Clip + "', which the controller does not have; the state shows nothing",
+                           this);
+            stateClips_[l].push_back(index);
+            dropBadTransitions(layer, state.Transitions, "'" + state.Name + "'");
+        }
+        dropBadTransitions(layer, layer.AnyState, "any state");
+        if (!layer.DefaultState.empty() && layer.FindState(layer.DefaultState) < 0) {
+            Log::Error(where + ", layer '" + layer.Name + "': the default state '" + layer.DefaultState +
+                           "' is no state of the layer; the first state is used",
+                       this);
+            layer.DefaultState.clear();
+        }
+    }
+}
+
+} // namespace engine
