@@ -43,10 +43,19 @@ std::string ContentPath::Problem(const fs::path& contentDir, const std::string& 
     return {};
 }
 
+std::string ContentPath::WithoutExtension(const std::string& path) {
+    const std::string extension = kExtension;
+    if (path.size() > extension.size() &&
+        path.compare(path.size() - extension.size(), extension.size(), extension) == 0)
+        return path.substr(0, path.size() - extension.size());
+    return path;
+}
+
 fs::path ContentPath::File(const fs::path& contentDir, const std::string& path) {
-    if (std::string problem = Problem(contentDir, path); !problem.empty())
+    const std::string bare = WithoutExtension(path);
+    if (std::string problem = Problem(contentDir, bare); !problem.empty())
         throw ContentError(path, "", "", problem);
-    return contentDir / (path + kExtension);
+    return contentDir / (bare + kExtension);
 }
 
 } // namespace engine

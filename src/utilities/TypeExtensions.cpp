@@ -25,7 +25,7 @@ std::optional<FieldDescription> Lookup(const Node& node, const std::string& name
         const Field* field = node.fields->Find(name);
         if (!field)
             return std::nullopt;
-        return FieldDescription{field->name, field->Kind(), field->Save()};
+        return FieldDescription{std::string(field->name), field->Kind(), field->Save()};
     }
     if (!node.value.is_object() || !node.value.contains(name))
         return std::nullopt;

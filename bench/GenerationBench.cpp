@@ -1,0 +1,116 @@
+// Building and clearing levels from a 200-object template: time per level, and the memory a long run
+// keeps (allocated bytes and resident set after 10 and after 1,000 build/clear cycles).
+#include "engine/core/Assets.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/TestWorld.h"
+#include "engine/render/MeshRenderer.h"
+#include "src/generation/DefaultCollector.h"
+#include "src/generation/LevelGenerationManager.h"
+#include "src/generation/LevelGenerator.h"
+#include "src/generation/LevelProvider.h"
+#include "src/generation/LevelSelectorAdapter.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace volley;
+
+constexpr int kTemplateObjects = 200;
+
+// A world holding level generation over two 200-object templates (a root, 197 props in rows and the
+// two markers), each prop with a mesh renderer.
+struct Levels {
+    engine::TestWorld world;
+    LevelGenerationManager* manager = nullptr;
+
+    Levels() {
+        LevelProvider* provider = nullptr;
+        engine::SceneObject& root = world.CreateObject("Level Generation");
+        root.SetActive(false);
+        provider = &root.AddComponent<LevelProvider>();
+        provider->selector = engine::Assets::Create<LevelSelectorAdapter>();
+        for (const char* name : {"A", "B"})
+            provider->levels.emplace_back(&Template(name));
+        manager = &root.AddComponent<LevelGenerationManager>();
+        manager->SetProvider(engine::Ref<LevelProvider>(provider));
+        engine::SceneObject& below = world.CreateObject("Generator", &root);
+        auto& collector = below.AddComponent<DefaultCollector>();
+        below.AddComponent<LevelGenerator>().SetCollector(engine::Ref<DefaultCollector>(&collector));
+        root.SetActive(true);
+    }
+
+    engine::SceneObject& Template(const std::string& name) {
+        engine::SceneObject& piece = world.CreateObject(name);
+        piece.SetActive(false);
+        for (int i = 0; i < kTemplateObjects - 3; ++i) {
+            engine::SceneObject& prop = world.CreateObject("Prop " + std::to_string(i), &piece);
+            prop.GetTransform().SetLocalPosition({float(i % 10) - 5.f, 0.f, float(i / 10) - 10.f});
+            prop.AddComponent<engine::MeshRenderer>();
+        }
+        world.CreateObject("beginning", &piece).GetTransform().SetLocalPosition({0, 0, -10});
+        world.CreateObject("end", &piece).GetTransform().SetLocalPosition({0, 0, 10});
+        return piece;
+    }
+
+    // What the game does between two levels: clear the one played, build the next, finish the frame.
+    void Cycle(int level) {
+        if (level > 1)
+            manager->Clear(level - 1);
+        benchmark::DoNotOptimize(manager->Generate(level));
+        world.Frame();
+    }
+};
+
+size_t AllocatedBytes() {
+    return mallinfo2().uordblks;
+}
+
+size_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+void BM_GenerateAndClearLevel(benchmark::State& state) {
+    Levels levels;
+    int level = 0;
+    for (auto _ : state)
+        levels.Cycle(++level);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["objects_per_level"] = kTemplateObjects;
+}
+BENCHMARK(BM_GenerateAndClearLevel)->Unit(benchmark::kMicrosecond);
+
+// Memory kept by a run: measured after 10 and after 1,000 cycles of the same world.
+void BM_MemoryAfterCycles(benchmark::State& state) {
+    for (auto _ : state) {
+        auto levels = std::make_unique<Levels>();
+        int level = 0;
+        for (; level < 10; ++level)
+            levels->Cycle(level + 1);
+        const size_t allocated10 = AllocatedBytes();
+        const size_t resident10 = ResidentBytes();
+        for (; level < 1000; ++level)
+            levels->Cycle(level + 1);
+        levels->Cycle(++level); // the last one cleared too
+        state.counters["allocated_after_10_KiB"] = double(allocated10) / 1024.0;
+        state.counters["allocated_after_1000_KiB"] = double(AllocatedBytes()) / 1024.0;
+        state.counters["allocated_growth_per_level_B"] =
+            (double(AllocatedBytes()) - double(allocated10)) / 991.0;
+        state.counters["rss_after_10_MiB"] = double(resident10) / (1024.0 * 1024.0);
+        state.counters["rss_after_1000_MiB"] = double(ResidentBytes()) / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK(BM_MemoryAfterCycles)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

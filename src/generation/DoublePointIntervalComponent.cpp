@@ -1,0 +1,14 @@
+#include "src/generation/DoublePointIntervalComponent.h"
+
+#include "engine/core/Fields.h"
+#include "src/Namespace.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(DoublePointIntervalComponent);
+
+void DoublePointIntervalComponent::Reflect(Fields& fields) {
+    fields("interval", interval);
+}
+
+} // namespace volley

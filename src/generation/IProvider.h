@@ -1,0 +1,16 @@
+#pragma once
+
+#include "src/Namespace.h"
+#include "src/generation/PartnerSlot.h"
+
+namespace volley {
+
+// Decides which template comes next.
+template <class TData> class IProvider {
+public:
+    virtual ~IProvider() = default;
+    virtual GenerationValue<TData> Provide() = 0;
+    virtual void ResetState() = 0;
+};
+
+} // namespace volley

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "src/Namespace.h"
+
+namespace volley {
+
+// The level number of a built level, added to each level clone; components inside a level read it.
+class LevelInfo : public Component {
+public:
+    int Level() const { return level; }
+    void SetLevel(int value) { level = value; }
+
+    void Reflect(Fields& fields) override;
+
+private:
+    int level = 0;
+};
+
+} // namespace volley

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "src/Namespace.h"
+#include "src/generation/LevelSelectorAdapter.h"
+#include "src/generation/Provider.h"
+#include "src/generation/SpecialPiece.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace volley {
+
+// Which template each level number plays. The lists are scene data; the choice is made by the
+// LevelSelector held in the `selector` asset.
+class LevelProvider : public Provider<LevelProvider, LevelSelectorAdapter, SceneObject> {
+public:
+    using LevelSelector = volley::LevelSelector;
+
+    // The regular levels, in play order.
+    std::vector<Ref<SceneObject>> levels;
+    // Templates pinned to level numbers.
+    std::vector<SpecialPiece> specialLevels;
+    // The selection history: template instance id to the last level it was chosen for, and level
+    // number to its template (keys 1 to its size, without gaps).
+    std::map<uint64_t, int> occurrency;
+    std::map<int, Ref<SceneObject>> map;
+
+    // The template of the current level.
+    Ref<SceneObject> Provide() override;
+    Ref<SceneObject> Provide(int level);
+    // A hand-placed level that applies to every level from 1 on.
+    void AddEditorLevel(const Ref<SceneObject>& go);
+
+    void Reflect(Fields& fields) override;
+};
+
+} // namespace volley

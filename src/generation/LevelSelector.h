@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "src/Namespace.h"
+#include "src/generation/Selector.h"
+
+namespace volley {
+
+class LevelProvider;
+
+// Chooses the template of each level number: the regular levels in list order first, then a seeded
+// draw among the half that waited longest; special pieces take the levels they are pinned to. The
+// choices are remembered, filled from level 1 upward, so level N never depends on what was asked
+// before. The draw uses the engine's global generator with a state of its own swapped in and out
+// within each call.
+class LevelSelector : public Selector<LevelProvider, SceneObject, SceneObject> {
+public:
+    static constexpr int RANDOM_SEED = 501;
+
+    // Out of line, where LevelProvider is complete: the generic base's operations need it.
+    LevelSelector();
+    LevelSelector(const LevelSelector& other);
+    LevelSelector& operator=(const LevelSelector& other);
+    ~LevelSelector() override;
+
+    // Remembers the provider and seeds the private generator.
+    void Initialize(LevelProvider& levelProvider) override;
+    // The global generator's state seeded with RANDOM_SEED, copied; the global state is left untouched.
+    void InitRandomState();
+
+    // The template of `level`; empty below 1 (nothing changes then).
+    Ref<SceneObject> Select(int level);
+    // The template of the current level.
+    Ref<SceneObject> Select() override;
+    void Reset() override;
+
+    Random::State RandomState() const { return randomState; }
+
+private:
+    Ref<SceneObject> Choose(int level);
+
+    Random::State randomState{};
+};
+
+} // namespace volley
