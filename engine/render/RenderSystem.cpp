@@ -125,6 +125,8 @@ void RenderSystem::Render(World& world) {
         device_->Clear(Color::Black(), true);
     for (Camera* camera : cameras)
         DrawCamera(world, *camera, size, lighting);
+    for (size_t i = 0; i < overlays_.size(); ++i)
+        overlays_[i]->DrawOverlay(world, *device_, size);
     if (capture_) {
         auto capture = std::move(capture_);
         capture_ = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldSystem.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/RenderOverlay.h"
 #include "engine/render/RenderQueue.h"
 
 #include <functional>
@@ -43,6 +44,10 @@ public:
     // Draws one frame now, whether or not the World is headless.
     void Render(World& world);
     // The next rendered frame's pixels go to `callback` before it is presented.
+    // Overlays draw in the order they were added, after every camera.
+    void AddOverlay(RenderOverlay& overlay) { overlays_.push_back(&overlay); }
+    void RemoveOverlay(RenderOverlay& overlay) { std::erase(overlays_, &overlay); }
+
     void RequestCapture(std::function<void(const Image&)> callback) { capture_ = std::move(callback); }
 
     void Register(Renderer& renderer);
@@ -85,6 +90,7 @@ private:
     std::vector<Component*> sceneComponents_;
     std::vector<DebugLine> debugLines_;
     std::function<void(const Image&)> capture_;
+    std::vector<RenderOverlay*> overlays_;
     RenderQueue queue_;
 };
 

@@ -1,0 +1,93 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+
+#include <cmath>
+
+namespace engine {
+
+VOLLEY_COMPONENT(Canvas);
+
+float Canvas::ScaleFactorFor(glm::vec2 screen) const {
+    if (ScaleMode == CanvasScaleMode::ConstantPixelSize || ReferenceResolution.x <= 0.f ||
+        ReferenceResolution.y <= 0.f || screen.x <= 0.f || screen.y <= 0.f)
+        return ScaleFactor > 0.f ? ScaleFactor : 1.f;
+    const float w = std::log2(screen.x / ReferenceResolution.x);
+    const float h = std::log2(screen.y / ReferenceResolution.y);
+    return std::exp2(w + (h - w) * MatchWidthOrHeight);
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (SceneObject* o = Owner().Parent(); o; o = o->Parent())
+        if (o->GetComponent<Canvas>())
+            return false;
+    return true;
+}
+
+Camera* Canvas::EventCamera() const {
+    if (RenderMode == CanvasRenderMode::ScreenSpaceOverlay)
+        return nullptr;
+    if (Camera* camera = WorldCamera.Get())
+        return camera;
+    return Camera::main();
+}
+
+RectTransform& Canvas::GetRectTransform() const {
+    return RequireRectTransform(Owner());
+}
+
+void Canvas::FitToScreen(glm::vec2 screen) {
+    if (RenderMode != CanvasRenderMode::ScreenSpaceOverlay || !IsRootCanvas())
+        return;
+    RectTransform& rect = GetRectTransform();
+    const float scale = ScaleFactorFor(screen);
+    if (rect.AnchorMin() != glm::vec2(0.f))
+        rect.SetAnchorMin(glm::vec2(0.f));
+    if (rect.AnchorMax() != glm::vec2(0.f))
+        rect.SetAnchorMax(glm::vec2(0.f));
+    if (rect.Pivot() != glm::vec2(0.5f))
+        rect.SetPivot(glm::vec2(0.5f));
+    if (rect.SizeDelta() != screen / scale)
+        rect.SetSizeDelta(screen / scale);
+    const glm::vec3 centre(screen * 0.5f, 0.f);
+    if (rect.LocalRotation() != glm::quat(1, 0, 0, 0))
+        rect.SetLocalRotation(glm::quat(1, 0, 0, 0));
+    if (rect.LocalScale() != glm::vec3(scale, scale, 1.f))
+        rect.SetLocalScale({scale, scale, 1.f});
+    // A root's anchored position is its place on the screen.
+    if (rect.AnchoredPosition() != glm::vec2(centre))
+        rect.SetAnchoredPosition(glm::vec2(centre));
+}
+
+void Canvas::OnCreate() {
+    GetRectTransform();
+}
+
+void Canvas::OnEnable() {
+    World& world = World::Current();
+    world.Service<CanvasSystem>().Register(*this);
+    world.Service<EventSystem>();
+    FitToScreen(world.GetInput().screenSize);
+}
+
+void Canvas::OnDisable() {
+    if (CanvasSystem* system = World::Current().FindService<CanvasSystem>())
+        system->Unregister(*this);
+}
+
+void Canvas::Reflect(Fields& f) {
+    f("renderMode", RenderMode);
+    f("scaleMode", ScaleMode);
+    f("referenceResolution", ReferenceResolution);
+    f("matchWidthOrHeight", MatchWidthOrHeight);
+    f("scaleFactor", ScaleFactor);
+    f("worldCamera", WorldCamera);
+    f("sortingOrder", SortingOrder);
+}
+
+} // namespace engine

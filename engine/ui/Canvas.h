@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Ref.h"
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+class Camera;
+class RectTransform;
+
+enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
+VOLLEY_ENUM_NAMES(CanvasRenderMode, "ScreenSpaceOverlay", "WorldSpace");
+
+enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+VOLLEY_ENUM_NAMES(CanvasScaleMode, "ConstantPixelSize", "ScaleWithScreenSize");
+
+// The root of a user interface. An overlay canvas covers the screen: its rectangle is the screen
+// divided by the scale factor, scaled back up so that world units are pixels from the bottom-left,
+// and it draws over the 3-D scene. A world-space canvas is a rectangle placed in the scene, drawn by
+// its camera (the main camera when none is set). A canvas inside another canvas is part of it.
+class Canvas : public Component {
+public:
+    CanvasRenderMode RenderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    CanvasScaleMode ScaleMode = CanvasScaleMode::ConstantPixelSize;
+    // ScaleWithScreenSize: the layout is made for this screen and scaled to the real one, matching its
+    // width (0), its height (1) or a blend in between (geometric, so halfway is fair to both).
+    glm::vec2 ReferenceResolution{1080.f, 1920.f};
+    float MatchWidthOrHeight = 0.f;
+    // ConstantPixelSize: units per pixel.
+    float ScaleFactor = 1.f;
+    Ref<Camera> WorldCamera;
+    // Overlay canvases draw in this order, higher over lower; ties in hierarchy order.
+    int SortingOrder = 0;
+
+    // The scale in use for a screen of that size.
+    float ScaleFactorFor(glm::vec2 screenSize) const;
+    bool IsRootCanvas() const;
+    // The camera that draws and ray casts a world-space canvas; nullptr for an overlay canvas.
+    Camera* EventCamera() const;
+    RectTransform& GetRectTransform() const;
+
+    // Sizes and places an overlay canvas for the screen; world-space canvases keep their transform.
+    void FitToScreen(glm::vec2 screenSize);
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Reflect(Fields& f) override;
+};
+
+} // namespace engine

@@ -1,0 +1,157 @@
+#include "engine/ui/CanvasSystem.h"
+
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+constexpr int kLayoutRounds = 4;
+
+void CollectActive(SceneObject& o, std::vector<SceneObject*>& out) {
+    if (!o.ActiveInHierarchy() || o.IsMarkedForDestruction())
+        return;
+    out.push_back(&o);
+    for (const auto& child : o.Children())
+        CollectActive(*child, out);
+}
+
+void CollectGraphics(const SceneObject& o, float alpha, std::vector<CanvasSystem::DrawItem>& out) {
+    if (!o.ActiveInHierarchy() || o.IsMarkedForDestruction())
+        return;
+    for (CanvasGroup* group : o.GetComponents<CanvasGroup>())
+        if (group->Enabled())
+            alpha *= group->Alpha();
+    for (Graphic* g : o.GetComponents<Graphic>())
+        if (g->IsActiveAndEnabled() && !g->IsMarkedForDestruction())
+            out.push_back({g, alpha});
+    for (const auto& child : o.Children())
+        CollectGraphics(*child, alpha, out);
+}
+
+} // namespace
+
+CanvasSystem::~CanvasSystem() {
+    if (!overlay_)
+        return;
+    if (World* world = World::CurrentOrNull())
+        if (RenderSystem* render = world->FindService<RenderSystem>())
+            render->RemoveOverlay(*overlay_);
+}
+
+void CanvasSystem::Register(Canvas& canvas) {
+    for (const auto& c : canvases_)
+        if (c.Get() == &canvas)
+            return;
+    canvases_.emplace_back(&canvas);
+    SetDirty();
+    if (!overlay_) {
+        overlay_ = std::make_unique<UiOverlay>();
+        World::Current().Service<RenderSystem>().AddOverlay(*overlay_);
+    }
+}
+
+void CanvasSystem::Unregister(Canvas& canvas) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
+    SetDirty();
+}
+
+std::vector<Canvas*> CanvasSystem::RootCanvasesInDrawOrder(World& world) const {
+    std::unordered_map<const Canvas*, int> order;
+    int next = 0;
+    world.Walk([&](SceneObject& o) {
+        if (!o.ActiveInHierarchy())
+            return false;
+        for (Canvas* c : o.GetComponents<Canvas>())
+            order[c] = next++;
+        return true;
+    });
+    std::vector<Canvas*> roots;
+    for (const auto& ref : canvases_)
+        if (Canvas* c = ref.Get(); c && c->IsActiveAndEnabled() && !c->IsMarkedForDestruction() &&
+                                   c->IsRootCanvas() && order.contains(c))
+            roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) {
+        const bool aOverlay = a->RenderMode == CanvasRenderMode::ScreenSpaceOverlay;
+        const bool bOverlay = b->RenderMode == CanvasRenderMode::ScreenSpaceOverlay;
+        if (aOverlay != bOverlay)
+            return !aOverlay;
+        if (a->SortingOrder != b->SortingOrder)
+            return a->SortingOrder < b->SortingOrder;
+        return order.at(a) < order.at(b);
+    });
+    return roots;
+}
+
+std::vector<CanvasSystem::DrawItem> CanvasSystem::GraphicsOf(const Canvas& canvas) const {
+    std::vector<DrawItem> items;
+    float alpha = 1.f;
+    for (const SceneObject* o = canvas.Owner().Parent(); o; o = o->Parent())
+        for (CanvasGroup* group : o->GetComponents<CanvasGroup>())
+            if (group->Enabled())
+                alpha *= group->Alpha();
+    CollectGraphics(canvas.Owner(), alpha, items);
+    return items;
+}
+
+void CanvasSystem::FitCanvases(World& world) {
+    const glm::vec2 screen = world.GetInput().screenSize;
+    for (const auto& ref : canvases_)
+        if (Canvas* c = ref.Get(); c && c->IsActiveAndEnabled())
+            c->FitToScreen(screen);
+}
+
+void CanvasSystem::RebuildImmediate(World& world, RectTransform& root) {
+    for (int round = 0; round < kLayoutRounds; ++round) {
+        std::vector<SceneObject*> objects;
+        CollectActive(root.Owner(), objects);
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            for (ContentSizeFitter* fitter : (*it)->GetComponents<ContentSizeFitter>())
+                if (fitter->IsActiveAndEnabled())
+                    world.Invoke(*fitter, "Fit", [&] { fitter->Fit(); });
+        for (SceneObject* o : objects)
+            for (LayoutGroup* group : o->GetComponents<LayoutGroup>())
+                if (group->IsActiveAndEnabled())
+                    world.Invoke(*group, "Arrange", [&] { group->Arrange(); });
+        std::vector<SceneObject*> changed;
+        for (SceneObject* o : objects)
+            if (auto* rect = dynamic_cast<RectTransform*>(&o->GetTransform())) {
+                rect->ApplyAnchoredPosition();
+                if (rect->TakeRectChange())
+                    changed.push_back(o);
+            }
+        if (changed.empty())
+            return;
+        for (SceneObject* o : changed) {
+            std::vector<Component*> receivers;
+            for (const auto& c : o->Components())
+                if (c->IsActiveAndEnabled() && !c->IsMarkedForDestruction())
+                    receivers.push_back(c.get());
+            for (Component* c : receivers)
+                world.Invoke(*c, "OnRectDimensionsChanged", [c] { c->OnRectDimensionsChanged(); });
+        }
+    }
+}
+
+void CanvasSystem::OnLayout(World& world) {
+    FitCanvases(world);
+    std::vector<Canvas*> roots;
+    for (const auto& ref : canvases_)
+        if (Canvas* c = ref.Get();
+            c && c->IsActiveAndEnabled() && !c->IsMarkedForDestruction() && c->IsRootCanvas())
+            roots.push_back(c);
+    for (Canvas* c : roots)
+        RebuildImmediate(world, c->GetRectTransform());
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+}
+
+} // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// A glyph rasterised at one pixel size into the font's atlas. Offsets are in pixels from the pen on
+// the baseline to the bitmap's top-left corner, y down.
+struct Glyph {
+    glm::ivec2 atlasPosition{0};
+    glm::ivec2 size{0};
+    glm::ivec2 offset{0};
+};
+
+// A TrueType font through stb_truetype, with one greyscale atlas of the glyphs drawn so far. Glyphs
+// are rasterised at the pixel size they are shown at, so text stays crisp at any scale; outlined
+// glyphs are the glyph grown by the outline's radius. Metrics take an em size in pixels.
+class Font {
+public:
+    static constexpr int kAtlasSize = 1024;
+
+    // DejaVu Sans from fonts-dejavu-core, loaded once; nullptr (logged once) when the file is missing.
+    static std::shared_ptr<Font> Default();
+    static std::shared_ptr<Font> Load(const std::filesystem::path& file, std::string& error);
+    ~Font();
+
+    float Ascent(float em) const;
+    float Descent(float em) const; // negative: below the baseline
+    float LineHeight(float em) const;
+    float Advance(char32_t codepoint, float em) const;
+    float Kerning(char32_t left, char32_t right, float em) const;
+
+    // The glyph at that em size in whole pixels, grown by `outline` pixels when above zero. Filling a
+    // full atlas starts it afresh (Version changes), so the glyphs of one frame must fit in it.
+    Glyph GetGlyph(char32_t codepoint, int em, int outline = 0);
+
+    const std::vector<uint8_t>& AtlasPixels() const { return atlas_; }
+    // Changes whenever the atlas's pixels do.
+    uint64_t Version() const { return version_; }
+
+private:
+    struct Impl;
+    Font() = default;
+
+    bool Reserve(glm::ivec2 size, glm::ivec2& at);
+    void ClearAtlas();
+
+    std::unique_ptr<Impl> impl_;
+    std::vector<uint8_t> atlas_;
+    std::unordered_map<uint64_t, Glyph> glyphs_;
+    glm::ivec2 shelf_{1, 1}; // where the next glyph goes on the current shelf
+    int shelfHeight_ = 0;
+    uint64_t version_ = 1;
+};
+
+} // namespace engine

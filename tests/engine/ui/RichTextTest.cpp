@@ -1,0 +1,110 @@
+#include "engine/ui/RichText.h"
+
+#include "UiFixture.h"
+#include "engine/ui/Color32.h"
+#include "engine/ui/RichTextLabel.h"
+#include "engine/ui/UiImage.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+TEST(Color32Test, AFloatChannelBecomesItsRoundedEightBitValueClampedToTheRange) {
+    const struct {
+        float in;
+        int out;
+    } cases[] = {{0.f, 0},      {1.f, 255},       {0.5f, 128},          {0.498f, 127},
+                 {0.502f, 128}, {1.f / 255.f, 1}, {0.4f / 255.f, 0},    {0.6f / 255.f, 1},
+                 {-0.3f, 0},    {1.7f, 255},      {254.5f / 255.f, 255}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Color32::Channel(c.in), c.out) << c.in;
+    EXPECT_EQ(Color32::From(Color(0.2f, 0.4f, 0.6f, 0.8f)), Color32(51, 102, 153, 204));
+}
+
+TEST(RichTextTest, ColourTagsWithAndWithoutHashColourWhatTheyEnclose) {
+    const Color32 base(10, 20, 30, 255);
+    const struct {
+        const char* text;
+        const char32_t* plain;
+        std::vector<Color32> colours; // one per character
+    } cases[] = {
+        {"ab", U"ab", {base, base}},
+        {"a<color=#FF000080>b</color>c", U"abc", {base, {255, 0, 0, 128}, base}},
+        {"<color=00FF00FF>x</color>", U"x", {{0, 255, 0, 255}}},
+        {"<color=#0000ff>x",
+         U"x",
+         {{0, 0, 255, 255}}}, // six digits are opaque; an unclosed tag runs to the end
+        {"<color=112233FF>a<color=#445566FF>b</color>c</color>d",
+         U"abcd",
+         {{0x11, 0x22, 0x33, 255}, {0x44, 0x55, 0x66, 255}, {0x11, 0x22, 0x33, 255}, base}},
+        {"<COLOR=\"#FFFFFFFF\">w</COLOR>", U"w", {{255, 255, 255, 255}}},
+        {"<color=#GG0000FF>x", U"<color=#GG0000FF>x", std::vector<Color32>(18, base)}, // not a colour: text
+        {"<b>x</b>", U"<b>x</b>", std::vector<Color32>(8, base)},
+        {"1 < 2", U"1 < 2", std::vector<Color32>(5, base)},
+        {"</color>x", U"x", {base}}, // a stray close keeps the base colour
+        {"\xC3\xA9t\xC3\xA9", U"\u00E9t\u00E9", {base, base, base}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<RichTextChar> chars = RichText::Parse(c.text, base);
+        ASSERT_EQ(chars.size(), c.colours.size()) << c.text;
+        std::u32string plain;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            plain.push_back(chars[i].codepoint);
+            EXPECT_EQ(chars[i].color, c.colours[i]) << c.text << " at " << i;
+        }
+        EXPECT_EQ(plain, std::u32string(c.plain)) << c.text;
+    }
+}
+
+class RichTextLabelTest : public volleytest::UiTest {};
+
+TEST_F(RichTextLabelTest, KeepsItsColoursInEightBitsAndMeasuresAndWrapsItsText) {
+    RichTextLabel& label =
+        MakeRect("Label", nullptr, glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0.5f), {}, {200, 50})
+            .Owner()
+            .AddComponent<RichTextLabel>();
+    label.SetColor(Color(0.25f, 0.5f, 0.75f, 1.f));
+    EXPECT_EQ(label.FaceColor(), Color32(64, 128, 191, 255));
+    EXPECT_FLOAT_EQ(label.GetColor().g, 128.f / 255.f) << "reads back the stored 8-bit value";
+    label.SetOutlineColor(Color(2.f, -1.f, 0.5f, 0.f));
+    EXPECT_EQ(label.OutlineColor(), Color32(255, 0, 128, 0));
+
+    label.FontSize = 20.f;
+    label.SetText("<color=#FF0000FF>Wide</color> words wrap here");
+    const glm::vec2 one = label.PreferredSize();
+    label.SetText("Wide words wrap here");
+    EXPECT_EQ(label.PreferredSize(), one) << "tags take no room";
+    label.SetText("Wide words wrap here\nWide words wrap here");
+    EXPECT_NEAR(label.PreferredSize().y, 2.f * one.y, 1e-3f);
+    EXPECT_NEAR(label.PreferredSize().x, one.x, 1e-3f);
+
+    label.SetText("aaa bbb ccc");
+    const float word = RichTextLabel().PreferredSize().x; // empty: 0
+    EXPECT_EQ(word, 0.f);
+    const std::vector<std::u32string> unwrapped = label.Lines(0.f);
+    ASSERT_EQ(unwrapped.size(), 1u);
+    const float full = label.PreferredSize().x;
+    const std::vector<std::u32string> wrapped = label.Lines(full * 0.75f);
+    ASSERT_EQ(wrapped.size(), 2u);
+    EXPECT_EQ(wrapped[0], U"aaa bbb");
+    EXPECT_EQ(wrapped[1], U"ccc");
+    EXPECT_EQ(label.Lines(1.f).size(), 3u) << "a word longer than the line still gets its own line";
+}
+
+TEST_F(RichTextLabelTest, ALabelAndAnImageFadeThroughTheirColoursAlpha) {
+    RichTextLabel& label = MakeRect("Label").Owner().AddComponent<RichTextLabel>();
+    UiImage& image = MakeRect("Image").Owner().AddComponent<UiImage>();
+    label.SetColor(Color(1.f, 0.5f, 0.f, 1.f));
+    label.Fade(0.f, 0.5f)->SetEase(Ease::Linear);
+    image.Fade(0.25f, 0.5f)->SetEase(Ease::Linear);
+    world_.Step(15); // a quarter second
+    EXPECT_NEAR(label.FaceColor().a, 128, 1);
+    EXPECT_EQ(label.FaceColor().g, 128) << "only the alpha moves";
+    world_.Step(30);
+    EXPECT_EQ(label.FaceColor().a, 0);
+    EXPECT_NEAR(image.GetColor().a, 0.25f, 1e-5f);
+}
+
+} // namespace
+} // namespace engine

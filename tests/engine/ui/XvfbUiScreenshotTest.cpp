@@ -1,0 +1,252 @@
+#include "engine/platform/TestWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiImage.h"
+
+#include <epoxy/egl.h>
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stb/stb_image_write.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern "C" const char* __lsan_default_suppressions() {
+    // The GL driver's and X client libraries' process-wide tables, never freed; not leaks of ours.
+    return "leak:libEGL_mesa.so\nleak:libepoxy.so\nleak:libGLX_mesa.so\nleak:libgallium\nleak:_dri.so\n"
+           "leak:libLLVM\nleak:libX11.so\nleak:libxcb.so\n";
+}
+
+namespace engine {
+namespace {
+
+// An X server of the test's own; it writes its display number to the pipe once it takes connections.
+class XvfbServer {
+public:
+    XvfbServer() {
+        if (::access("/usr/bin/Xvfb", X_OK) != 0)
+            return;
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+                    "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (!number.empty())
+            display_ = ":" + number;
+    }
+    ~XvfbServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// An off-screen OpenGL 3.3 core context on the X server, through EGL: the interface module's tests do
+// not link the window layer.
+class OffscreenContext {
+public:
+    OffscreenContext(int width, int height) {
+        display_ = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr))
+            return;
+        const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                           EGL_PBUFFER_BIT,
+                                           EGL_RENDERABLE_TYPE,
+                                           EGL_OPENGL_BIT,
+                                           EGL_RED_SIZE,
+                                           8,
+                                           EGL_GREEN_SIZE,
+                                           8,
+                                           EGL_BLUE_SIZE,
+                                           8,
+                                           EGL_ALPHA_SIZE,
+                                           8,
+                                           EGL_DEPTH_SIZE,
+                                           24,
+                                           EGL_NONE};
+        EGLConfig config;
+        EGLint count = 0;
+        if (!eglChooseConfig(display_, configAttributes, &config, 1, &count) || count == 0)
+            return;
+        const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+        surface_ = eglCreatePbufferSurface(display_, config, surfaceAttributes);
+        eglBindAPI(EGL_OPENGL_API);
+        const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                            3,
+                                            EGL_CONTEXT_MINOR_VERSION,
+                                            3,
+                                            EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                            EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                            EGL_NONE};
+        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttributes);
+        ready_ = surface_ != EGL_NO_SURFACE && context_ != EGL_NO_CONTEXT &&
+                 eglMakeCurrent(display_, surface_, surface_, context_);
+    }
+    ~OffscreenContext() {
+        if (display_ == EGL_NO_DISPLAY)
+            return;
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (context_ != EGL_NO_CONTEXT)
+            eglDestroyContext(display_, context_);
+        if (surface_ != EGL_NO_SURFACE)
+            eglDestroySurface(display_, surface_);
+        // No eglTerminate: it unloads the driver, and the sanitizer could then no longer name the
+        // library its process-wide tables belong to.
+    }
+    bool Ready() const { return ready_; }
+
+private:
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLSurface surface_ = EGL_NO_SURFACE;
+    EGLContext context_ = EGL_NO_CONTEXT;
+    bool ready_ = false;
+};
+
+RectTransform& Place(TestWorld& world, const std::string& name, SceneObject& parent, glm::vec2 lowerLeft,
+                     glm::vec2 size) {
+    RectTransform& r = world.CreateObject(name, &parent).AddComponent<RectTransform>();
+    r.SetAnchorMin({0, 0});
+    r.SetAnchorMax({0, 0});
+    r.SetPivot({0, 0});
+    r.SetSizeDelta(size);
+    r.SetAnchoredPosition(lowerLeft);
+    return r;
+}
+
+RectTransform& Stretch(TestWorld& world, const std::string& name, SceneObject& parent) {
+    RectTransform& r = world.CreateObject(name, &parent).AddComponent<RectTransform>();
+    r.SetAnchorMin({0, 0});
+    r.SetAnchorMax({1, 1});
+    r.SetSizeDelta({0, 0});
+    return r;
+}
+
+int CountPixels(const Image& image, int x0, int yTop0, int x1, int yTop1, bool (*pick)(glm::u8vec4)) {
+    int n = 0;
+    for (int y = yTop0; y < yTop1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += pick(image.Pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+TEST(UiScreenshotTest, ACanvasWithALabelAnImageASliderAndAButtonDrawsOverTheScene) {
+    XvfbServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "Xvfb is not available (scripts/deps installs it)";
+    ::setenv("DISPLAY", server.Display().c_str(), 1);
+    constexpr int kWidth = 480, kHeight = 320;
+    OffscreenContext context(kWidth, kHeight);
+    if (!context.Ready())
+        GTEST_SKIP() << "no OpenGL 3.3 context through EGL on the X server";
+
+    TestWorld world;
+    world.Input().SetScreenSize({kWidth, kHeight});
+    world.Step(1);
+    RenderSystem& render = world.Service<RenderSystem>();
+    render.SetDevice(std::make_unique<GlRenderDevice>());
+    Camera& camera = world.Add<Camera>("Camera");
+    camera.ClearColor = Color(0.2f, 0.3f, 0.45f);
+
+    SceneObject& canvas = world.Add<Canvas>("Canvas").Owner();
+    // The panel: a flat image over the lower-left of the screen.
+    UiImage& panel = Place(world, "Panel", canvas, {20, 20}, {200, 120}).Owner().AddComponent<UiImage>();
+    panel.SetColor(Color(0.95f, 0.55f, 0.1f));
+    // A round badge.
+    UiImage& badge = Place(world, "Badge", canvas, {400, 230}, {60, 60}).Owner().AddComponent<UiImage>();
+    badge.SpriteAsset = std::make_shared<Sprite>();
+    badge.SpriteAsset->Shape = SpriteShape::Circle;
+    badge.SetColor(Color(0.3f, 0.9f, 0.4f));
+
+    RichTextLabel& title =
+        Place(world, "Title", canvas, {20, 240}, {360, 60}).Owner().AddComponent<RichTextLabel>();
+    title.FontSize = 36.f;
+    title.TextAlignment = Alignment::MiddleLeft;
+    title.SetText("Volley <color=#FFD700FF>Score</color> 1280");
+    title.OutlineWidth = 0.6f;
+
+    RectTransform& track = Place(world, "Slider", canvas, {250, 160}, {200, 24});
+    track.Owner().AddComponent<UiImage>().SetColor(Color(0.1f, 0.1f, 0.12f));
+    Slider& slider = track.Owner().AddComponent<Slider>();
+    RectTransform& fill = Stretch(world, "Fill", track.Owner());
+    fill.Owner().AddComponent<UiImage>().SetColor(Color(0.2f, 0.8f, 1.f));
+    slider.FillRect = Ref<RectTransform>(&fill);
+    slider.SetValue(0.6f);
+
+    RectTransform& buttonRect = Place(world, "Button", canvas, {260, 40}, {180, 70});
+    UiImage& buttonImage = buttonRect.Owner().AddComponent<UiImage>();
+    buttonImage.SetColor(Color(0.85f, 0.15f, 0.3f));
+    buttonRect.Owner().AddComponent<Button>();
+    RichTextLabel& caption =
+        Stretch(world, "Caption", buttonRect.Owner()).Owner().AddComponent<RichTextLabel>();
+    caption.FontSize = 28.f;
+    caption.SetText("PLAY");
+    world.Step(1);
+
+    std::optional<Image> image;
+    render.RequestCapture([&](const Image& i) { image = i; });
+    render.Render(world);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, kWidth);
+    const std::filesystem::path file = world.TempDir() / "ui.png";
+    std::vector<uint8_t> opaque = image->rgba;
+    for (size_t i = 3; i < opaque.size(); i += 4)
+        opaque[i] = 255;
+    ASSERT_TRUE(stbi_write_png(file.c_str(), kWidth, kHeight, 4, opaque.data(), kWidth * 4));
+    if (const char* keep = std::getenv("VOLLEY_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+
+    auto top = [&](int yFromBottom) { return kHeight - 1 - yFromBottom; };
+    auto near = [](glm::u8vec4 p, int r, int g, int b) {
+        return std::abs(p.r - r) <= 3 && std::abs(p.g - g) <= 3 && std::abs(p.b - b) <= 3;
+    };
+    EXPECT_TRUE(near(image->Pixel(5, top(5)), 51, 77, 115))
+        << "the camera's clear colour around the interface";
+    EXPECT_TRUE(near(image->Pixel(120, top(80)), 242, 140, 26)) << "the panel";
+    EXPECT_TRUE(near(image->Pixel(430, top(260)), 77, 230, 102)) << "the badge's centre";
+    EXPECT_TRUE(near(image->Pixel(402, top(232)), 51, 77, 115)) << "the badge is round: its corner is clear";
+    EXPECT_TRUE(near(image->Pixel(300, top(172)), 51, 204, 255)) << "the slider's fill at 60%";
+    EXPECT_TRUE(near(image->Pixel(440, top(172)), 26, 26, 31)) << "the slider's track past the fill";
+    EXPECT_TRUE(near(image->Pixel(275, top(50)), 217, 38, 77)) << "the button";
+
+    // Text: crisp glyphs are mostly fully covered or fully clear pixels, with few in between.
+    auto white = [](glm::u8vec4 p) { return p.r > 240 && p.g > 240 && p.b > 240; };
+    auto gold = [](glm::u8vec4 p) { return p.r > 240 && p.g > 200 && p.g < 225 && p.b < 20; };
+    const int captionWhite = CountPixels(*image, 260, top(110), 440, top(40), white);
+    EXPECT_GT(captionWhite, 150) << "the caption's letters";
+    EXPECT_LT(captionWhite, 180 * 70 / 3);
+    EXPECT_GT(CountPixels(*image, 20, top(300), 380, top(240), gold), 100) << "the gold tag in the title";
+}
+
+} // namespace
+} // namespace engine
