@@ -1,7 +1,11 @@
 #include "engine/platform/Application.h"
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/haptics/HapticsSystem.h"
+#include "engine/haptics/SdlHapticsDevice.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
@@ -20,7 +24,9 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void OnInterrupt(int) { interrupted = 1; }
+void OnInterrupt(int) {
+    interrupted = 1;
+}
 
 bool Contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -57,7 +63,8 @@ std::string Application::Usage(const ApplicationConfig& config) {
          "  --frames N         quit after N frames\n"
          "  --data-dir DIR     where player data lives (default: $VOLLEY_DATA_DIR, $XDG_DATA_HOME/volley\n"
          "                     or ~/.local/share/volley)\n"
-         "  --screenshot FILE  write the last frame to FILE as a PNG (the frame --frames N ends on, default 1);\n"
+         "  --screenshot FILE  write the last frame to FILE as a PNG (the frame --frames N ends on, default "
+         "1);\n"
          "                     with --headless the frame is drawn in a hidden window\n"
          "  --scene PATH       the content path of the first scene";
     if (!config.defaultScene.empty())
@@ -70,7 +77,8 @@ std::string Application::Usage(const ApplicationConfig& config) {
 }
 
 std::optional<ApplicationOptions> Application::ParseArguments(const std::vector<std::string>& args,
-                                                               const ApplicationConfig& config, std::string& error) {
+                                                              const ApplicationConfig& config,
+                                                              std::string& error) {
     ApplicationOptions options;
     options.scene = config.defaultScene;
     std::optional<std::filesystem::path> dataDir;
@@ -179,6 +187,11 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
             RenderSystem& render = world.Service<RenderSystem>();
             render.SetDevice(std::move(device));
             render.SetSurface(window.get());
+        }
+        // Sound and vibration only in a real run: headless worlds keep the recording Null devices.
+        if (!options.headless) {
+            world.Service<AudioSystem>().SetDevice(SdlAudioDevice::Open());
+            world.Service<HapticsSystem>().SetDevice(std::make_unique<SdlHapticsDevice>());
         }
         try {
             if (!options.scene.empty())

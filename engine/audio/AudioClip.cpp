@@ -1,0 +1,61 @@
+#include "engine/audio/AudioClip.h"
+
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/core/ContentReader.h"
+#include "engine/core/Errors.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+AudioClip::AudioClip(std::string clipPath, std::shared_ptr<const AudioSamples> samples)
+    : clipPath_(std::move(clipPath)),
+      samples_(samples ? std::move(samples) : std::make_shared<AudioSamples>()) {
+    const size_t slash = clipPath_.rfind('/');
+    SetName(slash == std::string::npos ? clipPath_ : clipPath_.substr(slash + 1));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+    World& world = World::Current();
+    return world.Service<AudioClipLibrary>().Load(world.ContentDir(), path);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, AudioSamples samples) {
+    auto clip =
+        std::make_shared<AudioClip>(std::string(), std::make_shared<const AudioSamples>(std::move(samples)));
+    clip->SetName(std::move(name));
+    return clip;
+}
+
+std::string AudioClip::DescribeForLog() const {
+    return "audio clip '" + (clipPath_.empty() ? Name() : clipPath_) + "'";
+}
+
+void FieldCodec<std::shared_ptr<AudioClip>>::Load(std::shared_ptr<AudioClip>& field,
+                                                  const nlohmann::json& value, ContentReader& reader) {
+    if (value.is_null()) {
+        field = nullptr;
+        return;
+    }
+    reader.Expect(value.is_object() && value.size() == 1 && value.contains("asset") &&
+                      value["asset"].is_string(),
+                  value, "an audio clip as {\"asset\": \"audio/name\"} or null");
+    const std::string path = value["asset"].get<std::string>();
+    World& world = reader.GetWorld();
+    std::shared_ptr<AudioClip> clip;
+    try {
+        clip = world.Service<AudioClipLibrary>().Load(world.ContentDir(), path);
+    } catch (const ContentError& e) {
+        reader.Fail(std::string("the audio clip cannot be loaded: ") + e.what());
+    }
+    if (!clip)
+        reader.Fail("there is no audio clip '" + path + "' (" + path + AudioClipLibrary::kExtension + ")");
+    field = std::move(clip);
+}
+
+nlohmann::json FieldCodec<std::shared_ptr<AudioClip>>::Save(const std::shared_ptr<AudioClip>& field) {
+    if (!field || field->ClipPath().empty())
+        return nullptr; // a clip made at run time has no path to write
+    return {{"asset", field->ClipPath()}};
+}
+
+} // namespace engine

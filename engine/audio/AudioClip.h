@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/audio/AudioSamples.h"
+#include "engine/core/Asset.h"
+#include "engine/core/FieldCodec.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace engine {
+
+class ContentReader;
+class CloneMap;
+
+// A sound: a WAV file under content/, addressed like every content file by its path without the
+// extension ("audio/coin" is content/audio/coin.wav). Each path is decoded once per World and shared.
+// Content refers to a clip as {"asset": "audio/coin"}.
+class AudioClip : public Asset {
+public:
+    // The clip at `path`, loaded on first use in the current World; nullptr when there is no such file.
+    // A path that leaves content/ or a file that is not a readable WAV throws ContentError naming it.
+    static std::shared_ptr<AudioClip> Load(const std::string& path);
+    // A clip made at run time from samples (tests, generated sounds); it has no content path.
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, AudioSamples samples);
+
+    // Its content path ("audio/coin"); empty for clips made at run time. (Asset's own path belongs to
+    // JSON assets, which a WAV file is not.)
+    const std::string& ClipPath() const { return clipPath_; }
+    std::string DescribeForLog() const override;
+
+    // Seconds.
+    float Length() const { return static_cast<float>(samples_->Seconds()); }
+    int Frequency() const { return samples_->frequency; }
+    int Channels() const { return samples_->channels; }
+    size_t Frames() const { return samples_->Frames(); }
+    const std::shared_ptr<const AudioSamples>& Samples() const { return samples_; }
+
+    AudioClip(std::string clipPath, std::shared_ptr<const AudioSamples> samples);
+
+private:
+    std::string clipPath_;
+    std::shared_ptr<const AudioSamples> samples_;
+};
+
+// A clip field in content: {"asset": "audio/coin"} or null. Clips are WAV files, not JSON assets, so
+// they load through AudioClip::Load instead of the JSON asset path.
+template <> struct FieldCodec<std::shared_ptr<AudioClip>> {
+    static constexpr FieldKind Kind() { return FieldKind::Reference; }
+    static void Load(std::shared_ptr<AudioClip>& field, const nlohmann::json& value, ContentReader& reader);
+    static nlohmann::json Save(const std::shared_ptr<AudioClip>& field);
+    static void Copy(const std::shared_ptr<AudioClip>& from, std::shared_ptr<AudioClip>& to,
+                     const CloneMap&) {
+        to = from;
+    }
+};
+
+} // namespace engine
