@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     engine::ApplicationConfig config;
     config.name = "volley";
     config.summary = "Volley: a touch arcade archery game.";
-    config.defaultScene = "scenes/main";
+    config.defaultScene = "scenes/game";
     config.extraFlags = {"--analytics"};
     config.extraUsage = {"--analytics        print the analytics outbox as JSON lines and exit"};
     config.onStart = [](engine::World& world, const engine::ApplicationOptions& options) {

@@ -34,6 +34,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and created.
     bool IsActiveAndEnabled() const { return enabledState_; }
+    // OnCreate has run (or is running): named hooks reach the component from then on.
+    bool IsCreated() const { return created_; }
     // Routines may start from OnCreate on: created, enabled, on an active object and not marked.
     bool CanRunRoutines() const;
 

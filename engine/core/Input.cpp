@@ -9,6 +9,8 @@ void ScriptedInput::Poll(InputState& state) {
         state.mouseButtonsUp[b] = !next_.mouseButtons[b] && previousButtons_[b];
         previousButtons_[b] = next_.mouseButtons[b];
     }
+    state.keysDown = next_.keysHeld & ~previousKeys_;
+    previousKeys_ = next_.keysHeld;
 }
 
 } // namespace engine

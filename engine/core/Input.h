@@ -2,6 +2,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <bitset>
+
 #include <vector>
 
 namespace engine {
@@ -24,6 +26,17 @@ struct InputState {
     bool mouseButtonsUp[3] = {false, false, false};   // released this frame
     float dpi = 160.f;
     glm::vec2 screenSize{1080.f, 1920.f};
+    // Keys by the ASCII code of what they type, lower case ('w', '1', ' '): held, and pressed this frame.
+    static constexpr size_t kKeyCount = 128;
+    std::bitset<kKeyCount> keysHeld;
+    std::bitset<kKeyCount> keysDown;
+    bool GetKey(char key) const { return InRange(key) && keysHeld[Index(key)]; }
+    bool GetKeyDown(char key) const { return InRange(key) && keysDown[Index(key)]; }
+    static bool InRange(char key) { return static_cast<unsigned char>(key) < kKeyCount; }
+    static size_t Index(char key) {
+        const unsigned char c = static_cast<unsigned char>(key);
+        return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+    }
 };
 
 // Produces the snapshot each frame: the window layer in a real run, a script in tests.
@@ -43,10 +56,15 @@ public:
     void SetTouches(std::vector<Touch> touches) { next_.touches = std::move(touches); }
     void SetDpi(float dpi) { next_.dpi = dpi; }
     void SetScreenSize(glm::vec2 size) { next_.screenSize = size; }
+    void SetKey(char key, bool held) {
+        if (InputState::InRange(key))
+            next_.keysHeld[InputState::Index(key)] = held;
+    }
 
 private:
     InputState next_;
     bool previousButtons_[3] = {false, false, false};
+    std::bitset<InputState::kKeyCount> previousKeys_;
 };
 
 } // namespace engine

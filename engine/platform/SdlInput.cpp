@@ -104,6 +104,10 @@ void SdlInput::Handle(const SDL_Event& event, InputState& state) {
     case SDL_KEYDOWN:
         if (event.key.repeat)
             break;
+        if (event.key.keysym.sym >= 0 && event.key.keysym.sym < static_cast<SDL_Keycode>(InputState::kKeyCount)) {
+            keysHeld_[static_cast<size_t>(event.key.keysym.sym)] = true;
+            state.keysDown[static_cast<size_t>(event.key.keysym.sym)] = true;
+        }
         if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
@@ -111,6 +115,10 @@ void SdlInput::Handle(const SDL_Event& event, InputState& state) {
         } else if (event.key.keysym.sym == SDLK_F11) {
             window_.ToggleFullscreen();
         }
+        break;
+    case SDL_KEYUP:
+        if (event.key.keysym.sym >= 0 && event.key.keysym.sym < static_cast<SDL_Keycode>(InputState::kKeyCount))
+            keysHeld_[static_cast<size_t>(event.key.keysym.sym)] = false;
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID)
@@ -149,6 +157,7 @@ void SdlInput::Poll(InputState& state) {
 
     for (int b = 0; b < 3; ++b)
         state.mouseButtonsDown[b] = state.mouseButtonsUp[b] = false;
+    state.keysDown.reset();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Handle(event, state);
@@ -166,6 +175,7 @@ void SdlInput::Poll(InputState& state) {
         state.mouseButtonsDown[0] = state.mouseButtonsDown[0] || (first.phase == TouchPhase::Began);
         state.mouseButtonsUp[0] = state.mouseButtonsUp[0] || !down;
     }
+    state.keysHeld = keysHeld_;
     state.dpi = dpi_;
     state.screenSize = drawable_;
 }

@@ -4,6 +4,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -61,6 +62,7 @@ private:
     TouchTracker touches_;
     glm::vec2 mouse_{0.f};
     bool held_[3] = {false, false, false};
+    std::bitset<InputState::kKeyCount> keysHeld_;
     float dpi_ = 160.f;
     glm::vec2 drawable_{1.f};
     glm::vec2 scale_{1.f}; // drawable pixels per window point

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "src/Namespace.h"
+#include "src/core/ComponentSingleton.h"
+#include "src/input/InputPanel.h"
+
+namespace volley {
+
+// The scene-wide access to touch input: finds the input panel, forwards subscriptions to its events
+// and records whether an input is in progress.
+class InputManager : public ComponentSingleton<InputManager> {
+public:
+    // One of the panel's events seen through the manager: it holds no list of its own.
+    template <class E> class PanelEvent {
+    public:
+        PanelEvent(InputManager& manager, E volley::InputPanel::*event) : manager_(manager), event_(event) {}
+        // The panel must exist; adding without one throws InvalidReferenceError.
+        template <class F> auto Add(F&& fn) {
+            volley::InputPanel* panel = manager_.InputPanel();
+            if (!panel)
+                throw InvalidReferenceError("There is no InputPanel to subscribe to.");
+            return (panel->*event_).Add(std::forward<F>(fn));
+        }
+        // Without a live panel there is nothing to remove from.
+        template <class Id> void Remove(Id id) {
+            if (volley::InputPanel* panel = manager_.InputPanel())
+                (panel->*event_).Remove(id);
+        }
+
+    private:
+        InputManager& manager_;
+        E volley::InputPanel::*event_;
+    };
+
+    // The cached panel while it lives, else the panel manager's InputPanel (cached for next time).
+    volley::InputPanel* InputPanel();
+    engine::Joystick* InputJoystick();
+    bool HasInputStarted() const { return _hasInputStarted; }
+
+    PanelEvent<InputPanel::InputEvent> OnTap() { return {*this, &InputPanel::OnTap}; }
+    PanelEvent<InputPanel::InputEvent> OnInputStart() { return {*this, &InputPanel::OnInputStart}; }
+    PanelEvent<InputPanel::InputEvent> OnInputEnd() { return {*this, &InputPanel::OnInputEnd}; }
+    PanelEvent<InputPanel::InputEvent> OnInputMove() { return {*this, &InputPanel::OnInputMove}; }
+    PanelEvent<InputPanel::InputEvent> OnInputMovePosition() { return {*this, &InputPanel::OnInputMovePosition}; }
+    PanelEvent<Event<>> OnSwipeLeft() { return {*this, &InputPanel::OnSwipeLeft}; }
+    PanelEvent<Event<>> OnSwipeRight() { return {*this, &InputPanel::OnSwipeRight}; }
+    PanelEvent<Event<>> OnSwipeUp() { return {*this, &InputPanel::OnSwipeUp}; }
+    PanelEvent<Event<>> OnSwipeDown() { return {*this, &InputPanel::OnSwipeDown}; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Reflect(Fields& f) override;
+
+private:
+    Ref<volley::InputPanel> _inputPanel;
+    bool _hasInputStarted = false;
+    InputPanel::InputEvent::Id startId_ = 0;
+    InputPanel::InputEvent::Id endId_ = 0;
+};
+
+} // namespace volley

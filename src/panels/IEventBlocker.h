@@ -1,0 +1,18 @@
+#pragma once
+
+#include "src/Namespace.h"
+
+namespace volley {
+
+class ZelGestureCapturer;
+
+// Something that must ignore the release of a pointer once a gesture capturer owns that pointer. The
+// capturer is passed as an opaque reference: blockers only compare it with themselves.
+class IEventBlocker {
+public:
+    virtual ~IEventBlocker() = default;
+    virtual void BlockEvents(ZelGestureCapturer* gestureCapturer) = 0;
+    virtual void UnblockEvents(ZelGestureCapturer* gestureCapturer) = 0;
+};
+
+} // namespace volley

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/core/EnumNames.h"
+#include "src/Namespace.h"
+
+#include <cstdint>
+
+namespace volley {
+
+// Dependent siblings exclude one another: opening one closes the others.
+enum class PanelType : int32_t { Dependent = 0, Independent = 1 };
+VOLLEY_ENUM_NAMES(PanelType, "Dependent", "Independent");
+
+// The engine never assigns IsBeingDragged; a drag is tracked on the node.
+enum class PanelState : int32_t {
+    NotDefined = 0,
+    Opened = 1,
+    Closed = 2,
+    IsOpening = 3,
+    IsClosing = 4,
+    IsWaitingToOpen = 5,
+    IsWaitingToClose = 6,
+    IsBeingDragged = 7,
+};
+VOLLEY_ENUM_NAMES(PanelState, "NotDefined", "Opened", "Closed", "IsOpening", "IsClosing", "IsWaitingToOpen",
+                  "IsWaitingToClose", "IsBeingDragged");
+
+} // namespace volley

@@ -1,0 +1,27 @@
+#include "src/screens/FillProgressSlider.h"
+
+#include "engine/core/Fields.h"
+#include "engine/ui/Slider.h"
+
+#include <algorithm>
+
+namespace volley {
+
+VOLLEY_COMPONENT(FillProgressSlider);
+
+void FillProgressSlider::SetFill(float value) {
+    fill = std::clamp(value, 0.f, 1.f);
+    if (slider)
+        slider->SetValue(fill);
+    if (fill >= 1.f)
+        onFilled.Invoke();
+}
+
+void FillProgressSlider::Reflect(Fields& f) {
+    ProgressSlider::Reflect(f);
+    f("slider", slider);
+    f("onFilled", onFilled);
+    f("fill", fill);
+}
+
+} // namespace volley

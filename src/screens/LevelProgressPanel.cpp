@@ -1,0 +1,128 @@
+#include "src/screens/LevelProgressPanel.h"
+
+#include "engine/core/Fields.h"
+#include "engine/ui/Button.h"
+#include "src/core/LevelManager.h"
+#include "src/screens/DebugBuild.h"
+#include "src/screens/FillProgressSlider.h"
+#include "src/screens/StageProgressSlider.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(LevelProgressPanel);
+
+void LevelProgressPanel::Operations(OperationTable<LevelProgressPanel>& table) {
+    AddPanelOperations(table);
+    table.Add("OnNextLevelClick", &LevelProgressPanel::OnNextLevelClick);
+    table.Add("OnPreviousLevelClick", &LevelProgressPanel::OnPreviousLevelClick);
+}
+
+void LevelProgressPanel::Reflect(Fields& f) {
+    ZelPanel::Reflect(f);
+    f("progressSliderType", progressSliderType);
+    f("stageProgressSlider", stageProgressSlider);
+    f("fillProgressSlider", fillProgressSlider);
+    f("previousLevelButtonDEBUG", previousLevelButtonDEBUG);
+    f("nextLevelButtonDEBUG", nextLevelButtonDEBUG);
+}
+
+void LevelProgressPanel::OnCreate() {
+    const bool fill = progressSliderType == ProgressSliderType::Fill;
+    if (stageProgressSlider)
+        stageProgressSlider->Owner().SetActive(!fill && progressSliderType == ProgressSliderType::Stage);
+    if (fillProgressSlider)
+        fillProgressSlider->Owner().SetActive(fill);
+    // A release build has no level jumping, so it shows no buttons for it either.
+    if constexpr (!IS_DEBUG_BUILD) {
+        if (previousLevelButtonDEBUG)
+            previousLevelButtonDEBUG->Owner().SetActive(false);
+        if (nextLevelButtonDEBUG)
+            nextLevelButtonDEBUG->Owner().SetActive(false);
+    }
+}
+
+float LevelProgressPanel::GetFill() const {
+    switch (progressSliderType) {
+    case ProgressSliderType::Stage: return stageProgressSlider ? stageProgressSlider->GetFill() : 0.f;
+    case ProgressSliderType::Fill: return fillProgressSlider ? fillProgressSlider->GetFill() : 0.f;
+    }
+    return 0.f;
+}
+
+void LevelProgressPanel::SetFill(float value) {
+    switch (progressSliderType) {
+    case ProgressSliderType::Stage:
+        if (stageProgressSlider)
+            stageProgressSlider->SetFill(value);
+        break;
+    case ProgressSliderType::Fill:
+        if (fillProgressSlider)
+            fillProgressSlider->SetFill(value);
+        break;
+    }
+}
+
+void LevelProgressPanel::FillFromLevelManager() {
+    if (const Ref<LevelManager> level = LevelManager::Instance())
+        SetFill(level->GetLevelTracker().Progress());
+}
+
+void LevelProgressPanel::OnEnable() {
+    ZelPanel::OnEnable();
+    FillFromLevelManager();
+    Ref<LevelProgressPanel> self(this);
+    if (const Ref<LevelManager> level = LevelManager::Instance()) {
+        progressListener = level->OnProgressChange().Add([self] {
+            if (self)
+                self->FillFromLevelManager();
+        });
+        levelListener = level->OnLevelChange().Add([self] {
+            if (self)
+                self->FillFromLevelManager();
+        });
+    }
+    if (previousLevelButtonDEBUG)
+        previousClickListener = previousLevelButtonDEBUG->onClick.Add([self] {
+            if (self)
+                self->OnPreviousLevelClick();
+        });
+    if (nextLevelButtonDEBUG)
+        nextClickListener = nextLevelButtonDEBUG->onClick.Add([self] {
+            if (self)
+                self->OnNextLevelClick();
+        });
+}
+
+void LevelProgressPanel::OnDisable() {
+    const Ref<LevelManager> level = LevelManager::Instance();
+    if (!level)
+        return;
+    level->OnProgressChange().Remove(progressListener);
+    level->OnLevelChange().Remove(levelListener);
+    if (previousLevelButtonDEBUG)
+        previousLevelButtonDEBUG->onClick.Remove(previousClickListener);
+    if (nextLevelButtonDEBUG)
+        nextLevelButtonDEBUG->onClick.Remove(nextClickListener);
+}
+
+void LevelProgressPanel::OnNextLevelClick() {
+    if constexpr (IS_DEBUG_BUILD) {
+        if (const Ref<LevelManager> level = LevelManager::Instance()) {
+            level->GoToNextLevelImmediate();
+            level->CompleteLevel();
+            level->StartLevel();
+        }
+    }
+}
+
+void LevelProgressPanel::OnPreviousLevelClick() {
+    if constexpr (IS_DEBUG_BUILD) {
+        if (const Ref<LevelManager> level = LevelManager::Instance()) {
+            level->GoToPreviousLevelImmediate();
+            level->CompleteLevel();
+            level->StartLevel();
+        }
+    }
+}
+
+} // namespace volley

@@ -1,0 +1,56 @@
+#include "src/screens/PlayingPanel.h"
+
+#include "engine/core/Fields.h"
+#include "engine/render/ParticleSystem.h"
+#include "src/core/LevelManager.h"
+#include "src/panels/PanelManager.h"
+#include "src/screens/LosePanel.h"
+#include "src/screens/WinPanel.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(PlayingPanel);
+
+void PlayingPanel::Operations(OperationTable<PlayingPanel>& table) {
+    AddPanelOperations(table);
+    table.Add(ON_INIT, &PlayingPanel::OnInit);
+}
+
+void PlayingPanel::Reflect(Fields& f) {
+    ZelPanel::Reflect(f);
+    f("FinishParticles", FinishParticles);
+}
+
+void PlayingPanel::OnInit() {
+    const Ref<LevelManager> level = LevelManager::Instance();
+    if (!level)
+        return;
+    // Never removed: the screen lives as long as the scene, and the guard covers the rest.
+    Ref<PlayingPanel> self(this);
+    level->OnLevelWin().Add([self] {
+        if (self)
+            self->OnGameWin();
+    });
+    level->OnLevelLose().Add([self] {
+        if (self)
+            self->OnGameLose();
+    });
+}
+
+void PlayingPanel::PlayFinishParticles() {
+    for (const Ref<ParticleSystem>& particles : FinishParticles)
+        if (particles)
+            particles->Play();
+}
+
+void PlayingPanel::OnGameWin() {
+    PanelManager::Open<WinPanel>();
+    PlayFinishParticles();
+}
+
+void PlayingPanel::OnGameLose() {
+    PanelManager::Open<LosePanel>();
+    PlayFinishParticles();
+}
+
+} // namespace volley

@@ -1,0 +1,42 @@
+#include "src/screens/ProgressSlider.h"
+
+#include "engine/core/Fields.h"
+#include "engine/ui/RichTextLabel.h"
+#include "src/core/LevelManager.h"
+
+namespace volley {
+
+void ProgressSlider::ResetIndicators() {
+    const Ref<LevelManager> level = LevelManager::Instance();
+    const int current = level ? level->Level() : 1;
+    if (currentLevelIndicator)
+        currentLevelIndicator->SetText(std::to_string(current));
+    if (nextLevelIndicator)
+        nextLevelIndicator->SetText(std::to_string(current + 1));
+}
+
+void ProgressSlider::OnFirstFrame() { ResetIndicators(); }
+
+void ProgressSlider::OnEnable() {
+    ResetIndicators();
+    const Ref<LevelManager> level = LevelManager::Instance();
+    if (!level)
+        return;
+    Ref<ProgressSlider> self(this);
+    levelListener = level->OnLevelChange().Add([self] {
+        if (self)
+            self->OnLevelChange();
+    });
+}
+
+void ProgressSlider::OnDisable() {
+    if (const Ref<LevelManager> level = LevelManager::Instance())
+        level->OnLevelChange().Remove(levelListener);
+}
+
+void ProgressSlider::Reflect(Fields& f) {
+    f("currentLevelIndicator", currentLevelIndicator);
+    f("nextLevelIndicator", nextLevelIndicator);
+}
+
+} // namespace volley

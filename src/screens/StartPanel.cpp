@@ -1,0 +1,55 @@
+#include "src/screens/StartPanel.h"
+
+#include "engine/core/Fields.h"
+#include "engine/ui/RichTextLabel.h"
+#include "src/core/LevelManager.h"
+#include "src/core/ScoreManager.h"
+#include "src/panels/PanelManager.h"
+#include "src/screens/PlayingPanel.h"
+#include "src/screens/ScreenText.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(StartPanel);
+
+void StartPanel::Operations(OperationTable<StartPanel>& table) {
+    AddPanelOperations(table);
+    table.Add(ON_OPEN, &StartPanel::OnOpen);
+    table.Add(ON_CLOSE, &StartPanel::OnClose);
+}
+
+void StartPanel::Reflect(Fields& f) {
+    ZelPanel::Reflect(f);
+    f("BestScoreText", BestScoreText);
+}
+
+void StartPanel::OnOpen() {
+    const Ref<ScoreManager> score = ScoreManager::Instance();
+    if (BestScoreText)
+        BestScoreText->SetText(FormatText("Best: {0}", score ? score->BestScore() : 0));
+    OnClose(); // never two listeners, whatever order the hooks came in
+    InputPanel* input = PanelManager::GetPanel<InputPanel>();
+    if (!input)
+        return;
+    Ref<StartPanel> self(this);
+    listenedPanel.Reset(input);
+    listener = input->OnInputStart.Add([self](glm::vec2 position) {
+        if (self)
+            self->OnInputStart(position);
+    });
+}
+
+void StartPanel::OnClose() {
+    if (listenedPanel)
+        listenedPanel->OnInputStart.Remove(listener);
+    listenedPanel.Reset();
+}
+
+void StartPanel::OnInputStart(glm::vec2) {
+    Close();
+    PanelManager::Open<PlayingPanel>();
+    if (const Ref<LevelManager> level = LevelManager::Instance())
+        level->StartLevel();
+}
+
+} // namespace volley

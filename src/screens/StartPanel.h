@@ -1,0 +1,26 @@
+#pragma once
+
+#include "src/Namespace.h"
+#include "src/input/InputPanel.h"
+#include "src/panels/ZelPanel.h"
+
+namespace volley {
+
+// The screen before a level: shows the best score and starts the level at the first touch.
+class StartPanel : public ZelPanel {
+public:
+    Ref<RichTextLabel> BestScoreText;
+
+    void OnOpen();
+    void OnClose();
+    void OnInputStart(glm::vec2 position);
+
+    void Reflect(Fields& f) override;
+    static void Operations(OperationTable<StartPanel>& table);
+
+private:
+    Ref<InputPanel> listenedPanel;
+    InputPanel::InputEvent::Id listener = 0;
+};
+
+} // namespace volley

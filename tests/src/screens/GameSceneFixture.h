@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/core/Errors.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/TestWorld.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "src/core/LevelManager.h"
+#include "src/core/ScoreManager.h"
+#include "src/panels/PanelManager.h"
+
+#include <string>
+
+namespace volleytest {
+
+// The game's own scene on a phone-sized screen, played through scripted pointer input.
+struct GameSceneFixture {
+    engine::TestWorld world;
+
+    explicit GameSceneFixture(glm::vec2 screen = {1080, 1920}) {
+        world.Input().SetScreenSize(screen);
+        world.Input().SetDpi(400);
+        world.LoadScene("scenes/game");
+        world.Step(1);
+    }
+
+    engine::SceneObject& Object(const std::string& path) const {
+        for (engine::Scene* scene : world.Scenes())
+            for (const auto& root : scene->Roots())
+                if (path.rfind(root->Name() + "/", 0) == 0)
+                    if (engine::SceneObject* found = root->Find(path.substr(root->Name().size() + 1)))
+                        return *found;
+        throw engine::MissingKeyError(path);
+    }
+    std::string Text(const std::string& path) const { return Object(path).GetComponent<engine::RichTextLabel>()->Text(); }
+
+    // Presses and releases the pointer over the middle of the object's rectangle.
+    void Click(const std::string& path) { ClickAt(Centre(path)); }
+    glm::vec2 Centre(const std::string& path) const {
+        const auto corners = Object(path).GetComponent<engine::RectTransform>()->GetWorldCorners();
+        return glm::vec2(corners[0] + corners[2]) * 0.5f;
+    }
+    void ClickAt(glm::vec2 pixels) {
+        world.Input().SetMousePosition(pixels);
+        world.Input().SetMouseButton(0, true);
+        world.Step(1);
+        world.Input().SetMouseButton(0, false);
+        world.Step(1);
+    }
+    void Key(char key) {
+        world.Input().SetKey(key, true);
+        world.Step(1);
+        world.Input().SetKey(key, false);
+        world.Step(1);
+    }
+    // Enough frames for any panel animation to finish.
+    void Wait(int frames = 45) { world.Step(frames); }
+
+    volley::LevelManager& Level() const { return *volley::LevelManager::Instance(); }
+    volley::ScoreManager& Score() const { return *volley::ScoreManager::Instance(); }
+};
+
+} // namespace volleytest
