@@ -8,6 +8,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -29,74 +30,17 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace engine {
 namespace {
 
-// An X server of the test's own. Xvfb picks a free display itself and writes its number to a pipe
-// once it accepts connections, so there is nothing to wait for by time.
-class XvfbServer {
-public:
-    static std::optional<std::string> FindXvfb() {
-        for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-            const std::string path = std::string(dir) + "/Xvfb";
-            if (::access(path.c_str(), X_OK) == 0)
-                return path;
-        }
-        return std::nullopt;
-    }
-
-    explicit XvfbServer(const std::string& binary) {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                    "-noreset", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (!number.empty())
-            display_ = ":" + number;
-    }
-    ~XvfbServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 class XvfbRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto binary = XvfbServer::FindXvfb();
+        const auto binary = volleytest::XvfbServer::FindXvfb();
         if (!binary)
             GTEST_SKIP() << "Xvfb is not installed (scripts/deps installs it); the window test cannot run.";
         server_.emplace(*binary);
         ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
-        const char* previous = std::getenv("DISPLAY");
-        previousDisplay_ = previous ? std::optional<std::string>(previous) : std::nullopt;
-        ::setenv("DISPLAY", server_->Display().c_str(), 1);
-    }
-    void TearDown() override {
-        if (previousDisplay_)
-            ::setenv("DISPLAY", previousDisplay_->c_str(), 1);
-        else
-            ::unsetenv("DISPLAY");
     }
 
-    std::optional<XvfbServer> server_;
-    std::optional<std::string> previousDisplay_;
+    std::optional<volleytest::XvfbServer> server_;
 };
 
 std::shared_ptr<Material> MakeMaterial(const char* shader, Color color) {

@@ -11,6 +11,8 @@
 #include "engine/ui/UiImage.h"
 
 #include <epoxy/egl.h>
+#include "tests/support/XvfbServer.h"
+
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -32,45 +34,6 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace engine {
 namespace {
-
-// An X server of the test's own; it writes its display number to the pipe once it takes connections.
-class XvfbServer {
-public:
-    XvfbServer() {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0)
-            return;
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-                    "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (!number.empty())
-            display_ = ":" + number;
-    }
-    ~XvfbServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // An off-screen OpenGL 3.3 core context on the X server, through EGL: the interface module's tests do
 // not link the window layer.
@@ -161,10 +124,11 @@ int CountPixels(const Image& image, int x0, int yTop0, int x1, int yTop1, bool (
 }
 
 TEST(UiScreenshotTest, ACanvasWithALabelAnImageASliderAndAButtonDrawsOverTheScene) {
-    XvfbServer server;
-    if (server.Display().empty())
+    const auto binary = volleytest::XvfbServer::FindXvfb();
+    if (!binary)
         GTEST_SKIP() << "Xvfb is not available (scripts/deps installs it)";
-    ::setenv("DISPLAY", server.Display().c_str(), 1);
+    volleytest::XvfbServer server(*binary);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     constexpr int kWidth = 480, kHeight = 320;
     OffscreenContext context(kWidth, kHeight);
     if (!context.Ready())

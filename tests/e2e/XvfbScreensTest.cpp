@@ -1,0 +1,114 @@
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "src/screens/DebugBuild.h"
+#include "src/screens/LosePanel.h"
+#include "src/screens/PlayingPanel.h"
+#include "src/screens/StartPanel.h"
+#include "src/screens/WinPanel.h"
+#include "tests/src/screens/GameSceneFixture.h"
+#include "tests/support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+// Sanitizer builds: D-Bus (opened by SDL's video init) and libepoxy keep process-wide tables they
+// never free; they are the libraries' singletons, not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libepoxy.so\n"; }
+
+namespace volleytest {
+namespace {
+
+using volley::PanelManager;
+
+// The game scene in a real (hidden) window on a phone-shaped screen under the test's own Xvfb.
+class XvfbScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto binary = XvfbServer::FindXvfb();
+        if (!binary)
+            GTEST_SKIP() << "Xvfb is not installed (scripts/deps installs it); the window test cannot run.";
+        server_.emplace(*binary, "720x1280x24");
+        ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
+        engine::WindowOptions options;
+        options.size = {540, 960};
+        options.hidden = true;
+        window_.emplace(options);
+        game_.emplace(glm::vec2(window_->DrawableSize()));
+        engine::RenderSystem& render = game_->world.Service<engine::RenderSystem>();
+        render.SetDevice(std::make_unique<engine::GlRenderDevice>());
+        render.SetSurface(&*window_);
+    }
+
+    // Draws the frame, checks it is a real picture and keeps it as NAME.png (in VOLLEY_KEEP_SCREENSHOTS
+    // when that names a directory, to look at).
+    void Shoot(const std::string& name) {
+        engine::RenderSystem& render = game_->world.Service<engine::RenderSystem>();
+        std::optional<engine::Image> image;
+        render.RequestCapture([&](const engine::Image& i) { image = i; });
+        render.Render(game_->world);
+        ASSERT_TRUE(image) << name;
+        std::set<uint32_t> colours;
+        for (int y = 0; y < image->height; y += 4)
+            for (int x = 0; x < image->width; x += 4) {
+                const glm::u8vec4 p = image->Pixel(x, y);
+                colours.insert(p.r << 16 | p.g << 8 | p.b);
+            }
+        EXPECT_GT(colours.size(), 20u) << name << " is nearly one flat colour";
+        std::string error;
+        const std::filesystem::path file = game_->world.TempDir() / (name + ".png");
+        ASSERT_TRUE(engine::Screenshot::Capture(game_->world, file, error)) << error;
+        if (const char* keep = std::getenv("VOLLEY_KEEP_SCREENSHOTS"))
+            std::filesystem::copy_file(file, std::filesystem::path(keep) / (name + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+
+    void EndLevel(bool win) {
+        if constexpr (volley::IS_DEBUG_BUILD) {
+            game_->Key(win ? 'w' : 'l');
+        } else {
+            if (win)
+                game_->Level().WinLevel();
+            else
+                game_->Level().LoseLevel();
+            game_->world.Step(1);
+        }
+        game_->Wait();
+    }
+
+    std::optional<XvfbServer> server_;
+    std::optional<engine::Window> window_;
+    std::optional<GameSceneFixture> game_;
+};
+
+TEST_F(XvfbScreensTest, EveryScreenOfOneWonAndOneLostLevelIsAPicture) {
+    GameSceneFixture& game = *game_;
+    game.Wait();
+    ASSERT_TRUE(PanelManager::IsOpen<volley::StartPanel>());
+    Shoot("start");
+
+    game.ClickAt({270, 480});
+    game.Wait();
+    ASSERT_TRUE(PanelManager::IsOpen<volley::PlayingPanel>());
+    Shoot("playing");
+
+    game.Score().SetScore(12);
+    EndLevel(true);
+    ASSERT_TRUE(PanelManager::IsOpen<volley::WinPanel>());
+    Shoot("win");
+
+    game.Click("Canvas/Win/Card/Button");
+    game.Wait();
+    game.ClickAt({270, 480});
+    game.Wait();
+    game.Level().UpdateProgress(0.6f);
+    EndLevel(false);
+    ASSERT_TRUE(PanelManager::IsOpen<volley::LosePanel>());
+    Shoot("lose");
+}
+
+} // namespace
+} // namespace volleytest
