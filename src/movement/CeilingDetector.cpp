@@ -1,0 +1,57 @@
+#include "src/movement/CeilingDetector.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collision.h"
+#include "engine/render/DebugDraw.h"
+#include "src/movement/MoverMath.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(CeilingDetector);
+
+void CeilingDetector::Reflect(Fields& f) {
+    f("ceilingAngleLimit", ceilingAngleLimit);
+    f("ceilingDetectionMethod", ceilingDetectionMethod);
+    f("isInDebugMode", isInDebugMode);
+    f("debugDrawDuration", debugDrawDuration);
+}
+
+void CeilingDetector::OnCreate() {
+    tr = &GetTransform();
+}
+
+void CeilingDetector::CheckCollisionAngles(const Collision& collision) {
+    if (collision.contacts.empty())
+        return;
+    if (!tr)
+        tr = &GetTransform();
+    const glm::vec3 down = -tr->Up();
+    auto angleOf = [&](const ContactPoint& contact) {
+        if (isInDebugMode)
+            DebugDraw::Ray(contact.point, contact.normal, Color{1.f, 0.f, 0.f, 1.f}, debugDrawDuration);
+        return MoverMath::AngleBetween(down, contact.normal);
+    };
+
+    switch (ceilingDetectionMethod) {
+    case CeilingDetectionMethod::OnlyCheckFirstContact:
+        if (angleOf(collision.contacts.front()) < ceilingAngleLimit)
+            ceilingWasHit = true;
+        break;
+    case CeilingDetectionMethod::CheckAllContacts:
+        for (const ContactPoint& contact : collision.contacts)
+            if (angleOf(contact) < ceilingAngleLimit)
+                ceilingWasHit = true;
+        break;
+    case CeilingDetectionMethod::CheckAverageOfAllContacts: {
+        float sum = 0.f;
+        for (const ContactPoint& contact : collision.contacts)
+            sum += angleOf(contact);
+        if (sum / float(collision.contacts.size()) < ceilingAngleLimit)
+            ceilingWasHit = true;
+        break;
+    }
+    }
+}
+
+} // namespace volley

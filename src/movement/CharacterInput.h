@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "src/Namespace.h"
+
+namespace volley {
+
+// An input a character controller polls: the sideways and forward axes, each normally in [-1, 1], and
+// the jump key.
+class CharacterInput : public Component {
+public:
+    virtual float GetHorizontalMovementInput() = 0;
+    virtual float GetVerticalMovementInput() = 0;
+    virtual bool IsJumpKeyPressed() = 0;
+};
+
+} // namespace volley
