@@ -2,6 +2,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Mesh.h"
 
 #include <epoxy/gl.h>
@@ -127,22 +128,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum type, const std::string& source) {
-    const GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw EngineError(std::string("A shader did not compile: ") + log);
-    }
-    return shader;
-}
-
 } // namespace
 
 struct GlRenderDevice::Program {
@@ -151,22 +136,7 @@ struct GlRenderDevice::Program {
     GLint cameraPosition = -1, fog = -1, fogColor = -1, fogDensity = -1;
 
     Program(const char* vertex, const std::string& fragment) {
-        const GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
-        const GLuint fs = Compile(GL_FRAGMENT_SHADER, std::string("#version 330 core\n") + kFogFunction + fragment);
-        id = glCreateProgram();
-        glAttachShader(id, vs);
-        glAttachShader(id, fs);
-        glLinkProgram(id);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(id, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[2048] = {};
-            glGetProgramInfoLog(id, sizeof log, nullptr, log);
-            glDeleteProgram(id);
-            throw EngineError(std::string("A shader program did not link: ") + log);
-        }
+        id = CompileGlProgram(vertex, std::string("#version 330 core\n") + kFogFunction + fragment);
         viewProjection = glGetUniformLocation(id, "uViewProjection");
         boundsY = glGetUniformLocation(id, "uBoundsY");
         shader = glGetUniformLocation(id, "uShader");

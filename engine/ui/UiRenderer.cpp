@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlProgram.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Font.h"
@@ -72,20 +73,6 @@ bool IsAxisAligned(const Transform& t) {
     return std::abs(q.x) < 1e-5f && std::abs(q.y) < 1e-5f && std::abs(q.z) < 1e-5f;
 }
 
-GLuint Compile(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::Error(std::string("The interface shader does not compile: ") + log);
-    }
-    return shader;
-}
-
 } // namespace
 
 struct UiRenderer::Gl {
@@ -94,14 +81,7 @@ struct UiRenderer::Gl {
     uint64_t atlasVersion = 0;
 
     Gl() {
-        const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex);
-        const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        program = CompileGlProgram(kVertex, kFragment);
         viewProjection = glGetUniformLocation(program, "uViewProjection");
         atlasUnit = glGetUniformLocation(program, "uAtlas");
         glGenVertexArrays(1, &vao);
