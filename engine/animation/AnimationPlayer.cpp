@@ -1,0 +1,364 @@
+#include "engine/animation/AnimationPlayer.h"
+
+#include "engine/animation/AnimationPlayerSystem.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numeric>
+
+namespace engine {
+
+VOLLEY_COMPONENT(AnimationPlayer);
+
+void MixerClip::Reflect(Fields& f) {
+    f("Clip", Clip);
+    f("Threshold", Threshold);
+}
+
+void LinearMixer::Reflect(Fields& f) {
+    f("Name", Name);
+    f("Parameter", Parameter);
+    f("Loop", Loop);
+    f("Clips", Clips);
+}
+
+void AnimationEvent::Reflect(Fields& f) {
+    f("Clip", Clip);
+    f("Time", Time);
+    f("Component", Component);
+    f("Operation", Operation);
+}
+
+void AnimationPlayer::Reflect(Fields& f) {
+    f("Clips", Clips);
+    f("Mixers", Mixers);
+    f("Events", Events);
+}
+
+void AnimationPlayer::OnEnable() {
+    if (World* world = World::CurrentOrNull())
+        world->Service<AnimationPlayerSystem>().Register(*this);
+}
+
+void AnimationPlayer::OnDisable() {
+    if (World* world = World::CurrentOrNull())
+        if (AnimationPlayerSystem* system = world->FindService<AnimationPlayerSystem>())
+            system->Unregister(*this);
+}
+
+int AnimationPlayer::FindClip(const std::string& name) const {
+    for (size_t i = 0; i < Clips.size(); ++i)
+        if (Clips[i].Name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int AnimationPlayer::FindMixer(const std::string& name) const {
+    for (size_t i = 0; i < Mixers.size(); ++i)
+        if (Mixers[i].Name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void AnimationPlayer::SetFloat(const std::string& parameter, float value) {
+    for (auto& [name, v] : parameters_)
+        if (name == parameter) {
+            v = value;
+            return;
+        }
+    parameters_.emplace_back(parameter, value);
+}
+
+float AnimationPlayer::GetFloat(const std::string& parameter) const {
+    for (const auto& [name, v] : parameters_)
+        if (name == parameter)
+            return v;
+    return 0.f;
+}
+
+std::vector<float> AnimationPlayer::WeightsOf(const LinearMixer& mixer) const {
+    const size_t n = mixer.Clips.size();
+    std::vector<float> weights(n, 0.f);
+    if (n == 0)
+        return weights;
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return mixer.Clips[a].Threshold < mixer.Clips[b].Threshold; });
+    const float p = GetFloat(mixer.Parameter);
+    if (!(p > mixer.Clips[order.front()].Threshold)) { // NaN too: the first clip
+        weights[order.front()] = 1.f;
+        return weights;
+    }
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const float lo = mixer.Clips[order[i]].Threshold;
+        const float hi = mixer.Clips[order[i + 1]].Threshold;
+        if (p <= hi) {
+            const float t = hi > lo ? (p - lo) / (hi - lo) : 1.f;
+            weights[order[i]] = 1.f - t;
+            weights[order[i + 1]] = t;
+            return weights;
+        }
+    }
+    weights[order.back()] = 1.f;
+    return weights;
+}
+
+std::vector<float> AnimationPlayer::MixerWeights(const std::string& mixer) const {
+    const int index = FindMixer(mixer);
+    return index < 0 ? std::vector<float>{} : WeightsOf(Mixers[static_cast<size_t>(index)]);
+}
+
+void AnimationPlayer::Measure(PlaybackState& state) const {
+    if (state.clip_ >= 0) {
+        const AnimationClip& clip = Clips[static_cast<size_t>(state.clip_)];
+        state.length_ = clip.Duration();
+        state.loop_ = clip.Loop;
+        return;
+    }
+    const LinearMixer& mixer = Mixers[static_cast<size_t>(state.mixer_)];
+    const std::vector<float> weights = WeightsOf(mixer);
+    state.length_ = 0.f;
+    state.loop_ = mixer.Loop;
+    for (size_t i = 0; i < weights.size(); ++i)
+        if (const int clip = FindClip(mixer.Clips[i].Clip); clip >= 0)
+            state.length_ += weights[i] * Clips[static_cast<size_t>(clip)].Duration();
+}
+
+std::shared_ptr<PlaybackState> AnimationPlayer::Current() const {
+    if (states_.empty() || states_.back()->replaced_ || states_.back()->stopped_)
+        return nullptr;
+    return states_.back();
+}
+
+std::shared_ptr<PlaybackState> AnimationPlayer::Play(const std::string& name, float fadeSeconds) {
+    const int clip = FindClip(name);
+    const int mixer = clip < 0 ? FindMixer(name) : -1;
+    if (clip < 0 && mixer < 0) {
+        Log::Warning("AnimationPlayer on '" + Owner().Name() + "': there is no clip or mixer '" + name + "'",
+                     this);
+        return nullptr;
+    }
+    std::shared_ptr<PlaybackState> state = Current();
+    if (!state || state->name_ != name || state->IsDone()) {
+        state = std::make_shared<PlaybackState>();
+        state->name_ = name;
+        state->clip_ = clip;
+        state->mixer_ = mixer;
+        Measure(*state);
+        states_.push_back(state);
+    }
+    for (const std::shared_ptr<PlaybackState>& other : states_)
+        if (other != state) {
+            other->replaced_ = true;
+            other->targetWeight_ = 0.f;
+        }
+    state->targetWeight_ = 1.f;
+    if (fadeSeconds > 0.f) {
+        fadeSpeed_ = 1.f / fadeSeconds;
+    } else {
+        fadeSpeed_ = 0.f;
+        state->weight_ = 1.f;
+        states_.assign(1, state);
+    }
+    return state;
+}
+
+void AnimationPlayer::Stop() {
+    for (const std::shared_ptr<PlaybackState>& state : states_)
+        state->stopped_ = true;
+    states_.clear();
+    fadeSpeed_ = 0.f;
+}
+
+void AnimationPlayer::Stop(const std::string& name) {
+    std::erase_if(states_, [&](const std::shared_ptr<PlaybackState>& state) {
+        if (state->name_ != name)
+            return false;
+        state->stopped_ = true;
+        return true;
+    });
+}
+
+void AnimationPlayer::FireEvents(int clip, float from, float to, bool first) {
+    const AnimationClip& definition = Clips[static_cast<size_t>(clip)];
+    const float length = definition.Duration();
+    const float lo = std::min(from, to);
+    const float hi = std::max(from, to);
+    auto passes = [&](float t) { return (first ? t >= lo : t > lo) && t <= hi; };
+    for (const AnimationEvent& event : Events) {
+        if (event.Clip != definition.Name)
+            continue;
+        int count = 0;
+        if (definition.Loop && length > 0.f) {
+            // Every cycle the interval covers, when a large step spans several.
+            const float base = event.Time - length * std::floor(event.Time / length);
+            for (float t = base + length * std::floor((lo - base) / length); t <= hi; t += length)
+                if (passes(t))
+                    ++count;
+        } else if (passes(event.Time)) {
+            count = 1;
+        }
+        for (int i = 0; i < count; ++i) {
+            Component* target = nullptr;
+            const Operation* operation = nullptr;
+            for (const std::unique_ptr<Component>& c : Owner().Components()) {
+                if (!event.Component.empty() && c->Type().name != event.Component)
+                    continue;
+                if ((operation = c->Type().FindOperation(event.Operation))) {
+                    target = c.get();
+                    break;
+                }
+            }
+            if (!target) {
+                Log::Warning("AnimationPlayer on '" + Owner().Name() + "': no component " +
+                                 (event.Component.empty() ? std::string() : "'" + event.Component + "' ") +
+                                 "has the operation '" + event.Operation + "'",
+                             this);
+                break;
+            }
+            const Operation call = *operation; // the call may register types and move the table
+            auto invoke = [&] { call(*target, Value{}); };
+            if (World* world = World::CurrentOrNull())
+                world->Invoke(*target, "animation event", invoke);
+            else
+                invoke();
+        }
+    }
+}
+
+void AnimationPlayer::Step(PlaybackState& state, float deltaTime) {
+    if (fadeSpeed_ > 0.f) {
+        const float step = deltaTime * fadeSpeed_;
+        state.weight_ = state.targetWeight_ > state.weight_
+                            ? std::min(state.targetWeight_, state.weight_ + step)
+                            : std::max(state.targetWeight_, state.weight_ - step);
+    }
+    if (state.finished_)
+        return;
+    Measure(state);
+    const float before = state.Time();
+    const bool first = !state.started_;
+    state.started_ = true;
+    const float advance = deltaTime * state.Speed;
+    if (state.length_ > 0.f)
+        state.normalized_ += advance / state.length_;
+    else if (advance != 0.f)
+        state.normalized_ = advance > 0.f ? 1.f : 0.f;
+    if (!state.loop_) {
+        if (state.Speed >= 0.f && state.normalized_ >= 1.f) {
+            state.normalized_ = 1.f;
+            if (advance > 0.f)
+                state.finished_ = true;
+        } else if (state.Speed < 0.f && state.normalized_ <= 0.f) {
+            state.normalized_ = 0.f;
+            state.finished_ = true;
+        }
+    }
+    // A replaced state fading out no longer speaks for the player.
+    if (state.clip_ >= 0 && !state.replaced_ && !Events.empty())
+        FireEvents(state.clip_, before, state.Time(), first);
+}
+
+void AnimationPlayer::Bind() {
+    bound_ = true;
+    bindings_.clear();
+    curveBindings_.clear();
+    std::map<std::string, int> byAddress;
+    for (const AnimationClip& clip : Clips) {
+        std::vector<int>& curves = curveBindings_.emplace_back();
+        for (const AnimationCurve& curve : clip.Curves) {
+            const std::string address = curve.Path + "\n" + curve.Component + "\n" + curve.Field;
+            auto [it, added] = byAddress.emplace(address, static_cast<int>(bindings_.size()));
+            if (added) {
+                Binding binding;
+                binding.channels = curve.Channels();
+                if (SceneObject* target = curve.Path.empty() ? &Owner() : Owner().Find(curve.Path))
+                    binding.property = PropertyBinding::Resolve(*target, curve.Component, curve.Field);
+                bindings_.push_back(binding);
+            } else if (bindings_[static_cast<size_t>(it->second)].channels != curve.Channels()) {
+                bindings_[static_cast<size_t>(it->second)].channels = -1;
+            }
+            curves.push_back(it->second);
+        }
+    }
+}
+
+void AnimationPlayer::Accumulate(int clip, float normalizedTime, bool loop, float weight) {
+    const AnimationClip& definition = Clips[static_cast<size_t>(clip)];
+    const float wrapped =
+        loop ? normalizedTime - std::floor(normalizedTime) : std::clamp(normalizedTime, 0.f, 1.f);
+    const float seconds = wrapped * definition.Duration();
+    const std::vector<int>& curves = curveBindings_[static_cast<size_t>(clip)];
+    for (size_t c = 0; c < definition.Curves.size(); ++c) {
+        Binding& binding = bindings_[static_cast<size_t>(curves[c])];
+        if (binding.channels <= 0 || binding.channels > 4)
+            continue;
+        float values[4] = {0.f, 0.f, 0.f, 0.f};
+        definition.Curves[c].Evaluate(seconds, values);
+        for (int i = 0; i < binding.channels; ++i)
+            binding.sum[i] += values[i] * weight;
+        binding.weight += weight;
+    }
+}
+
+void AnimationPlayer::Pose() {
+    for (Binding& binding : bindings_) {
+        std::fill(std::begin(binding.sum), std::end(binding.sum), 0.f);
+        binding.weight = 0.f;
+    }
+    for (const std::shared_ptr<PlaybackState>& state : states_) {
+        if (state->weight_ <= 0.f)
+            continue;
+        if (state->clip_ >= 0) {
+            Accumulate(state->clip_, state->normalized_, state->loop_, state->weight_);
+            continue;
+        }
+        const LinearMixer& mixer = Mixers[static_cast<size_t>(state->mixer_)];
+        const std::vector<float> weights = WeightsOf(mixer);
+        for (size_t i = 0; i < weights.size(); ++i)
+            if (const int clip = FindClip(mixer.Clips[i].Clip); clip >= 0 && weights[i] > 0.f)
+                Accumulate(clip, state->normalized_, state->loop_, state->weight_ * weights[i]);
+    }
+    for (Binding& binding : bindings_) {
+        const int n = binding.property.Channels();
+        if (binding.weight <= 0.f || n != binding.channels)
+            continue;
+        float out[4] = {0.f, 0.f, 0.f, 0.f};
+        if (binding.weight >= 1.f) {
+            for (int i = 0; i < n; ++i)
+                out[i] = binding.sum[i] / binding.weight;
+        } else {
+            // Fading from nothing: the rest of the weight stays with the property's own value.
+            binding.property.Read(out);
+            for (int i = 0; i < n; ++i)
+                out[i] = out[i] * (1.f - binding.weight) + binding.sum[i];
+        }
+        binding.property.Write(out);
+    }
+}
+
+void AnimationPlayer::Update(float deltaTime) {
+    if (!bound_ || curveBindings_.size() != Clips.size())
+        Bind();
+    // Events may play or stop states while we step them.
+    const std::vector<std::shared_ptr<PlaybackState>> snapshot = states_;
+    for (const std::shared_ptr<PlaybackState>& state : snapshot)
+        if (!state->stopped_)
+            Step(*state, deltaTime);
+    std::erase_if(states_,
+                  [](const std::shared_ptr<PlaybackState>& s) { return s->replaced_ && s->weight_ <= 0.f; });
+    if (!states_.empty() && std::all_of(states_.begin(), states_.end(),
+                                        [](const auto& s) { return s->weight_ == s->targetWeight_; }))
+        fadeSpeed_ = 0.f;
+    if (!bound_ || curveBindings_.size() != Clips.size())
+        Bind();
+    Pose();
+}
+
+} // namespace engine
