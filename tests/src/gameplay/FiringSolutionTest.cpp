@@ -1,0 +1,210 @@
+#include "src/gameplay/FiringSolution.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/TestWorld.h"
+#include "engine/render/LineRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+
+namespace {
+
+using namespace engine;
+using volley::FiringSolution;
+using volley::ShootingType;
+
+class FiringSolutionTest : public ::testing::Test {
+protected:
+    FiringSolutionTest() {
+        world = std::make_unique<TestWorld>();
+        PhysicsWorld::Of(*world).SetGravity({0.f, -9.81f, 0.f});
+        shooter = &world->CreateObject("Shooter");
+        shooter->GetTransform().SetPosition({2, 1, -3});
+        line = &shooter->AddComponent<LineRenderer>();
+        solution = &shooter->AddComponent<FiringSolution>();
+        target = &world->CreateObject("Target");
+        solution->Target = Ref<Transform>(&target->GetTransform());
+    }
+
+    // Puts the target `distance` away along +x from the shooter, `rise` higher.
+    void PlaceTarget(float distance, float rise = 0.f) {
+        target->GetTransform().SetPosition(shooter->GetTransform().Position() + glm::vec3(distance, rise, 0));
+    }
+    float Elevation() const {
+        const glm::vec3 f = shooter->GetTransform().Forward();
+        return glm::degrees(std::atan2(f.y, std::hypot(f.x, f.z)));
+    }
+    glm::vec3 Heading() const {
+        glm::vec3 f = shooter->GetTransform().Forward();
+        f.y = 0.f;
+        return glm::normalize(f);
+    }
+    // How close the drawn polyline comes to the target.
+    float PathMiss() const {
+        const glm::vec3 p = target->GetTransform().Position();
+        float best = std::numeric_limits<float>::infinity();
+        for (size_t i = 1; i < line->Positions.size(); ++i) {
+            const glm::vec3 a = line->Positions[i - 1];
+            const glm::vec3 ab = line->Positions[i] - a;
+            const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
+            best = std::min(best, glm::distance(a + ab * t, p));
+        }
+        return best;
+    }
+
+    std::unique_ptr<TestWorld> world;
+    SceneObject* shooter;
+    SceneObject* target;
+    LineRenderer* line;
+    FiringSolution* solution;
+};
+
+TEST_F(FiringSolutionTest, ForceAimsAtTheFlatSolutionAndItsPathCrossesTheTarget) {
+    solution->ShootingType = ShootingType::Force;
+    solution->Force = 20.f;
+    PlaceTarget(30.f);
+    world->Step(1);
+    EXPECT_NEAR(Elevation(), 23.7f, 0.05f);
+    EXPECT_NEAR(glm::distance(Heading(), glm::vec3(1, 0, 0)), 0.f, 1e-4f);
+    ASSERT_EQ(line->positionCount(), FiringSolution::kPathPointCount);
+    EXPECT_EQ(line->Positions.front(), shooter->GetTransform().Position());
+    EXPECT_LT(PathMiss(), 0.01f);
+}
+
+TEST_F(FiringSolutionTest, ForceOutOfReachPointsAndDrawsAtSixtyDegrees) {
+    solution->ShootingType = ShootingType::Force;
+    solution->Force = 10.f;
+    PlaceTarget(30.f);
+    world->Step(1);
+    EXPECT_NEAR(Elevation(), 60.f, 1e-3f);
+    ASSERT_EQ(line->positionCount(), FiringSolution::kPathPointCount);
+    // The second point of the path leaves at 60 degrees with the given speed.
+    const glm::vec3 step = line->Positions[1] - line->Positions[0];
+    const float t = FiringSolution::kPathTimeStep;
+    EXPECT_NEAR(step.x, 10.f * 0.5f * t, 1e-4f);
+    EXPECT_NEAR(step.y, 10.f * std::sin(glm::radians(60.f)) * t - 9.81f * t * t / 2.f, 1e-4f);
+}
+
+TEST_F(FiringSolutionTest, TimeAimsAndDrawsAPathThatEndsAtTheTarget) {
+    solution->ShootingType = ShootingType::Time;
+    solution->Time = 2.f;
+    PlaceTarget(20.f);
+    world->Step(1);
+    EXPECT_NEAR(Elevation(), 44.45f, 0.01f);
+
+    // The last of the 100 points is drawn at 99 steps: a flight of exactly that long ends on it.
+    solution->Time = 99 * FiringSolution::kPathTimeStep;
+    target->GetTransform().SetPosition({-8, 4, 11});
+    world->Step(1);
+    ASSERT_EQ(line->positionCount(), FiringSolution::kPathPointCount);
+    EXPECT_NEAR(glm::distance(line->Positions.back(), target->GetTransform().Position()), 0.f, 1e-3f);
+}
+
+TEST_F(FiringSolutionTest, AngleAlwaysPointsAtTheAngleAndDrawsOnlyAReachablePath) {
+    solution->ShootingType = ShootingType::Angle;
+    solution->Angle = 50.f;
+    PlaceTarget(15.f, 2.f);
+    world->Step(1);
+    EXPECT_NEAR(Elevation(), 50.f, 1e-3f);
+    ASSERT_EQ(line->positionCount(), FiringSolution::kPathPointCount);
+    EXPECT_LT(PathMiss(), 0.01f);
+
+    // The target rises above the line of sight at that angle: no speed reaches it.
+    PlaceTarget(5.f, 10.f);
+    world->Step(1);
+    EXPECT_NEAR(Elevation(), 50.f, 1e-3f);
+    EXPECT_EQ(line->positionCount(), 0) << "no path drawn with a speed that does not exist";
+}
+
+TEST_F(FiringSolutionTest, WithoutATargetNothingChanges) {
+    solution->ShootingType = ShootingType::Force;
+    solution->Force = 20.f;
+    PlaceTarget(30.f);
+    world->Step(1);
+    const glm::quat aimed = shooter->GetTransform().Rotation();
+    const auto drawn = line->Positions;
+
+    world->Destroy(target);
+    world->Step(2);
+    EXPECT_FALSE(solution->Target);
+    EXPECT_EQ(shooter->GetTransform().Rotation(), aimed);
+    EXPECT_EQ(line->Positions, drawn);
+}
+
+TEST_F(FiringSolutionTest, WithoutAlwaysUpdateOnlyExplicitCallsAim) {
+    solution->AlwaysUpdateSolution = false;
+    solution->ShootingType = ShootingType::Force;
+    solution->Force = 20.f;
+    PlaceTarget(30.f);
+    world->Step(3);
+    EXPECT_NEAR(Elevation(), 0.f, 1e-4f);
+    EXPECT_EQ(line->positionCount(), 0);
+
+    solution->UpdateFiringSolution();
+    EXPECT_NEAR(Elevation(), 23.7f, 0.05f);
+    PlaceTarget(-30.f);
+    world->Step(3);
+    EXPECT_NEAR(Heading().x, 1.f, 1e-4f) << "still aimed where the explicit call left it";
+}
+
+TEST_F(FiringSolutionTest, AnObjectWithoutALineRendererGetsOne) {
+    SceneObject& bare = world->CreateObject("Bare");
+    auto& own = bare.AddComponent<FiringSolution>();
+    own.Target = Ref<Transform>(&target->GetTransform());
+    own.ShootingType = ShootingType::Time;
+    own.Time = 1.f;
+    PlaceTarget(10.f);
+    world->Step(1);
+    auto* renderer = bare.GetComponent<LineRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->positionCount(), FiringSolution::kPathPointCount);
+}
+
+TEST_F(FiringSolutionTest, AStraightAboveTargetIsShotStraightUpWithoutNaN) {
+    solution->ShootingType = ShootingType::Force;
+    solution->Force = 20.f;
+    PlaceTarget(0.f, 10.f);
+    world->Step(1);
+    const glm::vec3 f = shooter->GetTransform().Forward();
+    EXPECT_NEAR(f.y, 1.f, 1e-4f);
+    for (const auto& p : line->Positions)
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_LT(PathMiss(), 0.05f);
+}
+
+TEST_F(FiringSolutionTest, ShootGivesTheBodyTheLaunchVelocityWithoutDrawing) {
+    SceneObject& arrow = world->CreateObject("Arrow");
+    auto& body = arrow.AddComponent<RigidBody>();
+    solution->AlwaysUpdateSolution = false;
+    PlaceTarget(20.f);
+    struct Case {
+        ShootingType type;
+        float elevation;
+        float speed;
+    };
+    solution->Force = 20.f;
+    solution->Time = 2.f;
+    solution->Angle = 45.f;
+    for (const Case c :
+         {Case{ShootingType::Force, 14.69f, 20.f}, Case{ShootingType::Time, 44.45f, std::hypot(10.f, 9.81f)},
+          Case{ShootingType::Angle, 45.f, std::sqrt(9.81f * 20.f)}}) {
+        solution->ShootingType = c.type;
+        solution->Shoot(body);
+        const glm::vec3 v = body.Velocity();
+        EXPECT_NEAR(glm::length(v), c.speed, 1e-2f) << static_cast<int>(c.type);
+        EXPECT_NEAR(glm::degrees(std::atan2(v.y, std::hypot(v.x, v.z))), c.elevation, 0.05f)
+            << static_cast<int>(c.type);
+        EXPECT_GT(v.x, 0.f);
+    }
+    EXPECT_EQ(line->positionCount(), 0);
+}
+
+} // namespace
