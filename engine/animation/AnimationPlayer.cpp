@@ -1,6 +1,6 @@
 #include "engine/animation/AnimationPlayer.h"
 
-#include "engine/animation/AnimationPlayerSystem.h"
+#include "engine/animation/AnimatorSystem.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"

@@ -62,6 +62,8 @@ public:
     void Stop(const std::string& name);
     // Advances the states by deltaTime (scaled by each one's speed), fires events, then poses.
     void Update(float deltaTime);
+    // Players follow scaled time only.
+    bool UsesUnscaledTime() const { return false; }
 
     // The state the latest Play started, or nullptr.
     std::shared_ptr<PlaybackState> Current() const;

@@ -51,6 +51,7 @@ public:
     // Fades from the current state into `state` over `seconds`.
     void CrossFade(const std::string& state, float seconds, int layer = -1, float normalizedTime = 0.f);
     void Update(float deltaTime);
+    bool UsesUnscaledTime() const { return UpdateMode == AnimatorUpdateMode::UnscaledTime; }
     void Stop() { stopped_ = true; }
     bool IsStopped() const { return stopped_; }
 
