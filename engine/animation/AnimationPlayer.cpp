@@ -15,29 +15,11 @@ namespace engine {
 
 VOLLEY_COMPONENT(AnimationPlayer);
 
-void MixerClip::Reflect(Fields& f) {
-    f("Clip", Clip);
-    f("Threshold", Threshold);
-}
-
-void LinearMixer::Reflect(Fields& f) {
-    f("Name", Name);
-    f("Parameter", Parameter);
-    f("Loop", Loop);
-    f("Clips", Clips);
-}
-
-void AnimationEvent::Reflect(Fields& f) {
-    f("Clip", Clip);
-    f("Time", Time);
-    f("Component", Component);
-    f("Operation", Operation);
-}
-
 void AnimationPlayer::Reflect(Fields& f) {
     f("Clips", Clips);
     f("Mixers", Mixers);
     f("Events", Events);
+    f("Set", Set);
 }
 
 void AnimationPlayer::OnEnable() {
@@ -51,18 +33,63 @@ void AnimationPlayer::OnDisable() {
             system->Unregister(*this);
 }
 
-int AnimationPlayer::FindClip(const std::string& name) const {
-    for (size_t i = 0; i < Clips.size(); ++i)
-        if (Clips[i].Name == name)
+const AnimationClip& AnimationPlayer::ClipAt(int index) const {
+    const size_t i = static_cast<size_t>(index);
+    return i < Clips.size() ? Clips[i] : Set->Clips[i - Clips.size()];
+}
+
+const LinearMixer& AnimationPlayer::MixerAt(int index) const {
+    const size_t i = static_cast<size_t>(index);
+    return i < Mixers.size() ? Mixers[i] : Set->Mixers[i - Mixers.size()];
+}
+
+namespace {
+
+template <class T> int IndexNamed(const std::vector<T>& own, const std::vector<T>* shared, const std::string& name) {
+    for (size_t i = 0; i < own.size(); ++i)
+        if (own[i].Name == name)
             return static_cast<int>(i);
+    if (shared)
+        for (size_t i = 0; i < shared->size(); ++i)
+            if ((*shared)[i].Name == name)
+                return static_cast<int>(own.size() + i);
     return -1;
 }
 
+} // namespace
+
+int AnimationPlayer::FindClip(const std::string& name) const {
+    return IndexNamed(Clips, Set ? &Set->Clips : nullptr, name);
+}
+
 int AnimationPlayer::FindMixer(const std::string& name) const {
-    for (size_t i = 0; i < Mixers.size(); ++i)
-        if (Mixers[i].Name == name)
-            return static_cast<int>(i);
-    return -1;
+    return IndexNamed(Mixers, Set ? &Set->Mixers : nullptr, name);
+}
+
+const AnimationClip* AnimationPlayer::FindClipNamed(const std::string& name) const {
+    const int index = FindClip(name);
+    return index < 0 ? nullptr : &ClipAt(index);
+}
+
+const LinearMixer* AnimationPlayer::FindMixerNamed(const std::string& name) const {
+    const int index = FindMixer(name);
+    return index < 0 ? nullptr : &MixerAt(index);
+}
+
+float AnimationPlayer::GetParameter(const PlaybackState& state) const {
+    return state.mixer_ >= 0 && state.player_ == this ? GetFloat(MixerAt(state.mixer_).Parameter) : 0.f;
+}
+
+void AnimationPlayer::SetParameter(const PlaybackState& state, float value) {
+    if (state.mixer_ >= 0 && state.player_ == this)
+        SetFloat(MixerAt(state.mixer_).Parameter, value);
+}
+
+void AnimationPlayer::StartMixer(const LinearMixer& mixer) {
+    for (const auto& [name, v] : parameters_)
+        if (name == mixer.Parameter)
+            return;
+    parameters_.emplace_back(mixer.Parameter, mixer.StartParameter);
 }
 
 void AnimationPlayer::SetFloat(const std::string& parameter, float value) {
@@ -111,23 +138,23 @@ std::vector<float> AnimationPlayer::WeightsOf(const LinearMixer& mixer) const {
 
 std::vector<float> AnimationPlayer::MixerWeights(const std::string& mixer) const {
     const int index = FindMixer(mixer);
-    return index < 0 ? std::vector<float>{} : WeightsOf(Mixers[static_cast<size_t>(index)]);
+    return index < 0 ? std::vector<float>{} : WeightsOf(MixerAt(index));
 }
 
 void AnimationPlayer::Measure(PlaybackState& state) const {
     if (state.clip_ >= 0) {
-        const AnimationClip& clip = Clips[static_cast<size_t>(state.clip_)];
+        const AnimationClip& clip = ClipAt(state.clip_);
         state.length_ = clip.Duration();
         state.loop_ = clip.Loop;
         return;
     }
-    const LinearMixer& mixer = Mixers[static_cast<size_t>(state.mixer_)];
+    const LinearMixer& mixer = MixerAt(state.mixer_);
     const std::vector<float> weights = WeightsOf(mixer);
     state.length_ = 0.f;
     state.loop_ = mixer.Loop;
     for (size_t i = 0; i < weights.size(); ++i)
         if (const int clip = FindClip(mixer.Clips[i].Clip); clip >= 0)
-            state.length_ += weights[i] * Clips[static_cast<size_t>(clip)].Duration();
+            state.length_ += weights[i] * ClipAt(clip).Duration();
 }
 
 std::shared_ptr<PlaybackState> AnimationPlayer::Current() const {
@@ -147,12 +174,42 @@ std::shared_ptr<PlaybackState> AnimationPlayer::Play(const std::string& name, fl
     std::shared_ptr<PlaybackState> state = Current();
     if (!state || state->name_ != name || state->IsDone()) {
         state = std::make_shared<PlaybackState>();
+        state->player_ = this;
         state->name_ = name;
         state->clip_ = clip;
         state->mixer_ = mixer;
+        if (mixer >= 0)
+            StartMixer(MixerAt(mixer));
         Measure(*state);
         states_.push_back(state);
     }
+    return FadeTo(state, fadeSeconds);
+}
+
+std::shared_ptr<PlaybackState> AnimationPlayer::Play(const std::shared_ptr<PlaybackState>& state,
+                                                     float fadeSeconds) {
+    if (!state || state->player_ != this) {
+        Log::Warning("AnimationPlayer on '" + Owner().Name() + "': the state to play is not one of its own",
+                     this);
+        return nullptr;
+    }
+    if (state->finished_) {
+        state->normalized_ = state->Speed < 0.f ? 1.f : 0.f;
+        state->finished_ = false;
+        state->started_ = false;
+    }
+    state->replaced_ = false;
+    state->stopped_ = false;
+    // The latest state is the last one.
+    if (auto it = std::find(states_.begin(), states_.end(), state); it == states_.end())
+        states_.push_back(state);
+    else
+        std::rotate(it, it + 1, states_.end());
+    return FadeTo(state, fadeSeconds);
+}
+
+std::shared_ptr<PlaybackState> AnimationPlayer::FadeTo(const std::shared_ptr<PlaybackState>& state,
+                                                       float fadeSeconds) {
     for (const std::shared_ptr<PlaybackState>& other : states_)
         if (other != state) {
             other->replaced_ = true;
@@ -186,14 +243,21 @@ void AnimationPlayer::Stop(const std::string& name) {
 }
 
 void AnimationPlayer::FireEvents(int clip, float from, float to, bool first) {
-    const AnimationClip& definition = Clips[static_cast<size_t>(clip)];
+    const AnimationClip& definition = ClipAt(clip);
     const float length = definition.Duration();
     const float lo = std::min(from, to);
     const float hi = std::max(from, to);
     auto passes = [&](float t) { return (first ? t >= lo : t > lo) && t <= hi; };
-    for (const AnimationEvent& event : Events) {
-        if (event.Clip != definition.Name)
-            continue;
+    std::vector<const AnimationEvent*> matching;
+    for (const AnimationEvent& event : Events)
+        if (event.Clip == definition.Name)
+            matching.push_back(&event);
+    if (Set && clip >= static_cast<int>(Clips.size()))
+        for (const AnimationEvent& event : Set->Events)
+            if (event.Clip == definition.Name)
+                matching.push_back(&event);
+    for (const AnimationEvent* entry : matching) {
+        const AnimationEvent& event = *entry;
         int count = 0;
         if (definition.Loop && length > 0.f) {
             // Every cycle the interval covers, when a large step spans several.
@@ -261,16 +325,18 @@ void AnimationPlayer::Step(PlaybackState& state, float deltaTime) {
         }
     }
     // A replaced state fading out no longer speaks for the player.
-    if (state.clip_ >= 0 && !state.replaced_ && !Events.empty())
+    if (state.clip_ >= 0 && !state.replaced_ && (!Events.empty() || (Set && !Set->Events.empty())))
         FireEvents(state.clip_, before, state.Time(), first);
 }
 
 void AnimationPlayer::Bind() {
     bound_ = true;
+    boundSet_ = Set.get();
     bindings_.clear();
     curveBindings_.clear();
     std::map<std::string, int> byAddress;
-    for (const AnimationClip& clip : Clips) {
+    for (size_t index = 0; index < ClipCount(); ++index) {
+        const AnimationClip& clip = ClipAt(static_cast<int>(index));
         std::vector<int>& curves = curveBindings_.emplace_back();
         for (const AnimationCurve& curve : clip.Curves) {
             const std::string address = curve.Path + "\n" + curve.Component + "\n" + curve.Field;
@@ -290,7 +356,7 @@ void AnimationPlayer::Bind() {
 }
 
 void AnimationPlayer::Accumulate(int clip, float normalizedTime, bool loop, float weight) {
-    const AnimationClip& definition = Clips[static_cast<size_t>(clip)];
+    const AnimationClip& definition = ClipAt(clip);
     const float wrapped =
         loop ? normalizedTime - std::floor(normalizedTime) : std::clamp(normalizedTime, 0.f, 1.f);
     const float seconds = wrapped * definition.Duration();
@@ -319,7 +385,7 @@ void AnimationPlayer::Pose() {
             Accumulate(state->clip_, state->normalized_, state->loop_, state->weight_);
             continue;
         }
-        const LinearMixer& mixer = Mixers[static_cast<size_t>(state->mixer_)];
+        const LinearMixer& mixer = MixerAt(state->mixer_);
         const std::vector<float> weights = WeightsOf(mixer);
         for (size_t i = 0; i < weights.size(); ++i)
             if (const int clip = FindClip(mixer.Clips[i].Clip); clip >= 0 && weights[i] > 0.f)
@@ -344,7 +410,7 @@ void AnimationPlayer::Pose() {
 }
 
 void AnimationPlayer::Update(float deltaTime) {
-    if (!bound_ || curveBindings_.size() != Clips.size())
+    if (NeedsBinding())
         Bind();
     // Events may play or stop states while we step them.
     const std::vector<std::shared_ptr<PlaybackState>> snapshot = states_;
@@ -356,7 +422,7 @@ void AnimationPlayer::Update(float deltaTime) {
     if (!states_.empty() && std::all_of(states_.begin(), states_.end(),
                                         [](const auto& s) { return s->weight_ == s->targetWeight_; }))
         fadeSpeed_ = 0.f;
-    if (!bound_ || curveBindings_.size() != Clips.size())
+    if (NeedsBinding())
         Bind();
     Pose();
 }

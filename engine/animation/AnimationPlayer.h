@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimationEvent.h"
+#include "engine/animation/AnimationSet.h"
+#include "engine/animation/LinearMixer.h"
 #include "engine/animation/PlaybackState.h"
 #include "engine/core/Component.h"
 #include "engine/core/PropertyBinding.h"
@@ -10,38 +13,6 @@
 #include <vector>
 
 namespace engine {
-
-// A clip of a mixer, at full weight where the mixer's parameter equals Threshold.
-struct MixerClip {
-    std::string Clip;
-    float Threshold = 0.f;
-
-    void Reflect(Fields& f);
-};
-
-// Blends its clips by a float parameter of the player: between the two clips whose thresholds enclose
-// the value, linearly; below the first and above the last, that clip alone. The clips run in step
-// (one normalised time), so an idle and a run cycle keep their feet together while blending.
-struct LinearMixer {
-    std::string Name;
-    std::string Parameter;
-    bool Loop = true;
-    std::vector<MixerClip> Clips; // in threshold order once the player prepared them
-
-    void Reflect(Fields& f);
-};
-
-// Calls the operation Operation of the player object's component of type Component (empty: the first
-// component that has the operation) when a clip state's time passes Time seconds into Clip, once per
-// pass.
-struct AnimationEvent {
-    std::string Clip;
-    float Time = 0.f;
-    std::string Component;
-    std::string Operation;
-
-    void Reflect(Fields& f);
-};
 
 // Plays clips and mixers on the properties of its object's subtree, curves addressed as for the
 // Animator. Play starts a state at once (every other state ends) or fades it in over `fadeSeconds`:
@@ -53,10 +24,16 @@ public:
     std::vector<AnimationClip> Clips;
     std::vector<LinearMixer> Mixers;
     std::vector<AnimationEvent> Events;
+    // Shared clips, mixers and events played besides the player's own; its own win where names meet.
+    std::shared_ptr<AnimationSet> Set;
 
     // A clip or mixer by name; an unknown name is a warning and gives nullptr. Playing the state that
     // is already the latest one, and not done, keeps it and its time.
     std::shared_ptr<PlaybackState> Play(const std::string& name, float fadeSeconds = 0.f);
+    // Plays a state this player handed out before, fading it back in from the weight it has left and
+    // going on from its time (a state that had played to its end starts over). A state of another
+    // player is a warning and gives nullptr.
+    std::shared_ptr<PlaybackState> Play(const std::shared_ptr<PlaybackState>& state, float fadeSeconds = 0.f);
     // Ends every state; the pose holds.
     void Stop();
     void Stop(const std::string& name);
@@ -73,6 +50,12 @@ public:
 
     void SetFloat(const std::string& parameter, float value);
     float GetFloat(const std::string& parameter) const;
+    // The parameter of a mixer state's mixer; 0 and no effect for a clip state.
+    float GetParameter(const PlaybackState& state) const;
+    void SetParameter(const PlaybackState& state, float value);
+    // A clip or mixer this player can play, its own or its Set's; nullptr when there is none.
+    const AnimationClip* FindClipNamed(const std::string& name) const;
+    const LinearMixer* FindMixerNamed(const std::string& name) const;
     // The blend of a mixer's clips at the current parameter, one weight per clip of Mixers[i].
     std::vector<float> MixerWeights(const std::string& mixer) const;
 
@@ -91,8 +74,16 @@ private:
         float weight = 0.f;
     };
 
+    // Clips and mixers are indexed over the player's own first, then its Set's.
+    size_t ClipCount() const { return Clips.size() + (Set ? Set->Clips.size() : 0); }
+    const AnimationClip& ClipAt(int index) const;
+    const LinearMixer& MixerAt(int index) const;
     int FindClip(const std::string& name) const;
     int FindMixer(const std::string& name) const;
+    bool NeedsBinding() const { return !bound_ || curveBindings_.size() != ClipCount() || boundSet_ != Set.get(); }
+    void StartMixer(const LinearMixer& mixer);
+    // Makes `state` the latest one: every other fades out while it fades in (at once without a fade).
+    std::shared_ptr<PlaybackState> FadeTo(const std::shared_ptr<PlaybackState>& state, float fadeSeconds);
     void Bind();
     std::vector<float> WeightsOf(const LinearMixer& mixer) const;
     void Measure(PlaybackState& state) const;
@@ -107,6 +98,7 @@ private:
     std::vector<Binding> bindings_;
     float fadeSpeed_ = 0.f; // weight per second; 0: no fade running
     bool bound_ = false;
+    const AnimationSet* boundSet_ = nullptr;
 };
 
 } // namespace engine

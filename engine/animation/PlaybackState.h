@@ -36,6 +36,7 @@ public:
 private:
     friend class AnimationPlayer;
 
+    const AnimationPlayer* player_ = nullptr; // the player that made it
     std::string name_;
     int clip_ = -1;  // into the player's clips, or
     int mixer_ = -1; // into its mixers

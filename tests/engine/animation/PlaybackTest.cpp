@@ -1,5 +1,7 @@
 #include "engine/animation/AnimationPlayer.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/TempContent.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/TestWorld.h"
 
@@ -258,6 +260,99 @@ TEST_F(PlaybackTest, ADisabledPlayerDoesNotAdvance) {
     player_->SetEnabled(true);
     world_.Step(15);
     EXPECT_NEAR(wave->NormalizedTime(), 0.5f, 1e-4f);
+}
+
+TEST_F(PlaybackTest, ReplayingAStateFadesItBackInFromWhereItWas) {
+    auto idle = player_->Play("Locomotion");
+    player_->Update(0.25f);
+    player_->Play("Wave", 0.2f);
+    player_->Update(0.1f);
+    EXPECT_NEAR(WeightOf("Locomotion"), 0.5f, 1e-5f);
+    EXPECT_TRUE(idle->IsReplaced());
+
+    // Back with the weight it has left, at the fixed speed, and on from its time.
+    EXPECT_EQ(player_->Play(idle, 0.2f), idle);
+    EXPECT_FALSE(idle->IsDone());
+    EXPECT_EQ(player_->Current(), idle);
+    player_->Update(0.05f);
+    EXPECT_NEAR(WeightOf("Locomotion"), 0.75f, 1e-5f);
+    EXPECT_NEAR(WeightOf("Wave"), 0.25f, 1e-5f);
+    player_->Update(0.05f);
+    EXPECT_NEAR(idle->Weight(), 1.f, 1e-5f);
+    EXPECT_NEAR(idle->NormalizedTime(), 0.45f, 1e-5f);
+
+    // Faded out altogether and dropped: it comes back from nothing, still the same state.
+    player_->Play("Wave", 0.1f);
+    player_->Update(0.5f);
+    EXPECT_EQ(player_->States().size(), 1u);
+    player_->Play(idle, 0.5f);
+    player_->Update(0.25f);
+    EXPECT_NEAR(idle->Weight(), 0.5f, 1e-5f);
+
+    // A state that played to its end starts over; one of another player is refused.
+    auto wave = player_->Play("Wave");
+    player_->Update(2.f);
+    ASSERT_TRUE(wave->IsFinished());
+    player_->Play(wave);
+    EXPECT_FALSE(wave->IsDone());
+    EXPECT_EQ(wave->NormalizedTime(), 0.f);
+    AnimationPlayer& other = world_.CreateObject("Other").AddComponent<AnimationPlayer>();
+    LogCapture log;
+    EXPECT_EQ(other.Play(wave), nullptr);
+    EXPECT_EQ(other.Play(std::shared_ptr<PlaybackState>()), nullptr);
+    EXPECT_TRUE(log.Contains("not one of its own"));
+}
+
+TEST_F(PlaybackTest, AMixerStateReadsAndWritesItsOwnParameter) {
+    player_->Mixers[0].StartParameter = 2.f;
+    auto loco = player_->Play("Locomotion");
+    EXPECT_EQ(player_->GetParameter(*loco), 2.f) << "the start value when nothing set it";
+    player_->SetParameter(*loco, 3.f);
+    EXPECT_EQ(player_->GetFloat("Speed"), 3.f);
+    player_->Play("Wave");
+    player_->Play("Locomotion");
+    EXPECT_EQ(player_->GetParameter(*player_->Current()), 3.f) << "playing it again keeps the blend";
+    auto wave = player_->Play("Wave");
+    player_->SetParameter(*wave, 7.f);
+    EXPECT_EQ(player_->GetParameter(*wave), 0.f);
+    EXPECT_EQ(player_->GetFloat("Speed"), 3.f);
+}
+
+TEST(PlaybackSet, APlayerPlaysItsSetsClipsMixersAndEventsAndItsOwnWinByName) {
+    volleytest::TempContent content;
+    content.Write("animations/hero", R"({"type": "AnimationSet",
+        "Clips": [
+          {"Name": "Idle", "Length": 1, "Loop": true,
+           "Curves": [{"Path": "Body", "Field": "position.x", "Keys": [{"Time": 0, "Value": 0}]}]},
+          {"Name": "Run", "Length": 1, "Loop": true,
+           "Curves": [{"Path": "Body", "Field": "position.x", "Keys": [{"Time": 0, "Value": 10}]}]},
+          {"Name": "Bow", "Length": 1,
+           "Curves": [{"Path": "Body", "Field": "position.y", "Interpolation": "Linear", "Keys": [{"Time": 0, "Value": 0}, {"Time": 1, "Value": 4}]}]}],
+        "Mixers": [{"Name": "Move", "Parameter": "Speed", "StartParameter": 0.5,
+                    "Clips": [{"Clip": "Idle", "Threshold": 0}, {"Clip": "Run", "Threshold": 1}]}],
+        "Events": [{"Clip": "Bow", "Time": 0.5, "Operation": "Shoot"}]})");
+    content.Write("scenes/hero", R"({"objects": [{"name": "Hero",
+        "components": [{"type": "Footsteps"},
+                       {"type": "AnimationPlayer", "Set": {"asset": "animations/hero"},
+                        "Clips": [{"Name": "Run", "Length": 1, "Loop": true,
+                                   "Curves": [{"Path": "Body", "Field": "position.x", "Keys": [{"Time": 0, "Value": 20}]}]}]}],
+        "children": [{"name": "Body"}]}]})");
+    TestWorld world{TestWorldOptions{content.Dir()}};
+    world.LoadScene("scenes/hero");
+    auto* player = world.FindFirst<AnimationPlayer>();
+    ASSERT_NE(player, nullptr);
+    SceneObject* hero = &player->Owner();
+    ASSERT_NE(player->Set, nullptr);
+    Transform& body = hero->Find("Body")->GetTransform();
+
+    player->Play("Move");
+    world.Step(1);
+    EXPECT_NEAR(body.LocalPosition().x, 10.f, 1e-4f) << "halfway between the set's Idle and the player's own Run";
+
+    player->Play("Bow");
+    world.Step(45);
+    EXPECT_EQ(hero->GetComponent<Footsteps>()->shots, 1) << "the set's event on the set's clip";
+    EXPECT_NEAR(body.LocalPosition().y, 3.f, 0.1f);
 }
 
 } // namespace playbacktest
