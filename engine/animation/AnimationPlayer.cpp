@@ -163,7 +163,7 @@ std::shared_ptr<PlaybackState> AnimationPlayer::Current() const {
     return states_.back();
 }
 
-std::shared_ptr<PlaybackState> AnimationPlayer::Play(const std::string& name, float fadeSeconds) {
+std::shared_ptr<PlaybackState> AnimationPlayer::Play(const std::string& name, float fadeSeconds, PlayMode mode) {
     const int clip = FindClip(name);
     const int mixer = clip < 0 ? FindMixer(name) : -1;
     if (clip < 0 && mixer < 0) {
@@ -172,7 +172,7 @@ std::shared_ptr<PlaybackState> AnimationPlayer::Play(const std::string& name, fl
         return nullptr;
     }
     std::shared_ptr<PlaybackState> state = Current();
-    if (!state || state->name_ != name || state->IsDone()) {
+    if (!state || state->name_ != name || state->IsDone() || mode == PlayMode::FromStart) {
         state = std::make_shared<PlaybackState>();
         state->player_ = this;
         state->name_ = name;

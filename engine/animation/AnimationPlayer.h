@@ -27,9 +27,14 @@ public:
     // Shared clips, mixers and events played besides the player's own; its own win where names meet.
     std::shared_ptr<AnimationSet> Set;
 
-    // A clip or mixer by name; an unknown name is a warning and gives nullptr. Playing the state that
-    // is already the latest one, and not done, keeps it and its time.
-    std::shared_ptr<PlaybackState> Play(const std::string& name, float fadeSeconds = 0.f);
+    // Continue: playing the state that is already the latest one, and not done, keeps it and its time.
+    // FromStart: always a new state from the beginning; one of the same name still playing fades out
+    // beside it.
+    enum class PlayMode { Continue, FromStart };
+
+    // A clip or mixer by name; an unknown name is a warning and gives nullptr.
+    std::shared_ptr<PlaybackState> Play(const std::string& name, float fadeSeconds = 0.f,
+                                        PlayMode mode = PlayMode::Continue);
     // Plays a state this player handed out before, fading it back in from the weight it has left and
     // going on from its time (a state that had played to its end starts over). A state of another
     // player is a warning and gives nullptr.

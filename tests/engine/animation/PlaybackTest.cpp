@@ -296,6 +296,18 @@ TEST_F(PlaybackTest, ReplayingAStateFadesItBackInFromWhereItWas) {
     player_->Play(wave);
     EXPECT_FALSE(wave->IsDone());
     EXPECT_EQ(wave->NormalizedTime(), 0.f);
+
+    // From the start: a second state of the same clip, the first one fading out beside it.
+    player_->Update(0.5f);
+    auto again = player_->Play("Wave", 0.2f, AnimationPlayer::PlayMode::FromStart);
+    EXPECT_NE(again, wave);
+    EXPECT_EQ(again->NormalizedTime(), 0.f);
+    EXPECT_TRUE(wave->IsReplaced());
+    player_->Update(0.1f);
+    EXPECT_NEAR(again->Weight(), 0.5f, 1e-5f);
+    EXPECT_NEAR(wave->Weight(), 0.5f, 1e-5f);
+    EXPECT_EQ(player_->Play("Wave", 0.2f), again) << "continuing keeps the latest";
+
     AnimationPlayer& other = world_.CreateObject("Other").AddComponent<AnimationPlayer>();
     LogCapture log;
     EXPECT_EQ(other.Play(wave), nullptr);

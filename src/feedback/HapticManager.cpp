@@ -1,0 +1,60 @@
+#include "src/feedback/HapticManager.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/haptics/HapticRequest.h"
+#include "engine/haptics/HapticsSystem.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(HapticManager);
+
+namespace {
+
+void Request(const HapticRequest& request) {
+    World::Current().Service<HapticsSystem>().Play(request);
+}
+
+} // namespace
+
+void HapticManager::Vibrate(HapticTypes hapticType) {
+    if (muted || !CooledDown(Time::time()))
+        return;
+    Request(HapticRequest::Typed(hapticType));
+    hapticFeedbackCooldownTimeCheckpoint = Time::time();
+}
+
+void HapticManager::TriggerVibrate() {
+    if (!CooledDown(Time::time()))
+        return;
+    Request(HapticRequest::Vibration());
+    hapticFeedbackCooldownTimeCheckpoint = Time::time();
+}
+
+void HapticManager::TriggerDefault() {
+    Request(HapticRequest::DeviceDefault());
+}
+
+void HapticManager::Reflect(Fields& f) {
+    f("minTimeBetweenHaptic", minTimeBetweenHaptic);
+}
+
+void HapticManager::Operations(OperationTable<HapticManager>& table) {
+    table.Add<HapticTypes>("Vibrate", &HapticManager::Vibrate);
+    table.Add("Mute", &HapticManager::Mute);
+    table.Add("UnMute", &HapticManager::UnMute);
+    table.Add("ToggleMute", &HapticManager::ToggleMute);
+    table.Add("TriggerSelection", &HapticManager::TriggerSelection);
+    table.Add("TriggerSuccess", &HapticManager::TriggerSuccess);
+    table.Add("TriggerWarning", &HapticManager::TriggerWarning);
+    table.Add("TriggerFailure", &HapticManager::TriggerFailure);
+    table.Add("TriggerLightImpact", &HapticManager::TriggerLightImpact);
+    table.Add("TriggerMediumImpact", &HapticManager::TriggerMediumImpact);
+    table.Add("TriggerHeavyImpact", &HapticManager::TriggerHeavyImpact);
+    table.Add("TriggerVibrate", &HapticManager::TriggerVibrate);
+    table.Add("TriggerDefault", &HapticManager::TriggerDefault);
+    table.Add("Cancel", &HapticManager::Cancel);
+}
+
+} // namespace volley

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/haptics/HapticTypes.h"
+#include "src/Namespace.h"
+#include "src/core/ComponentSingleton.h"
+
+#include <limits>
+
+namespace volley {
+
+// The one way the game asks for vibration. A mute switch and one cooldown for every type keep bursts of
+// events (a volley landing, a ragdoll tumbling) down to one haptic per interval of game time. Neither
+// survives the run.
+class HapticManager : public ComponentSingleton<HapticManager> {
+public:
+    bool Muted() const { return muted; }
+    float minTimeBetweenHaptic = 0.1f;
+
+    // Plays the pattern of `hapticType` unless muted or within the cooldown of the last accepted
+    // request; a refused request is dropped, not queued.
+    void Vibrate(HapticTypes hapticType);
+    void Mute() { muted = true; }
+    void UnMute() { muted = false; }
+    void ToggleMute() { muted = !muted; }
+
+    void TriggerSelection() { Vibrate(HapticTypes::Selection); }
+    void TriggerSuccess() { Vibrate(HapticTypes::Success); }
+    void TriggerWarning() { Vibrate(HapticTypes::Warning); }
+    void TriggerFailure() { Vibrate(HapticTypes::Failure); }
+    void TriggerLightImpact() { Vibrate(HapticTypes::LightImpact); }
+    void TriggerMediumImpact() { Vibrate(HapticTypes::MediumImpact); }
+    void TriggerHeavyImpact() { Vibrate(HapticTypes::HeavyImpact); }
+    // The plain vibration, under the cooldown but not the mute switch.
+    void TriggerVibrate();
+    // The device's own default vibration, at once: no mute switch, no cooldown.
+    void TriggerDefault();
+    // Nothing to cancel: patterns are short and play out.
+    void Cancel() {}
+
+    float CooldownCheckpoint() const { return hapticFeedbackCooldownTimeCheckpoint; }
+
+    void Reflect(Fields& f) override;
+    static void Operations(OperationTable<HapticManager>& table);
+
+private:
+    // True when the cooldown has run out at game time `now`.
+    bool CooledDown(float now) const { return now - hapticFeedbackCooldownTimeCheckpoint >= minTimeBetweenHaptic; }
+
+    bool muted = false;
+    float hapticFeedbackCooldownTimeCheckpoint = std::numeric_limits<float>::lowest();
+};
+
+} // namespace volley

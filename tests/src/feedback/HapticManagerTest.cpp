@@ -1,0 +1,156 @@
+#include "engine/core/TempContent.h"
+#include "engine/core/Time.h"
+#include "engine/haptics/HapticsSystem.h"
+#include "engine/haptics/NullHapticsDevice.h"
+#include "engine/platform/TestWorld.h"
+#include "src/feedback/HapticManager.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+using engine::HapticRequest;
+using engine::HapticTypes;
+using engine::Ref;
+using volley::HapticManager;
+
+// Frames of 1/16 s and a cooldown of two frames keep every time exact in binary floating point.
+class HapticManagerTest : public ::testing::Test {
+protected:
+    HapticManagerTest() {
+        engine::Time::SetTargetFrameRate(16);
+        haptics = &world.Add<HapticManager>("Managers");
+        haptics->minTimeBetweenHaptic = 0.125f;
+        device = world.Service<engine::HapticsSystem>().DeviceAs<engine::NullHapticsDevice>();
+    }
+
+    size_t Played() const { return device->Records().size(); }
+
+    engine::TestWorld world;
+    HapticManager* haptics = nullptr;
+    engine::NullHapticsDevice* device = nullptr;
+};
+
+TEST_F(HapticManagerTest, OneCooldownInGameTimeForEveryType) {
+    EXPECT_EQ(haptics->CooldownCheckpoint(), std::numeric_limits<float>::lowest());
+    haptics->Vibrate(HapticTypes::RigidImpact);
+    ASSERT_EQ(Played(), 1u) << "the first request passes at time 0";
+    const HapticRequest& first = device->Records()[0].request;
+    EXPECT_EQ(first.kind, HapticRequest::Kind::Typed);
+    EXPECT_EQ(first.type, HapticTypes::RigidImpact);
+    EXPECT_FALSE(first.fallbackToVibration);
+    EXPECT_FALSE(first.rumbleControllers);
+    EXPECT_FALSE(first.timingHost);
+    EXPECT_EQ(first.controllerId, -1);
+
+    struct Case {
+        int framesLater;
+        HapticTypes type;
+        bool plays;
+    };
+    // Each case counts from the last accepted request.
+    const Case cases[] = {
+        {1, HapticTypes::Success, false}, // within the cooldown, whatever the type
+        {1, HapticTypes::Success, true},  // exactly the cooldown after the accepted one
+        {3, HapticTypes::Selection, true},
+        {0, HapticTypes::Selection, false}, // the same frame
+    };
+    float lastAccepted = 0.f;
+    for (const Case& c : cases) {
+        world.Step(c.framesLater);
+        SCOPED_TRACE(engine::Time::time());
+        const size_t before = Played();
+        haptics->Vibrate(c.type);
+        EXPECT_EQ(Played(), before + (c.plays ? 1 : 0));
+        if (c.plays) {
+            lastAccepted = engine::Time::time();
+            EXPECT_EQ(device->Records().back().request.type, c.type);
+        }
+        EXPECT_EQ(haptics->CooldownCheckpoint(), lastAccepted) << "a dropped request does not move it";
+    }
+}
+
+TEST_F(HapticManagerTest, SlowMotionStretchesTheCooldownInRealTime) {
+    haptics->Vibrate(HapticTypes::LightImpact);
+    engine::Time::SetTimeScale(0.2f); // 0.125 s of game time take 0.625 s, ten frames
+    world.Step(9);
+    haptics->Vibrate(HapticTypes::LightImpact);
+    EXPECT_EQ(Played(), 1u);
+    world.Step(2);
+    haptics->Vibrate(HapticTypes::LightImpact);
+    EXPECT_EQ(Played(), 2u);
+}
+
+TEST_F(HapticManagerTest, MuteSilencesTypedRequestsOnly) {
+    const std::function<void(HapticManager&)> typed[] = {
+        [](HapticManager& h) { h.Vibrate(HapticTypes::HeavyImpact); },
+        &HapticManager::TriggerSelection,
+        &HapticManager::TriggerSuccess,
+        &HapticManager::TriggerWarning,
+        &HapticManager::TriggerFailure,
+        &HapticManager::TriggerLightImpact,
+        &HapticManager::TriggerMediumImpact,
+        &HapticManager::TriggerHeavyImpact,
+    };
+    haptics->Mute();
+    ASSERT_TRUE(haptics->Muted());
+    for (const auto& request : typed)
+        request(*haptics);
+    EXPECT_EQ(Played(), 0u);
+    EXPECT_EQ(haptics->CooldownCheckpoint(), std::numeric_limits<float>::lowest());
+
+    // The plain vibration ignores the mute switch but keeps and moves the cooldown.
+    world.Step(1);
+    haptics->TriggerVibrate();
+    ASSERT_EQ(Played(), 1u);
+    EXPECT_EQ(device->Records()[0].request.kind, HapticRequest::Kind::Vibration);
+    EXPECT_EQ(haptics->CooldownCheckpoint(), engine::Time::time());
+    haptics->TriggerVibrate();
+    EXPECT_EQ(Played(), 1u) << "within its own cooldown";
+
+    haptics->ToggleMute();
+    EXPECT_FALSE(haptics->Muted());
+    haptics->TriggerSuccess();
+    EXPECT_EQ(Played(), 1u) << "unmuted, but the vibration's cooldown still runs";
+}
+
+TEST_F(HapticManagerTest, TheDeviceDefaultIgnoresMuteAndCooldownAndLeavesTheCooldownAlone) {
+    haptics->Vibrate(HapticTypes::Warning);
+    const float checkpoint = haptics->CooldownCheckpoint();
+    haptics->Mute();
+    haptics->TriggerDefault();
+    haptics->UnMute();
+    haptics->TriggerDefault();
+    ASSERT_EQ(Played(), 3u);
+    EXPECT_EQ(device->Records()[1].request.kind, HapticRequest::Kind::DeviceDefault);
+    EXPECT_EQ(haptics->CooldownCheckpoint(), checkpoint);
+    world.Step(2);
+    haptics->Vibrate(HapticTypes::Warning);
+    EXPECT_EQ(Played(), 4u) << "the next typed request is not delayed";
+}
+
+TEST(HapticManagerContent, TheCooldownAndTheOperationsComeFromContent) {
+    volleytest::TempContent content;
+    content.Write("scenes/feedback", R"({"objects": [{"name": "Managers",
+        "components": [{"type": "HapticManager", "minTimeBetweenHaptic": 0.5}]}]})");
+    engine::TestWorld world{engine::TestWorldOptions{content.Dir()}};
+    world.LoadScene("scenes/feedback");
+    Ref<HapticManager> haptics = HapticManager::Instance();
+    ASSERT_TRUE(haptics);
+    EXPECT_EQ(haptics->minTimeBetweenHaptic, 0.5f);
+    EXPECT_FALSE(haptics->Muted());
+
+    const engine::TypeInfo& type = haptics->Type();
+    for (const char* name : {"Vibrate", "Mute", "UnMute", "ToggleMute", "TriggerSelection", "TriggerSuccess",
+                             "TriggerWarning", "TriggerFailure", "TriggerLightImpact", "TriggerMediumImpact",
+                             "TriggerHeavyImpact", "TriggerVibrate", "TriggerDefault", "Cancel"})
+        EXPECT_NE(type.FindOperation(name), nullptr) << name;
+    (*type.FindOperation("Vibrate"))(*haptics, engine::Value{static_cast<int>(HapticTypes::SoftImpact)});
+    auto* device = world.Service<engine::HapticsSystem>().DeviceAs<engine::NullHapticsDevice>();
+    ASSERT_EQ(device->Records().size(), 1u);
+    EXPECT_EQ(device->Records()[0].request.type, HapticTypes::SoftImpact);
+}
+
+} // namespace
