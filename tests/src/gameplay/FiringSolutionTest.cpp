@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/platform/TestWorld.h"
 #include "engine/render/LineRenderer.h"
 
@@ -205,6 +206,36 @@ TEST_F(FiringSolutionTest, ShootGivesTheBodyTheLaunchVelocityWithoutDrawing) {
         EXPECT_GT(v.x, 0.f);
     }
     EXPECT_EQ(line->positionCount(), 0);
+}
+
+TEST_F(FiringSolutionTest, ABodyShotAlongTheSolutionFliesOntoTheTarget) {
+    struct Case {
+        ShootingType type;
+        float rise;
+    };
+    // The steps integrate gravity semi-implicitly, so the body arrives a little low: g dt t / 2 after
+    // t seconds, about 0.2 m after 2 s of 50 steps a second.
+    for (const Case c : {Case{ShootingType::Time, 0.f}, Case{ShootingType::Time, 3.f}, Case{ShootingType::Force, -1.f}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        PlaceTarget(20.f, c.rise);
+        solution->ShootingType = c.type;
+        solution->Time = 2.f;
+        solution->Force = 20.f;
+        SceneObject& arrow = world->CreateObject("Arrow");
+        arrow.GetTransform().SetPosition(shooter->GetTransform().Position());
+        arrow.AddComponent<SphereCollider>().SetRadius(0.05f);
+        auto& body = arrow.AddComponent<RigidBody>();
+        solution->Shoot(body);
+        const glm::vec3 goal = target->GetTransform().Position();
+        float closest = std::numeric_limits<float>::infinity();
+        for (int frame = 0; frame < 240 && closest > 0.05f; ++frame) {
+            world->Step(1);
+            closest = std::min(closest, glm::distance(arrow.GetTransform().Position(), goal));
+        }
+        EXPECT_LT(closest, 0.35f);
+        world->Destroy(&arrow);
+        world->Step(1);
+    }
 }
 
 } // namespace
