@@ -1,3 +1,7 @@
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "src/feedback/AudioManager.h"
+#include "src/feedback/HapticManager.h"
 #include "src/screens/DebugBuild.h"
 #include "src/screens/LosePanel.h"
 #include "src/screens/PlayingPanel.h"
@@ -105,6 +109,22 @@ TEST(GameLoopTest, TheSceneWorksInLandscapeToo) {
     game.Wait();
     EXPECT_EQ(game.Level().Level(), 2);
     EXPECT_TRUE(PanelManager::IsOpen<volley::StartPanel>());
+}
+
+TEST(GameLoopTest, TheMusicLoopsFromTheStartAndTheFeedbackManagersAreThere) {
+    GameSceneFixture game;
+    game.Wait();
+    engine::Ref<volley::AudioManager> audio = volley::AudioManager::Instance();
+    ASSERT_TRUE(audio);
+    ASSERT_TRUE(audio->MusicAudioSource());
+    ASSERT_TRUE(audio->SFXAudioSource());
+    const engine::AudioSource& music = *audio->MusicAudioSource();
+    EXPECT_TRUE(music.IsPlayingClip());
+    EXPECT_TRUE(music.Loop());
+    EXPECT_EQ(music.Clip()->ClipPath(), "audio/music_loop");
+    EXPECT_FALSE(audio->MusicMuted());
+    EXPECT_FALSE(audio->SFXAudioSource()->IsPlaying()) << "effects wait for the game";
+    EXPECT_TRUE(volley::HapticManager::Instance());
 }
 
 } // namespace
