@@ -69,21 +69,20 @@ void AudioManager::SetSFXMuted(bool value) {
 }
 
 void AudioManager::Mute(AudioType audioType) {
-    if (audioType == AudioType::SFX) {
-        SetSFXMuted(true);
-        sfxAudioSource->SetMute(sfxMuted);
-    } else if (audioType == AudioType::Music) {
-        SetMusicMuted(true);
-        musicAudioSource->SetMute(musicMuted);
-    }
+    SetChannelMuted(audioType, true);
 }
 
 void AudioManager::UnMute(AudioType audioType) {
+    SetChannelMuted(audioType, false);
+}
+
+void AudioManager::SetChannelMuted(AudioType audioType, bool muted) {
+    // The switch is stored first, then handed to the channel's source.
     if (audioType == AudioType::SFX) {
-        SetSFXMuted(false);
+        SetSFXMuted(muted);
         sfxAudioSource->SetMute(sfxMuted);
     } else if (audioType == AudioType::Music) {
-        SetMusicMuted(false);
+        SetMusicMuted(muted);
         musicAudioSource->SetMute(musicMuted);
     }
 }

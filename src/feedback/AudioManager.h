@@ -63,6 +63,7 @@ public:
 private:
     void SetMusicMuted(bool value);
     void SetSFXMuted(bool value);
+    void SetChannelMuted(AudioType audioType, bool muted);
     Routine RestrictPlayback(std::shared_ptr<AudioClip> audioClip, float time);
     Routine PlayAudioPackProcess(std::shared_ptr<AudioPack> audioPack, AudioType audioType);
 
