@@ -1,5 +1,6 @@
 #include "engine/animation/AnimatorController.h"
 
+#include "engine/core/ContentReader.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
@@ -14,6 +15,17 @@ void AnimatorController::Reflect(Fields& f) {
     f("Parameters", Parameters);
     f("Layers", Layers);
     f("Clips", Clips);
+}
+
+void AnimatorController::Validate(ContentReader& reader) {
+    std::vector<std::string> problems;
+    Prepare(&problems);
+    if (problems.empty())
+        return;
+    std::string text = problems.front();
+    for (size_t i = 1; i < problems.size(); ++i)
+        text += "; " + problems[i];
+    reader.Fail(text);
 }
 
 void AnimatorController::OnCreate() {
@@ -48,14 +60,19 @@ int AnimatorController::ClipIndexOf(int layer, int state) const {
     return stateClips_[static_cast<size_t>(layer)][static_cast<size_t>(state)];
 }
 
-void AnimatorController::Prepare() {
+void AnimatorController::Prepare(std::vector<std::string>* problems) {
     const std::string where = Path().empty() ? "animator controller" : "animator controller '" + Path() + "'";
+    auto report = [&](const std::string& problem, const std::string& consequence) {
+        if (problems)
+            problems->push_back(problem);
+        else
+            Log::Error(where + ", " + problem + "; " + consequence, this);
+    };
     for (AnimationClip& clip : Clips)
         std::erase_if(clip.Curves, [&](AnimationCurve& curve) {
             const std::string problem = curve.Prepare();
             if (!problem.empty())
-                Log::Error(where + ", clip '" + clip.Name + "': " + problem + "; the curve is left out",
-                           this);
+                report("clip '" + clip.Name + "': " + problem, "the curve is left out");
             return !problem.empty();
         });
 
@@ -69,9 +86,7 @@ void AnimatorController::Prepare() {
                 if (problem.empty() && FindParameter(c.Parameter) < 0)
                     problem = "tests '" + c.Parameter + "', which is no parameter";
             if (!problem.empty())
-                Log::Error(where + ", layer '" + layer.Name + "': a transition from " + from + " " + problem +
-                               "; it is left out",
-                           this);
+                report("layer '" + layer.Name + "': a transition from " + from + " " + problem, "it is left out");
             return !problem.empty();
         });
     };
@@ -87,17 +102,17 @@ void AnimatorController::Prepare() {
                 if (Clips[c].Name == state.Clip)
                     index = static_cast<int>(c);
             if (index < 0)
-                Log::Error(where + ", layer '" + layer.Name + "': state '" + state.Name + "' plays clip '" +
-                               state.Clip + "', which the controller does not have; the state shows nothing",
-                           this);
+                report("layer '" + layer.Name + "': state '" + state.Name + "' plays clip '" + state.Clip +
+                           "', which the controller does not have",
+                       "the state shows nothing");
             stateClips_[l].push_back(index);
             dropBadTransitions(layer, state.Transitions, "'" + state.Name + "'");
         }
         dropBadTransitions(layer, layer.AnyState, "any state");
         if (!layer.DefaultState.empty() && layer.FindState(layer.DefaultState) < 0) {
-            Log::Error(where + ", layer '" + layer.Name + "': the default state '" + layer.DefaultState +
-                           "' is no state of the layer; the first state is used",
-                       this);
+            report("layer '" + layer.Name + "': the default state '" + layer.DefaultState +
+                       "' is no state of the layer",
+                   "the first state is used");
             layer.DefaultState.clear();
         }
     }

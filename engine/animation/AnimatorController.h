@@ -16,7 +16,8 @@ namespace engine {
 //      "Layers": [{"Name": "Panel", "States": [{"Name": "PanelOpened"}, {"Name": "PanelClosed"}]}],
 //      "Clips": [{"Name": "PanelOpened", "Curves": [...]}, ...]}
 // Loading checks the references between them: a state whose clip is missing, a transition to a
-// missing state or a condition on a missing parameter is logged as an error and left out.
+// missing state or a condition on a missing parameter fails the load as a content error. A controller
+// built in code logs each of them as an error and leaves it out.
 class AnimatorController : public Asset {
 public:
     std::vector<AnimatorParameter> Parameters;
@@ -24,6 +25,7 @@ public:
     std::vector<AnimationClip> Clips;
 
     void Reflect(Fields& f) override;
+    void Validate(ContentReader& reader) override;
     void OnCreate() override;
 
     // -1 when absent.
@@ -31,9 +33,9 @@ public:
     int FindParameter(const std::string& name) const;
     // The first clip of that name, nullptr when none.
     const AnimationClip* FindClip(const std::string& name) const;
-    // Sorts keys, fills in state clips and drops what does not resolve, logging each problem. Runs on
-    // load; call it after building a controller in code.
-    void Prepare();
+    // Sorts keys, fills in state clips and drops what does not resolve, logging each problem (or
+    // handing it to `problems`). Runs on load; call it after building a controller in code.
+    void Prepare(std::vector<std::string>* problems = nullptr);
 
     // The clip each state plays, by layer and state index, -1 for none; filled by Prepare.
     int ClipIndexOf(int layer, int state) const;

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class ContentReader;
 class Fields;
 
 // A data asset: shared, read-mostly content (skins, tag registries, packs, signals, controllers).
@@ -19,6 +20,9 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void Reflect(Fields& fields) {}
+    // Runs when the asset has loaded its fields from content, before OnCreate: checks them against each
+    // other and reports a problem with reader.Fail, which fails the load as a content error.
+    virtual void Validate(ContentReader& reader) {}
 
     // The content path it was loaded from ("skins/sunset"); empty for assets made at run time.
     const std::string& Path() const { return path_; }

@@ -274,6 +274,7 @@ std::shared_ptr<Asset> Assets::FindOrBuildAsset(const std::string& path, const j
     assets_[path] = shared;
     try {
         FieldsOf(*asset).Load(document, reader, {"type"});
+        asset->Validate(reader);
     } catch (...) {
         assets_.erase(path);
         throw;

@@ -3,6 +3,8 @@
 #include "../core/TempContent.h"
 #include "CanvasGroupStandIn.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Json.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Color.h"
 #include "engine/core/Fields.h"
@@ -227,19 +229,34 @@ TEST_F(AnimatorTest, LayerLookupClipsAndWarnings) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
 }
 
-TEST(AnimatorContentTest, BrokenReferencesInAControllerAreErrorsAndLeftOut) {
-    volleytest::TempContent content;
-    content.Write("animators/bad", R"({"type": "AnimatorController",
+TEST(AnimatorContentTest, BrokenReferencesInAControllerFailTheLoadAndInCodeAreLeftOut) {
+    const char* bad = R"({"type": "AnimatorController",
       "Layers": [{"Name": "L", "DefaultState": "Nope", "States": [
           {"Name": "A", "Transitions": [{"To": "B"}, {"To": "A", "Conditions": [{"Parameter": "Ghost"}]}]},
           {"Name": "NoClip"}]}],
-      "Clips": [{"Name": "A", "Curves": [{"Field": "scale", "Keys": [{"Time": 0, "Value": [1, 1, 1]}, {"Time": 1, "Value": 2}]}]}]})");
+      "Clips": [{"Name": "A", "Curves": [{"Field": "scale", "Keys": [{"Time": 0, "Value": [1, 1, 1]}, {"Time": 1, "Value": 2}]}]}]})";
+    const char* problems[] = {"clip 'A'", "goes to 'B'", "tests 'Ghost'", "state 'NoClip' plays clip 'NoClip'",
+                              "the default state 'Nope'"};
+    volleytest::TempContent content;
+    content.Write("animators/bad", bad);
     TestWorld world{TestWorldOptions{content.Dir()}};
+    try {
+        Assets::Load<AnimatorController>("animators/bad");
+        ADD_FAILURE() << "the load should fail";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.File(), "animators/bad");
+        for (const char* problem : problems)
+            EXPECT_NE(std::string(e.what()).find(problem), std::string::npos) << problem << " in " << e.what();
+    }
+
+    // The same controller made in code: every problem logged, and what does not resolve left out.
+    auto controller = Assets::Create<AnimatorController>();
+    nlohmann::json fields = nlohmann::json::parse(bad);
+    fields.erase("type");
+    OverwriteFromJson(fields.dump(), *controller);
     LogCapture log;
-    auto controller = Assets::Load<AnimatorController>("animators/bad");
-    ASSERT_NE(controller, nullptr);
+    controller->Prepare();
     EXPECT_EQ(log.Count(LogLevel::Error), 5u);
-    EXPECT_TRUE(log.Contains("animators/bad"));
     EXPECT_TRUE(controller->Layers[0].States[0].Transitions.empty());
     EXPECT_TRUE(controller->Clips[0].Curves.empty());
     EXPECT_EQ(controller->Layers[0].DefaultState, "");
