@@ -8,10 +8,10 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string clipPath, std::shared_ptr<const AudioSamples> samples)
-    : clipPath_(std::move(clipPath)),
-      samples_(samples ? std::move(samples) : std::make_shared<AudioSamples>()) {
-    const size_t slash = clipPath_.rfind('/');
-    SetName(slash == std::string::npos ? clipPath_ : clipPath_.substr(slash + 1));
+    : samples_(samples ? std::move(samples) : std::make_shared<AudioSamples>()) {
+    const size_t slash = clipPath.rfind('/');
+    SetName(slash == std::string::npos ? clipPath : clipPath.substr(slash + 1));
+    SetPath(std::move(clipPath));
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
@@ -27,7 +27,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, AudioSamples
 }
 
 std::string AudioClip::DescribeForLog() const {
-    return "audio clip '" + (clipPath_.empty() ? Name() : clipPath_) + "'";
+    return "audio clip '" + (Path().empty() ? Name() : Path()) + "'";
 }
 
 void FieldCodec<std::shared_ptr<AudioClip>>::Load(std::shared_ptr<AudioClip>& field,
@@ -53,9 +53,9 @@ void FieldCodec<std::shared_ptr<AudioClip>>::Load(std::shared_ptr<AudioClip>& fi
 }
 
 nlohmann::json FieldCodec<std::shared_ptr<AudioClip>>::Save(const std::shared_ptr<AudioClip>& field) {
-    if (!field || field->ClipPath().empty())
+    if (!field || field->Path().empty())
         return nullptr; // a clip made at run time has no path to write
-    return {{"asset", field->ClipPath()}};
+    return {{"asset", field->Path()}};
 }
 
 } // namespace engine

@@ -23,10 +23,8 @@ public:
     static std::shared_ptr<AudioClip> Load(const std::string& path);
     // A clip made at run time from samples (tests, generated sounds); it has no content path.
     static std::shared_ptr<AudioClip> FromSamples(std::string name, AudioSamples samples);
+    // Path() is its content path ("audio/coin"); empty for clips made at run time.
 
-    // Its content path ("audio/coin"); empty for clips made at run time. (Asset's own path belongs to
-    // JSON assets, which a WAV file is not.)
-    const std::string& ClipPath() const { return clipPath_; }
     std::string DescribeForLog() const override;
 
     // Seconds.
@@ -39,7 +37,6 @@ public:
     AudioClip(std::string clipPath, std::shared_ptr<const AudioSamples> samples);
 
 private:
-    std::string clipPath_;
     std::shared_ptr<const AudioSamples> samples_;
 };
 

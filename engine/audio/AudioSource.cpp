@@ -74,7 +74,7 @@ void AudioSource::StartVoice(const std::shared_ptr<AudioClip>& clip, float scale
     AudioVoiceStart start;
     start.voice = v.id;
     start.samples = clip->Samples();
-    start.clip = clip->ClipPath().empty() ? clip->Name() : clip->ClipPath();
+    start.clip = clip->Path().empty() ? clip->Name() : clip->Path();
     start.source = Owner().Name();
     start.gain = Gain(v);
     start.loop = main && loop_;

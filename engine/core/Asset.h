@@ -35,6 +35,10 @@ public:
     // True between the OnEnable and OnDisable the engine ran.
     bool IsLive() const { return live_; }
 
+protected:
+    // For assets that load from files of their own (sounds), which the JSON asset loader does not name.
+    void SetPath(std::string path) { path_ = std::move(path); }
+
 private:
     friend class Assets;
     friend class World;

@@ -121,7 +121,7 @@ TEST(GameLoopTest, TheMusicLoopsFromTheStartAndTheFeedbackManagersAreThere) {
     const engine::AudioSource& music = *audio->MusicAudioSource();
     EXPECT_TRUE(music.IsPlayingClip());
     EXPECT_TRUE(music.Loop());
-    EXPECT_EQ(music.Clip()->ClipPath(), "audio/music_loop");
+    EXPECT_EQ(music.Clip()->Path(), "audio/music_loop");
     EXPECT_FALSE(audio->MusicMuted());
     EXPECT_FALSE(audio->SFXAudioSource()->IsPlaying()) << "effects wait for the game";
     EXPECT_TRUE(volley::HapticManager::Instance());

@@ -92,7 +92,7 @@ TEST_F(AudioClipLoadTest, LoadsByContentPathOnceWithItsLength) {
     EXPECT_FLOAT_EQ(clip->Length(), 0.5f);
     EXPECT_EQ(clip->Frequency(), 22050);
     EXPECT_EQ(clip->Name(), "beep");
-    EXPECT_EQ(clip->ClipPath(), "audio/beep");
+    EXPECT_EQ(clip->Path(), "audio/beep");
     EXPECT_EQ(AudioClip::Load("audio/beep"), clip) << "decoded once per World and shared";
     EXPECT_EQ(AudioClip::Load("audio/missing"), nullptr);
 }
@@ -132,7 +132,7 @@ TEST_F(AudioClipLoadTest, SceneFieldsReferToClipsAndABadOneNamesFileObjectAndFie
     const AudioSource* source = world_.FindFirst<AudioSource>();
     ASSERT_NE(source, nullptr);
     ASSERT_NE(source->Clip(), nullptr);
-    EXPECT_EQ(source->Clip()->ClipPath(), "audio/song");
+    EXPECT_EQ(source->Clip()->Path(), "audio/song");
     EXPECT_FLOAT_EQ(source->Volume(), 0.4f);
     EXPECT_TRUE(source->IsPlaying()) << "plays on awake";
     try {

@@ -418,7 +418,7 @@ TEST(AudioManagerContent, TheSceneSetsTheSourcesTheIntervalsAndThePack) {
 
     ASSERT_NE(w.scene.playlist, nullptr);
     ASSERT_EQ(w.scene.playlist->Clips().size(), 3u);
-    EXPECT_EQ(w.scene.playlist->Clips()[2]->ClipPath(), "audio/third");
+    EXPECT_EQ(w.scene.playlist->Clips()[2]->Path(), "audio/third");
     EXPECT_FLOAT_EQ(w.scene.playlist->Clips()[1]->Length(), 1.f);
 }
 

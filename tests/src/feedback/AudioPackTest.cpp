@@ -124,7 +124,7 @@ TEST(AudioPackContent, TheGamesMusicPackHoldsTheMusicLoop) {
     ASSERT_NE(pack, nullptr);
     ASSERT_EQ(pack->Clips().size(), 1u);
     ASSERT_NE(pack->Clips()[0], nullptr);
-    EXPECT_EQ(pack->Clips()[0]->ClipPath(), "audio/music_loop");
+    EXPECT_EQ(pack->Clips()[0]->Path(), "audio/music_loop");
     EXPECT_GT(pack->Clips()[0]->Length(), 0.f);
     EXPECT_EQ(pack->DefaultAudioClip(), pack->Clips()[0]);
     EXPECT_EQ(pack->Next(true), pack->Clips()[0]);
