@@ -3,6 +3,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/GlUiPass.h"
 #include "engine/render/Mesh.h"
 
 #include <epoxy/gl.h>
@@ -374,6 +375,14 @@ void GlRenderDevice::EvictUnusedMeshes() {
     constexpr uint64_t kUnusedFrames = 600;
     for (auto it = meshes_.begin(); it != meshes_.end();)
         it = frame_ - it->second->lastFrame > kUnusedFrames ? meshes_.erase(it) : std::next(it);
+}
+
+void GlRenderDevice::DrawUi(const glm::mat4& viewProjection, bool depthTest, std::span<const UiVertex> vertices,
+                            const GlyphAtlasPixels& atlas) {
+    RenderDevice::DrawUi(viewProjection, depthTest, vertices, atlas);
+    if (!uiPass_)
+        uiPass_ = std::make_unique<GlUiPass>();
+    uiPass_->Draw(viewProjection, depthTest, vertices, atlas, size_);
 }
 
 void GlRenderDevice::EndFrame() {

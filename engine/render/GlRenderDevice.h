@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class GlUiPass;
+
 // OpenGL 3.3 core through libepoxy, with shaders kept inside what GLSL ES 3.0 also has. Needs a current
 // context (the window makes one) for its whole life. Meshes are uploaded once per version and drawn
 // instanced: one draw per mesh and shader per camera.
@@ -30,6 +32,8 @@ public:
                            std::span<const MeshInstance> instances) override;
     void DrawTriangles(std::span<const DynamicVertex> vertices, BlendMode blend) override;
     void DrawLines(std::span<const DynamicVertex> vertices) override;
+    void DrawUi(const glm::mat4& viewProjection, bool depthTest, std::span<const UiVertex> vertices,
+                const GlyphAtlasPixels& atlas) override;
     void EndFrame() override;
     std::optional<Image> ReadPixels() override;
 
@@ -44,6 +48,7 @@ private:
 
     std::unique_ptr<Program> meshProgram_;
     std::unique_ptr<Program> dynamicProgram_;
+    std::unique_ptr<GlUiPass> uiPass_; // made with the first interface draw
     std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
     unsigned instanceBuffer_ = 0;
     unsigned dynamicVao_ = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/Material.h"
+#include "engine/render/UiVertex.h"
 
 #include <glm/gtc/type_precision.hpp>
 #include <glm/mat4x4.hpp>
@@ -71,6 +72,7 @@ struct RenderStats {
     int drawCalls = 0;
     int64_t meshInstances = 0;
     int64_t dynamicVertices = 0;
+    int64_t uiVertices = 0;
 };
 
 // The backend the render system draws through: OpenGL in a window, Null headless and in tests.
@@ -98,6 +100,13 @@ public:
     virtual void DrawLines(std::span<const DynamicVertex> vertices) {
         ++stats_.drawCalls;
         stats_.dynamicVertices += static_cast<int64_t>(vertices.size());
+    }
+    // The interface's triangles, three vertices each, in drawing order, over whatever is drawn: blended,
+    // without writing depth, depth-tested for world-space canvases. Text samples `atlas`.
+    virtual void DrawUi(const glm::mat4& viewProjection, bool depthTest, std::span<const UiVertex> vertices,
+                        const GlyphAtlasPixels& atlas) {
+        ++stats_.drawCalls;
+        stats_.uiVertices += static_cast<int64_t>(vertices.size());
     }
     virtual void EndFrame() {}
     // The frame just drawn, before it is presented; nullopt for a device with no pixels.

@@ -1,12 +1,11 @@
 #include "engine/ui/UiOverlay.h"
 
-#include "engine/render/GlRenderDevice.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace engine {
 
 void UiOverlay::DrawOverlay(World& world, RenderDevice& device, glm::ivec2 drawableSize) {
-    if (dynamic_cast<GlRenderDevice*>(&device))
-        renderer_.Draw(world, drawableSize);
+    UiRenderer::Draw(world, device, drawableSize);
 }
 
 } // namespace engine

@@ -4,11 +4,11 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
-#include <memory>
 #include <vector>
 
 namespace engine {
 
+class RenderDevice;
 class World;
 
 // The interface's triangles for one view: world-space canvases and 3-D labels with their camera's
@@ -19,21 +19,13 @@ struct UiBatch {
     UiMesh mesh;
 };
 
-// Builds the interface's batches each frame and draws them with OpenGL over the 3-D scene, with one
-// glyph atlas texture. Building needs no GL context, so headless runs and tests can look at the
+// Builds the interface's batches each frame and hands them to the render device over the 3-D scene,
+// text sampling the default font's glyph atlas. Building needs no device, so tests can look at the
 // triangles.
 class UiRenderer {
 public:
-    UiRenderer();
-    ~UiRenderer();
-
     static std::vector<UiBatch> Build(World& world, glm::ivec2 screen);
-    // Draws into the current GL context's back buffer.
-    void Draw(World& world, glm::ivec2 screen);
-
-private:
-    struct Gl;
-    std::unique_ptr<Gl> gl_;
+    static void Draw(World& world, RenderDevice& device, glm::ivec2 screen);
 };
 
 } // namespace engine
