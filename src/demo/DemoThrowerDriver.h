@@ -26,9 +26,9 @@ public:
     Ref<RigidBody> RockTemplate;
     std::shared_ptr<AudioClip> ThrowSound;
     // Seconds between the starts of two throws.
-    float Interval = 2.6f;
+    float Interval = 3.6f;
     // Seconds into the throw animation at which the rock leaves the hand.
-    float ReleaseDelay = 0.42f;
+    float ReleaseDelay = 2.2f;
     // Seconds before the first throw.
     float FirstDelay = 0.8f;
 

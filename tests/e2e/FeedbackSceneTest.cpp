@@ -78,7 +78,8 @@ float AngleBetween(const glm::quat& a, const glm::quat& b) {
 
 TEST(FeedbackSceneTest, TheCharactersVisiblyChangePoseBetweenIdleAndTheirActions) {
     FeedbackScene scene;
-    // The archer stands for IdleSeconds, then draws; the thrower's first throw releases at 0.8 + 0.42 s.
+    // The archer stands for IdleSeconds (1.2 s), then draws; the thrower starts its first throw at 0.8 s
+    // and, like the game's enemies, lets go 2.2 s later.
     scene.Seconds(0.5f);
     ASSERT_FALSE(scene.Archer().Drawing());
     struct Limb {
@@ -94,17 +95,9 @@ TEST(FeedbackSceneTest, TheCharactersVisiblyChangePoseBetweenIdleAndTheirActions
     EXPECT_EQ(arrowScaleIdle, glm::vec3(0.f)) << "no arrow is nocked while standing";
     const glm::quat throwerArmIdle = scene.Local("Thrower/Model/Body/Arm R");
 
-    // 0.3 s into the throw the arm is wound up behind the head; by 0.55 s it has come over the top.
-    scene.Seconds(0.8f + 0.3f - 0.5f);
-    EXPECT_GT(AngleBetween(scene.Local("Thrower/Model/Body/Arm R"), throwerArmIdle), 120.f);
-    EXPECT_EQ(scene.Object("Thrower/Model/Body/Arm R/Rock").GetTransform().LocalScale(), glm::vec3(1.f));
-    scene.Seconds(0.25f);
-    EXPECT_EQ(scene.Object("Thrower/Model/Body/Arm R/Rock").GetTransform().LocalScale(), glm::vec3(0.f))
-        << "the rock has left the hand";
-
     // 1.1 s into the draw, which plays in 0.8 s at twice its rate: holding, both arms raised, the body
     // turned side-on, the arrow on the string.
-    scene.Seconds(0.95f);
+    scene.Seconds(1.8f);
     ASSERT_TRUE(scene.Archer().Drawing());
     for (const Limb& limb : archer)
         EXPECT_GT(AngleBetween(scene.Local(limb.path), limb.idle), 25.f) << limb.path;
@@ -112,8 +105,16 @@ TEST(FeedbackSceneTest, TheCharactersVisiblyChangePoseBetweenIdleAndTheirActions
         << "the bow arm is up";
     EXPECT_EQ(scene.Object("Archer/Model/Body/Arm L/Arrow").GetTransform().LocalScale(), glm::vec3(1.f));
 
+    // 2.05 s into the throw the arm is wound up behind the head, the rock still in hand; 0.25 s later
+    // it has come over the top and let go.
+    scene.Seconds(0.55f);
+    EXPECT_GT(AngleBetween(scene.Local("Thrower/Model/Body/Arm R"), throwerArmIdle), 120.f);
+    EXPECT_EQ(scene.Object("Thrower/Model/Body/Arm R/Rock").GetTransform().LocalScale(), glm::vec3(1.f));
+    scene.Seconds(0.25f);
+    EXPECT_EQ(scene.Object("Thrower/Model/Body/Arm R/Rock").GetTransform().LocalScale(), glm::vec3(0.f))
+        << "the rock has left the hand";
+
     // Half a second after the release (at 2.6 s) the archer is back to standing.
-    scene.Seconds(0.8f);
     ASSERT_FALSE(scene.Archer().Drawing());
     EXPECT_LT(AngleBetween(scene.Local("Archer/Model/Body/Arm L"), archer[0].idle), 15.f);
     EXPECT_TRUE(scene.ErrorsLogged().empty());
