@@ -45,7 +45,8 @@ const LinearMixer& AnimationPlayer::MixerAt(int index) const {
 
 namespace {
 
-template <class T> int IndexNamed(const std::vector<T>& own, const std::vector<T>* shared, const std::string& name) {
+template <class T>
+int IndexNamed(const std::vector<T>& own, const std::vector<T>* shared, const std::string& name) {
     for (size_t i = 0; i < own.size(); ++i)
         if (own[i].Name == name)
             return static_cast<int>(i);
@@ -163,7 +164,8 @@ std::shared_ptr<PlaybackState> AnimationPlayer::Current() const {
     return states_.back();
 }
 
-std::shared_ptr<PlaybackState> AnimationPlayer::Play(const std::string& name, float fadeSeconds, PlayMode mode) {
+std::shared_ptr<PlaybackState> AnimationPlayer::Play(const std::string& name, float fadeSeconds,
+                                                     PlayMode mode) {
     const int clip = FindClip(name);
     const int mixer = clip < 0 ? FindMixer(name) : -1;
     if (clip < 0 && mixer < 0) {

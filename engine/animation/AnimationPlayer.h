@@ -85,7 +85,9 @@ private:
     const LinearMixer& MixerAt(int index) const;
     int FindClip(const std::string& name) const;
     int FindMixer(const std::string& name) const;
-    bool NeedsBinding() const { return !bound_ || curveBindings_.size() != ClipCount() || boundSet_ != Set.get(); }
+    bool NeedsBinding() const {
+        return !bound_ || curveBindings_.size() != ClipCount() || boundSet_ != Set.get();
+    }
     void StartMixer(const LinearMixer& mixer);
     // Makes `state` the latest one: every other fades out while it fades in (at once without a fade).
     std::shared_ptr<PlaybackState> FadeTo(const std::shared_ptr<PlaybackState>& state, float fadeSeconds);

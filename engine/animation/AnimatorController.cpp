@@ -86,7 +86,8 @@ void AnimatorController::Prepare(std::vector<std::string>* problems) {
                 if (problem.empty() && FindParameter(c.Parameter) < 0)
                     problem = "tests '" + c.Parameter + "', which is no parameter";
             if (!problem.empty())
-                report("layer '" + layer.Name + "': a transition from " + from + " " + problem, "it is left out");
+                report("layer '" + layer.Name + "': a transition from " + from + " " + problem,
+                       "it is left out");
             return !problem.empty();
         });
     };

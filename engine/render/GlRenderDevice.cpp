@@ -6,11 +6,10 @@
 #include "engine/render/GlUiPass.h"
 #include "engine/render/Mesh.h"
 
-#include <epoxy/gl.h>
-#include <glm/gtc/type_ptr.hpp>
-
 #include <cstddef>
 #include <cstring>
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
 namespace engine {
@@ -168,7 +167,8 @@ struct GlRenderDevice::GpuMesh {
 
 GlRenderDevice::GlRenderDevice() {
     if (epoxy_gl_version() < 33)
-        throw EngineError("OpenGL 3.3 is needed; the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+        throw EngineError("OpenGL 3.3 is needed; the context offers " +
+                          std::to_string(epoxy_gl_version() / 10) + "." +
                           std::to_string(epoxy_gl_version() % 10) + ".");
     meshProgram_ = std::make_unique<Program>(kMeshVertex, kMeshFragment);
     dynamicProgram_ = std::make_unique<Program>(kDynamicVertex, kDynamicFragment);
@@ -179,13 +179,17 @@ GlRenderDevice::GlRenderDevice() {
     glBindBuffer(GL_ARRAY_BUFFER, dynamicBuffer_);
     const auto stride = static_cast<GLsizei>(sizeof(DynamicVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DynamicVertex, shape)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(DynamicVertex, shape)));
     glBindVertexArray(0);
 }
 
@@ -261,20 +265,24 @@ GlRenderDevice::GpuMesh& GlRenderDevice::Upload(const Mesh& mesh) {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
         for (int column = 0; column < 4; ++column) {
             glEnableVertexAttribArray(2 + column);
-            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(MeshInstance, model) + sizeof(glm::vec4) * column));
+            glVertexAttribPointer(
+                2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(offsetof(MeshInstance, model) + sizeof(glm::vec4) * column));
             glVertexAttribDivisor(2 + column, 1);
         }
         glEnableVertexAttribArray(6);
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshInstance, colorA)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshInstance, colorA)));
         glVertexAttribDivisor(6, 1);
         glEnableVertexAttribArray(7);
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshInstance, colorB)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshInstance, colorB)));
         glVertexAttribDivisor(7, 1);
         glBindVertexArray(0);
     }
@@ -290,7 +298,8 @@ GlRenderDevice::GpuMesh& GlRenderDevice::Upload(const Mesh& mesh) {
             data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
         }
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
         gpu.vertexCount = static_cast<GLsizei>(mesh.Indices().size());
         gpu.version = mesh.Version();
         const Bounds& b = mesh.GetBounds();
@@ -377,8 +386,8 @@ void GlRenderDevice::EvictUnusedMeshes() {
         it = frame_ - it->second->lastFrame > kUnusedFrames ? meshes_.erase(it) : std::next(it);
 }
 
-void GlRenderDevice::DrawUi(const glm::mat4& viewProjection, bool depthTest, std::span<const UiVertex> vertices,
-                            const GlyphAtlasPixels& atlas) {
+void GlRenderDevice::DrawUi(const glm::mat4& viewProjection, bool depthTest,
+                            std::span<const UiVertex> vertices, const GlyphAtlasPixels& atlas) {
     RenderDevice::DrawUi(viewProjection, depthTest, vertices, atlas);
     if (!uiPass_)
         uiPass_ = std::make_unique<GlUiPass>();
@@ -408,7 +417,8 @@ std::optional<Image> GlRenderDevice::ReadPixels() {
     glReadPixels(0, 0, size_.x, size_.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     image.rgba.resize(bottomUp.size());
     for (int y = 0; y < size_.y; ++y)
-        std::memcpy(&image.rgba[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(size_.y - 1 - y) * row], row);
+        std::memcpy(&image.rgba[static_cast<size_t>(y) * row],
+                    &bottomUp[static_cast<size_t>(size_.y - 1 - y) * row], row);
     return image;
 }
 

@@ -81,14 +81,16 @@ GlUiPass::~GlUiPass() {
 }
 
 void GlUiPass::UploadAtlas(const GlyphAtlasPixels& atlas) {
-    if (atlas.size <= 0 || atlas.pixels.size() < static_cast<size_t>(atlas.size) * static_cast<size_t>(atlas.size))
+    if (atlas.size <= 0 ||
+        atlas.pixels.size() < static_cast<size_t>(atlas.size) * static_cast<size_t>(atlas.size))
         return;
     if (atlas.size == atlasSize_ && atlas.version == atlasVersion_)
         return;
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (atlas.size != atlasSize_)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size, atlas.size, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size, atlas.size, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas.pixels.data());
     else
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.size, atlas.size, GL_RED, GL_UNSIGNED_BYTE,
                         atlas.pixels.data());
@@ -117,8 +119,8 @@ void GlUiPass::Draw(const glm::mat4& viewProjection, bool depthTest, std::span<c
         glDisable(GL_DEPTH_TEST);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -4,13 +4,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/UiVertex.h"
 
+#include <cstdint>
 #include <glm/gtc/type_precision.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -35,8 +34,8 @@ enum class VertexShape : uint8_t { Solid, SoftDisc, Disc };
 struct DynamicVertex {
     glm::vec3 position{0.f};
     glm::vec4 color{1.f};
-    glm::vec2 uv{0.f};  // -1..1 across a quad, for the disc shapes
-    float shape = 0.f;  // a VertexShape
+    glm::vec2 uv{0.f}; // -1..1 across a quad, for the disc shapes
+    float shape = 0.f; // a VertexShape
 };
 
 enum class BlendMode : uint8_t { Alpha, Additive };
@@ -47,7 +46,7 @@ struct ViewUniforms {
     glm::mat4 projection{1.f};
     glm::vec3 cameraPosition{0.f};
     glm::vec3 lightDirection{0.f, -1.f, 0.f}; // where the light travels
-    glm::vec3 lightColor{1.f};                 // colour times intensity
+    glm::vec3 lightColor{1.f};                // colour times intensity
     glm::vec3 ambient{0.5f};
     bool fog = false;
     glm::vec3 fogColor{0.8f};
@@ -61,7 +60,8 @@ struct Image {
     std::vector<uint8_t> rgba;
 
     glm::u8vec4 Pixel(int x, int yFromTop) const {
-        const size_t i = (static_cast<size_t>(yFromTop) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+        const size_t i =
+            (static_cast<size_t>(yFromTop) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
         return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
     }
 };

@@ -46,13 +46,15 @@ void CharacterAnimationController::PlayToIdle(const std::string& clip) {
     clipSequence = StartRoutine(PlayToStateCoroutine(clip, idleRunningState));
 }
 
-std::shared_ptr<PlaybackState> CharacterAnimationController::Play(const std::string& clip, float transitionTime) {
+std::shared_ptr<PlaybackState> CharacterAnimationController::Play(const std::string& clip,
+                                                                  float transitionTime) {
     if (!HasPlayer())
         return nullptr;
     return playbackComponent->Play(clip, transitionTime);
 }
 
-Routine CharacterAnimationController::PlayToStateCoroutine(std::string clip, std::shared_ptr<PlaybackState> state) {
+Routine CharacterAnimationController::PlayToStateCoroutine(std::string clip,
+                                                           std::shared_ptr<PlaybackState> state) {
     if (!HasPlayer())
         co_return;
     // Every action plays from its start, even when the same action is still playing out.

@@ -44,7 +44,9 @@ public:
 
 private:
     // True when the cooldown has run out at game time `now`.
-    bool CooledDown(float now) const { return now - hapticFeedbackCooldownTimeCheckpoint >= minTimeBetweenHaptic; }
+    bool CooledDown(float now) const {
+        return now - hapticFeedbackCooldownTimeCheckpoint >= minTimeBetweenHaptic;
+    }
 
     bool muted = false;
     float hapticFeedbackCooldownTimeCheckpoint = std::numeric_limits<float>::lowest();

@@ -3,11 +3,11 @@
 #include "../core/TempContent.h"
 #include "CanvasGroupStandIn.h"
 #include "engine/animation/AnimatorController.h"
-#include "engine/core/Errors.h"
-#include "engine/core/Json.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Color.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -235,8 +235,8 @@ TEST(AnimatorContentTest, BrokenReferencesInAControllerFailTheLoadAndInCodeAreLe
           {"Name": "A", "Transitions": [{"To": "B"}, {"To": "A", "Conditions": [{"Parameter": "Ghost"}]}]},
           {"Name": "NoClip"}]}],
       "Clips": [{"Name": "A", "Curves": [{"Field": "scale", "Keys": [{"Time": 0, "Value": [1, 1, 1]}, {"Time": 1, "Value": 2}]}]}]})";
-    const char* problems[] = {"clip 'A'", "goes to 'B'", "tests 'Ghost'", "state 'NoClip' plays clip 'NoClip'",
-                              "the default state 'Nope'"};
+    const char* problems[] = {"clip 'A'", "goes to 'B'", "tests 'Ghost'",
+                              "state 'NoClip' plays clip 'NoClip'", "the default state 'Nope'"};
     volleytest::TempContent content;
     content.Write("animators/bad", bad);
     TestWorld world{TestWorldOptions{content.Dir()}};
@@ -246,7 +246,8 @@ TEST(AnimatorContentTest, BrokenReferencesInAControllerFailTheLoadAndInCodeAreLe
     } catch (const ContentError& e) {
         EXPECT_EQ(e.File(), "animators/bad");
         for (const char* problem : problems)
-            EXPECT_NE(std::string(e.what()).find(problem), std::string::npos) << problem << " in " << e.what();
+            EXPECT_NE(std::string(e.what()).find(problem), std::string::npos)
+                << problem << " in " << e.what();
     }
 
     // The same controller made in code: every problem logged, and what does not resolve left out.

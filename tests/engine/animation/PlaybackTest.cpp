@@ -359,7 +359,8 @@ TEST(PlaybackSet, APlayerPlaysItsSetsClipsMixersAndEventsAndItsOwnWinByName) {
 
     player->Play("Move");
     world.Step(1);
-    EXPECT_NEAR(body.LocalPosition().x, 10.f, 1e-4f) << "halfway between the set's Idle and the player's own Run";
+    EXPECT_NEAR(body.LocalPosition().x, 10.f, 1e-4f)
+        << "halfway between the set's Idle and the player's own Run";
 
     player->Play("Bow");
     world.Step(45);

@@ -1,17 +1,16 @@
 #include "engine/ui/RichText.h"
 
 #include "UiFixture.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Color32.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRenderer.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/RenderSystem.h"
 
 #include <algorithm>
-#include <memory>
-
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace engine {
 namespace {
@@ -120,9 +119,10 @@ TEST_F(RichTextLabelTest, TheInterfaceReachesTheRenderDeviceWithTheGlyphAtlas) {
                     const GlyphAtlasPixels& atlas) override {
             RenderDevice::DrawUi({}, depthTest, vertices, atlas);
             overlayDepthTests.push_back(depthTest);
-            glyphs += static_cast<size_t>(std::count_if(vertices.begin(), vertices.end(), [](const UiVertex& v) {
-                return v.shade == static_cast<float>(UiShade::Glyph);
-            }));
+            glyphs +=
+                static_cast<size_t>(std::count_if(vertices.begin(), vertices.end(), [](const UiVertex& v) {
+                    return v.shade == static_cast<float>(UiShade::Glyph);
+                }));
             atlasBytes = atlas.pixels.size();
             atlasSize = atlas.size;
         }
@@ -135,18 +135,21 @@ TEST_F(RichTextLabelTest, TheInterfaceReachesTheRenderDeviceWithTheGlyphAtlas) {
     Recorder& recorder = *device;
     world_.Service<RenderSystem>().SetDevice(std::move(device));
     MakeRect("Panel").Owner().AddComponent<UiImage>();
-    RichTextLabel& label = MakeRect("Label", nullptr, glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0.5f), {}, {300, 60})
-                               .Owner()
-                               .AddComponent<RichTextLabel>();
+    RichTextLabel& label =
+        MakeRect("Label", nullptr, glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0.5f), {}, {300, 60})
+            .Owner()
+            .AddComponent<RichTextLabel>();
     label.SetText("Volley");
     world_.Step(1);
     world_.Service<RenderSystem>().Render(world_); // headless frames skip drawing
     const std::vector<UiBatch> batches = UiRenderer::Build(world_, glm::ivec2(kScreen));
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(recorder.Stats().uiVertices, static_cast<int64_t>(batches[0].mesh.vertices.size()));
-    EXPECT_EQ(recorder.overlayDepthTests, std::vector<bool>{false}) << "an overlay canvas draws over everything";
+    EXPECT_EQ(recorder.overlayDepthTests, std::vector<bool>{false})
+        << "an overlay canvas draws over everything";
     EXPECT_GE(recorder.glyphs, 6u * 6u) << "two triangles a letter";
-    EXPECT_EQ(recorder.atlasBytes, static_cast<size_t>(recorder.atlasSize) * static_cast<size_t>(recorder.atlasSize));
+    EXPECT_EQ(recorder.atlasBytes,
+              static_cast<size_t>(recorder.atlasSize) * static_cast<size_t>(recorder.atlasSize));
     EXPECT_GT(recorder.atlasSize, 0);
 }
 

@@ -1,3 +1,5 @@
+#include "src/animation/CharacterAnimationController.h"
+
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -5,7 +7,6 @@
 #include "engine/haptics/NullHapticsDevice.h"
 #include "engine/platform/TestWorld.h"
 #include "src/animation/AnimationHapticEvents.h"
-#include "src/animation/CharacterAnimationController.h"
 #include "src/feedback/HapticManager.h"
 #include "src/movement/MoverController.h"
 
@@ -49,7 +50,8 @@ protected:
         rig.AddComponent<volley::AnimationHapticEvents>();
         player->Clips = {Clip("Idle", 1.f, true), Clip("Run", 0.5f, true), Clip("Draw", 1.f, false),
                          Clip("Throw", 0.8f, false)};
-        player->Mixers = {engine::LinearMixer{"IdleRun", "Speed", true, {{"Idle", 0.f}, {"Run", 1.f}}, startParameter}};
+        player->Mixers = {
+            engine::LinearMixer{"IdleRun", "Speed", true, {{"Idle", 0.f}, {"Run", 1.f}}, startParameter}};
         player->Events = {{"Throw", 0.3f, "", "HeavyHaptic"}};
         if (withMover) {
             mover = &root.AddComponent<StubMover>();
@@ -187,7 +189,10 @@ TEST_F(CharacterAnimationControllerTest, ThrowEventsAskForAMediumImpactUnderTheC
     controller->ThrowObject();
     world.Step(25); // past 0.3 s into the throw
     ASSERT_EQ(Haptics(), 1u);
-    EXPECT_EQ(world.Service<engine::HapticsSystem>().DeviceAs<engine::NullHapticsDevice>()->Records()[0].request.type,
+    EXPECT_EQ(world.Service<engine::HapticsSystem>()
+                  .DeviceAs<engine::NullHapticsDevice>()
+                  ->Records()[0]
+                  .request.type,
               engine::HapticTypes::MediumImpact);
     controller->ThrowObject();
     world.Step(25);
@@ -204,7 +209,11 @@ TEST_F(CharacterAnimationControllerTest, ThrowEventsAskForAMediumImpactUnderTheC
     auto* events = player->Owner().GetComponent<volley::AnimationHapticEvents>();
     for (const Case& c : cases) {
         (events->*c.call)();
-        EXPECT_EQ(world.Service<engine::HapticsSystem>().DeviceAs<engine::NullHapticsDevice>()->Records().back().request.type,
+        EXPECT_EQ(world.Service<engine::HapticsSystem>()
+                      .DeviceAs<engine::NullHapticsDevice>()
+                      ->Records()
+                      .back()
+                      .request.type,
                   c.type);
     }
 }

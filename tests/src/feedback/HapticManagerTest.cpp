@@ -1,9 +1,10 @@
+#include "src/feedback/HapticManager.h"
+
 #include "engine/core/TempContent.h"
 #include "engine/core/Time.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/haptics/NullHapticsDevice.h"
 #include "engine/platform/TestWorld.h"
-#include "src/feedback/HapticManager.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -215,7 +215,8 @@ TEST_F(FiringSolutionTest, ABodyShotAlongTheSolutionFliesOntoTheTarget) {
     };
     // The steps integrate gravity semi-implicitly, so the body arrives a little low: g dt t / 2 after
     // t seconds, about 0.2 m after 2 s of 50 steps a second.
-    for (const Case c : {Case{ShootingType::Time, 0.f}, Case{ShootingType::Time, 3.f}, Case{ShootingType::Force, -1.f}}) {
+    for (const Case c :
+         {Case{ShootingType::Time, 0.f}, Case{ShootingType::Time, 3.f}, Case{ShootingType::Force, -1.f}}) {
         SCOPED_TRACE(static_cast<int>(c.type));
         PlaceTarget(20.f, c.rise);
         solution->ShootingType = c.type;
