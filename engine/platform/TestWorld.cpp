@@ -29,11 +29,13 @@ WorldOptions TestWorld::MakeOptions(const std::filesystem::path& dataDir, TestWo
     world.headless = true;
     world.clock = std::make_unique<VirtualClock>();
     world.input = std::make_unique<ScriptedInput>();
-    world.dataDir = dataDir;
+    world.dataDir = options.dataDir.empty() ? dataDir : options.dataDir;
     world.contentDir = options.contentDir;
     return world;
 }
 
-TestWorld::TestWorld(TestWorldOptions options) : World(MakeOptions(TemporaryDirectory::path, options)) {}
+TestWorld::TestWorld(TestWorldOptions options)
+    : World(MakeOptions(TemporaryDirectory::path, options)),
+      dataDir_(options.dataDir.empty() ? TemporaryDirectory::path : options.dataDir) {}
 
 } // namespace engine

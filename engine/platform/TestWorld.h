@@ -17,6 +17,9 @@ struct TemporaryDirectory {
 
 struct TestWorldOptions {
     std::filesystem::path contentDir; // default: the game's content/
+    // Default: a temporary directory of the World's own, removed with it. Give one to play a restart:
+    // a second World on the same directory finds what the first one stored.
+    std::filesystem::path dataDir;
 };
 
 // A World for tests: headless, a virtual clock (1/60 s per frame), scripted input, Null devices and a
@@ -26,6 +29,8 @@ public:
     explicit TestWorld(TestWorldOptions options = {});
 
     const std::filesystem::path& TempDir() const { return TemporaryDirectory::path; }
+    // Where the store lives: the options' dataDir, else TempDir().
+    const std::filesystem::path& DataDir() const { return dataDir_; }
     ScriptedInput& Input() { return static_cast<ScriptedInput&>(GetInputSource()); }
 
     template <class T> T& Add(const std::string& objectName = "Object", SceneObject* parent = nullptr) {
@@ -33,6 +38,7 @@ public:
     }
 
 private:
+    std::filesystem::path dataDir_;
     static WorldOptions MakeOptions(const std::filesystem::path& dataDir, TestWorldOptions& options);
 };
 
