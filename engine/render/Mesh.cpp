@@ -1,12 +1,11 @@
 #include "engine/render/Mesh.h"
 
-#include <glm/geometric.hpp>
-#include <glm/gtc/constants.hpp>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <mutex>
 
 namespace engine {
@@ -50,7 +49,8 @@ void Mesh::AddFlatTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 outw
 
 void Mesh::AddLathe(const std::vector<glm::vec2>& profile, int segments) {
     auto point = [&](const glm::vec2& p, int j) {
-        const float theta = glm::two_pi<float>() * static_cast<float>(j % segments) / static_cast<float>(segments);
+        const float theta =
+            glm::two_pi<float>() * static_cast<float>(j % segments) / static_cast<float>(segments);
         return glm::vec3(p.x * std::sin(theta), p.y, p.x * std::cos(theta));
     };
     for (size_t i = 0; i + 1 < profile.size(); ++i) {
@@ -60,7 +60,8 @@ void Mesh::AddLathe(const std::vector<glm::vec2>& profile, int segments) {
             // The profile's normal, (-dy, dr) when walking down it, turned to the band's direction.
             const glm::vec2 step = profile[i + 1] - profile[i];
             const glm::vec3 mid = (a + b + c + d) * 0.25f;
-            const glm::vec3 radial = glm::normalize(glm::vec3(mid.x, 0.f, mid.z) + glm::vec3(1e-12f, 0.f, 0.f));
+            const glm::vec3 radial =
+                glm::normalize(glm::vec3(mid.x, 0.f, mid.z) + glm::vec3(1e-12f, 0.f, 0.f));
             const glm::vec3 outward = radial * -step.y + glm::vec3(0.f, step.x, 0.f);
             AddFlatTriangle(a, b, c, outward);
             AddFlatTriangle(a, c, d, outward);
@@ -85,9 +86,11 @@ void Mesh::Finish() {
 Mesh Mesh::MakeBox(glm::vec3 size) {
     Mesh m;
     const glm::vec3 h = size * 0.5f;
-    const std::array<glm::vec3, 8> c{glm::vec3{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z},
-                                     {-h.x, -h.y, h.z},           {h.x, -h.y, h.z},  {h.x, h.y, h.z},  {-h.x, h.y, h.z}};
-    const std::array<std::array<int, 4>, 6> faces{{{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 3, 7}, {1, 5, 6, 2}, {3, 2, 6, 7}, {4, 5, 1, 0}}};
+    const std::array<glm::vec3, 8> c{
+        glm::vec3{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z},
+        {-h.x, -h.y, h.z},           {h.x, -h.y, h.z},  {h.x, h.y, h.z},  {-h.x, h.y, h.z}};
+    const std::array<std::array<int, 4>, 6> faces{
+        {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 3, 7}, {1, 5, 6, 2}, {3, 2, 6, 7}, {4, 5, 1, 0}}};
     for (const auto& f : faces) {
         const glm::vec3 centre = (c[f[0]] + c[f[1]] + c[f[2]] + c[f[3]]) * 0.25f;
         m.AddFlatTriangle(c[f[0]], c[f[1]], c[f[2]], centre);
@@ -102,7 +105,10 @@ Mesh Mesh::MakeSphere(float radius, int segments, int rings) {
     std::vector<glm::vec2> profile;
     for (int i = 0; i <= rings; ++i) {
         const float phi = glm::pi<float>() * static_cast<float>(i) / static_cast<float>(rings);
-        profile.emplace_back(radius * std::sin(phi), radius * std::cos(phi));
+        // The poles exactly on the axis (sin(pi) is not 0 in floating point), so the mesh is closed.
+        const bool pole = i == 0 || i == rings;
+        profile.emplace_back(pole ? 0.f : radius * std::sin(phi),
+                             pole ? (i == 0 ? radius : -radius) : radius * std::cos(phi));
     }
     m.AddLathe(profile, segments);
     m.Finish();
@@ -119,7 +125,10 @@ Mesh Mesh::MakeCapsule(float radius, float height, int segments, int capRings) {
     }
     for (int i = 0; i <= capRings; ++i) {
         const float phi = glm::half_pi<float>() * static_cast<float>(i) / static_cast<float>(capRings);
-        profile.emplace_back(radius * std::cos(phi), -half - radius * std::sin(phi));
+        // The bottom pole exactly on the axis, as the top one is.
+        const bool pole = i == capRings;
+        profile.emplace_back(pole ? 0.f : radius * std::cos(phi),
+                             pole ? -half - radius : -half - radius * std::sin(phi));
     }
     m.AddLathe(profile, segments);
     m.Finish();
@@ -142,7 +151,8 @@ Mesh Mesh::MakePlane(float size, int cells) {
     for (int i = 0; i < cells; ++i)
         for (int j = 0; j < cells; ++j) {
             const float x0 = start + step * static_cast<float>(i), z0 = start + step * static_cast<float>(j);
-            const glm::vec3 a{x0, 0, z0}, b{x0 + step, 0, z0}, c{x0 + step, 0, z0 + step}, d{x0, 0, z0 + step};
+            const glm::vec3 a{x0, 0, z0}, b{x0 + step, 0, z0}, c{x0 + step, 0, z0 + step},
+                d{x0, 0, z0 + step};
             m.AddFlatTriangle(a, b, c, {0, 1, 0});
             m.AddFlatTriangle(a, c, d, {0, 1, 0});
         }
@@ -165,9 +175,12 @@ std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
     static std::array<std::shared_ptr<const Mesh>, 6> meshes;
     std::call_once(once, [] {
         meshes[static_cast<int>(PrimitiveType::Box)] = std::make_shared<const Mesh>(MakeBox());
-        meshes[static_cast<int>(PrimitiveType::Sphere)] = std::make_shared<const Mesh>(MakeSphere(0.5f, 12, 8));
-        meshes[static_cast<int>(PrimitiveType::Capsule)] = std::make_shared<const Mesh>(MakeCapsule(0.5f, 2.f, 12, 3));
-        meshes[static_cast<int>(PrimitiveType::Cylinder)] = std::make_shared<const Mesh>(MakeCylinder(0.5f, 2.f, 12));
+        meshes[static_cast<int>(PrimitiveType::Sphere)] =
+            std::make_shared<const Mesh>(MakeSphere(0.5f, 12, 8));
+        meshes[static_cast<int>(PrimitiveType::Capsule)] =
+            std::make_shared<const Mesh>(MakeCapsule(0.5f, 2.f, 12, 3));
+        meshes[static_cast<int>(PrimitiveType::Cylinder)] =
+            std::make_shared<const Mesh>(MakeCylinder(0.5f, 2.f, 12));
         meshes[static_cast<int>(PrimitiveType::Plane)] = std::make_shared<const Mesh>(MakePlane());
         meshes[static_cast<int>(PrimitiveType::Quad)] = std::make_shared<const Mesh>(MakeQuad());
     });
