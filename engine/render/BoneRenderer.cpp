@@ -34,7 +34,7 @@ Bounds BoneRenderer::WorldBounds() const {
     return total;
 }
 
-void BoneRenderer::Collect(RenderQueue& queue, const CameraView& view) {
+void BoneRenderer::Collect(RenderQueue& queue, const RenderView& view) {
     const Material& mat = DrawMaterial();
     const ShaderKind shader = mat.Shader();
     for (const BonePart& part : Parts) {

@@ -29,7 +29,7 @@ public:
     std::vector<BonePart> Parts;
 
     Bounds WorldBounds() const override;
-    void Collect(RenderQueue& queue, const CameraView& view) override;
+    void Collect(RenderQueue& queue, const RenderView& view) override;
     void Reflect(Fields& f) override;
 
 private:

@@ -38,7 +38,7 @@ Bounds LineRenderer::WorldBounds() const {
     return b;
 }
 
-void LineRenderer::Collect(RenderQueue& queue, const CameraView& view) {
+void LineRenderer::Collect(RenderQueue& queue, const RenderView& view) {
     const std::vector<glm::vec3> points = WorldPoints();
     AddRibbon(queue, view, points, StartWidth, EndWidth, ColorGradient, DrawMaterial().color());
 }

@@ -26,7 +26,7 @@ public:
     void SetWidth(float width) { StartWidth = EndWidth = width; }
 
     Bounds WorldBounds() const override;
-    void Collect(RenderQueue& queue, const CameraView& view) override;
+    void Collect(RenderQueue& queue, const RenderView& view) override;
     void Reflect(Fields& f) override;
 
 private:

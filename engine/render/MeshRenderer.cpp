@@ -12,7 +12,7 @@ Bounds MeshRenderer::WorldBounds() const {
     return TransformBounds(mesh()->GetBounds(), GetTransform().LocalToWorldMatrix());
 }
 
-void MeshRenderer::Collect(RenderQueue& queue, const CameraView& view) {
+void MeshRenderer::Collect(RenderQueue& queue, const RenderView& view) {
     const std::shared_ptr<const Mesh> m = mesh_ ? mesh_ : Mesh::Primitive(Primitive);
     const Material& mat = DrawMaterial();
     const glm::mat4 model = GetTransform().LocalToWorldMatrix();

@@ -15,7 +15,7 @@ public:
     void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
 
     Bounds WorldBounds() const override;
-    void Collect(RenderQueue& queue, const CameraView& view) override;
+    void Collect(RenderQueue& queue, const RenderView& view) override;
     void Reflect(Fields& f) override;
 
 private:

@@ -138,7 +138,7 @@ Bounds ParticleSystem::WorldBounds() const {
     return b;
 }
 
-void ParticleSystem::Collect(RenderQueue& queue, const CameraView& view) {
+void ParticleSystem::Collect(RenderQueue& queue, const RenderView& view) {
     if (particles_.empty())
         return;
     const glm::vec4 tint = DrawMaterial().color().ToVec4();

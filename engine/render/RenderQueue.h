@@ -14,7 +14,7 @@ namespace engine {
 class Mesh;
 
 // What a camera looks from, for renderers that face it (billboards, ribbons).
-struct CameraView {
+struct RenderView {
     glm::vec3 position{0.f};
     glm::vec3 forward{0.f, 0.f, 1.f};
     glm::vec3 right{1.f, 0.f, 0.f};

@@ -149,7 +149,7 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, glm::ivec2 size, con
     case CameraClearFlags::Nothing: break;
     }
 
-    CameraView cameraView;
+    RenderView cameraView;
     cameraView.position = view.cameraPosition;
     const glm::quat rotation = t.Rotation();
     cameraView.forward = rotation * glm::vec3(0, 0, 1);

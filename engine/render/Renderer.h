@@ -10,7 +10,7 @@
 namespace engine {
 
 class RenderQueue;
-struct CameraView;
+struct RenderView;
 
 // The base of every renderer kind. A renderer draws with a shared material (an asset many renderers
 // use) until code asks for material(): then it gets a copy of its own, made once, and from then on
@@ -34,7 +34,7 @@ public:
     // World-space bounds; empty size for renderers with nothing to draw.
     virtual Bounds WorldBounds() const { return {}; }
     // Adds this renderer's draws for one camera.
-    virtual void Collect(RenderQueue& queue, const CameraView& view) = 0;
+    virtual void Collect(RenderQueue& queue, const RenderView& view) = 0;
     // Particles and trails move with time; called in the advance phase with the frame's delta.
     virtual void Advance(float deltaTime) {}
     virtual bool NeedsAdvance() const { return false; }

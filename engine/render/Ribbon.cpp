@@ -6,7 +6,7 @@
 
 namespace engine {
 
-void AddRibbon(RenderQueue& queue, const CameraView& view, std::span<const glm::vec3> points, float startWidth,
+void AddRibbon(RenderQueue& queue, const RenderView& view, std::span<const glm::vec3> points, float startWidth,
                float endWidth, const Gradient& colors, const Color& tint) {
     if (points.size() < 2)
         return;

@@ -11,7 +11,7 @@ namespace engine {
 
 // A strip through points that turns its face to the camera, for lines and trails. Width and colour
 // run from the first point (0) to the last (1) by length along the strip.
-void AddRibbon(RenderQueue& queue, const CameraView& view, std::span<const glm::vec3> points, float startWidth,
+void AddRibbon(RenderQueue& queue, const RenderView& view, std::span<const glm::vec3> points, float startWidth,
                float endWidth, const Gradient& colors, const Color& tint);
 
 } // namespace engine

@@ -27,7 +27,7 @@ Bounds SpriteRenderer::WorldBounds() const {
     return b;
 }
 
-void SpriteRenderer::Collect(RenderQueue& queue, const CameraView& view) {
+void SpriteRenderer::Collect(RenderQueue& queue, const RenderView& view) {
     glm::vec3 c[4];
     Corners(c);
     const Material& mat = DrawMaterial();

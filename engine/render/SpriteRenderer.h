@@ -19,7 +19,7 @@ public:
     bool FlipY = false;
 
     Bounds WorldBounds() const override;
-    void Collect(RenderQueue& queue, const CameraView& view) override;
+    void Collect(RenderQueue& queue, const RenderView& view) override;
     const Material& DefaultMaterial() const override;
     void Reflect(Fields& f) override;
 

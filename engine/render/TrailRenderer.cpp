@@ -49,7 +49,7 @@ Bounds TrailRenderer::WorldBounds() const {
     return b;
 }
 
-void TrailRenderer::Collect(RenderQueue& queue, const CameraView& view) {
+void TrailRenderer::Collect(RenderQueue& queue, const RenderView& view) {
     if (points_.size() < 2)
         return;
     std::vector<glm::vec3> points;

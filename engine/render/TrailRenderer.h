@@ -28,7 +28,7 @@ public:
     bool NeedsAdvance() const override { return true; }
     void Advance(float deltaTime) override;
     Bounds WorldBounds() const override;
-    void Collect(RenderQueue& queue, const CameraView& view) override;
+    void Collect(RenderQueue& queue, const RenderView& view) override;
     void OnEnable() override;
     void Reflect(Fields& f) override;
 
