@@ -12,7 +12,7 @@ volley_engine_module(animation DEPENDS core)
 volley_engine_module(ui DEPENDS core render tween animation)
 volley_engine_module(audio DEPENDS core LIBRARIES SDL2::SDL2)
 volley_engine_module(haptics DEPENDS core LIBRARIES SDL2::SDL2)
-volley_engine_module(camera DEPENDS core render)
+volley_engine_module(camera DEPENDS core render tween)
 
 set(VOLLEY_PLATFORM_DEPENDS physics render tween animation ui audio haptics camera)
 set(VOLLEY_PLATFORM_LIBRARIES SDL2::SDL2)
