@@ -1,5 +1,6 @@
 #include "src/demo/DemoProjectile.h"
 
+#include "engine/camera/ImpulseSource.h"
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -20,6 +21,7 @@ constexpr float kMinFacingSpeed = 0.1f;
 
 void DemoProjectile::Reflect(Fields& f) {
     f("LandSound", LandSound);
+    f("LandShake", LandShake);
     f("Lifetime", Lifetime);
     f("MaxFlightSeconds", MaxFlightSeconds);
     f("FaceVelocity", FaceVelocity);
@@ -50,6 +52,8 @@ void DemoProjectile::OnCollisionEnter(const Collision&) {
     if (LandSound)
         if (Ref<AudioManager> audio = AudioManager::Instance())
             audio->PlayOneShot(LandSound, AudioManager::AudioType::SFX);
+    if (LandShake)
+        LandShake->GenerateImpulseAt(GetTransform().Position(), 1.f);
     Destroy(&Owner(), Lifetime);
 }
 

@@ -2,13 +2,15 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "src/Namespace.h"
 
 #include <memory>
 
 namespace engine {
+class ImpulseSource;
 class RigidBody;
-}
+} // namespace engine
 
 namespace volley {
 
@@ -17,6 +19,8 @@ namespace volley {
 class DemoProjectile : public Component {
 public:
     std::shared_ptr<AudioClip> LandSound;
+    // Shakes the camera from where it lands; empty: no shake.
+    Ref<ImpulseSource> LandShake;
     // Seconds it stays where it landed.
     float Lifetime = 2.f;
     // Seconds in flight before a projectile that hit nothing is cleared.

@@ -1,4 +1,5 @@
 #include "engine/audio/AudioSystem.h"
+#include "engine/camera/ImpulseListener.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
@@ -225,6 +226,25 @@ TEST(FeedbackSceneTest, SoundsAndHapticsPlayAlongTheActions) {
     EXPECT_TRUE(types.contains(engine::HapticTypes::MediumImpact));
 
     EXPECT_GE(scene.Object("Thrower").GetComponent<volley::DemoThrowerDriver>()->Throws(), 2);
+    EXPECT_TRUE(scene.ErrorsLogged().empty());
+}
+
+TEST(FeedbackSceneTest, ALandingRockShakesTheCameraWhichThenSettlesWhereItWas) {
+    FeedbackScene scene;
+    engine::Transform& camera = scene.Object("Main Camera").GetTransform();
+    const glm::vec3 position = camera.LocalPosition();
+    const glm::quat rotation = camera.LocalRotation();
+    auto& listener = *scene.Object("Main Camera").GetComponent<engine::ImpulseListener>();
+    float largest = 0.f;
+    for (int frame = 0; frame < 6 * kFps; ++frame) {
+        scene.world.Step(1);
+        largest = std::max(largest, glm::distance(camera.LocalPosition(), position));
+    }
+    EXPECT_GT(largest, 0.01f) << "the first rock lands about 4.5 s in";
+    EXPECT_EQ(glm::length(listener.CurrentShake().position), 0.f);
+    EXPECT_EQ(camera.LocalPosition(), position) << "the shake has ended by 6 s";
+    // Setting a rotation normalises it, which may move the loaded one by a rounding step.
+    EXPECT_NEAR(std::abs(glm::dot(camera.LocalRotation(), rotation)), 1.f, 1e-6f);
     EXPECT_TRUE(scene.ErrorsLogged().empty());
 }
 
