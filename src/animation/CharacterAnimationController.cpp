@@ -19,7 +19,29 @@ void CharacterAnimationController::OnCreate() {
                        "' needs an AnimationPlayer on its object or below it",
                    this);
     moverController = Ref<MoverController>(Owner().GetComponent<MoverController>());
+    ReportMissingEntries();
     PlayIdleRunning();
+}
+
+void CharacterAnimationController::ReportMissingEntries() const {
+    if (!playbackComponent)
+        return;
+    // Said once at creation, so a misspelt clip shows before the first throw needs it. An empty name is
+    // an action the character does not have (enemies do not draw bows).
+    std::string missing;
+    auto note = [&](const char* field, const std::string& name, bool found) {
+        if (!name.empty() && !found)
+            missing += std::string(missing.empty() ? "" : ", ") + field + " '" + name + "'";
+    };
+    note("IdleRunningTransition", IdleRunningTransition,
+         playbackComponent->FindMixerNamed(IdleRunningTransition) ||
+             playbackComponent->FindClipNamed(IdleRunningTransition));
+    note("DrawIdle", DrawIdle, playbackComponent->FindClipNamed(DrawIdle) != nullptr);
+    note("ThrowObjectClip", ThrowObjectClip, playbackComponent->FindClipNamed(ThrowObjectClip) != nullptr);
+    if (!missing.empty())
+        Log::Error("CharacterAnimationController on '" + Owner().Name() + "': the AnimationPlayer on '" +
+                       playbackComponent->Owner().Name() + "' has nothing for " + missing,
+                   this);
 }
 
 bool CharacterAnimationController::HasPlayer() const {

@@ -56,6 +56,7 @@ public:
 private:
     Routine PlayToStateCoroutine(std::string clip, std::shared_ptr<PlaybackState> state);
     bool HasPlayer() const;
+    void ReportMissingEntries() const;
 };
 
 } // namespace volley

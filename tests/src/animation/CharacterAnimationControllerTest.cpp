@@ -40,7 +40,7 @@ AnimationClip Clip(const std::string& name, float length, bool loop) {
 class CharacterAnimationControllerTest : public ::testing::Test {
 protected:
     // Builds the character inactive so that every field is in place when the components are created.
-    void Build(bool withMover, float startParameter = 0.f) {
+    void Build(bool withMover, float startParameter = 0.f, const std::string& drawClip = "Draw") {
         engine::SceneObject& managers = world.CreateObject("Managers");
         haptics = &managers.AddComponent<volley::HapticManager>();
         engine::SceneObject& root = world.CreateObject("Enemy");
@@ -59,7 +59,7 @@ protected:
         }
         controller = &root.AddComponent<CharacterAnimationController>();
         controller->IdleRunningTransition = "IdleRun";
-        controller->DrawIdle = "Draw";
+        controller->DrawIdle = drawClip;
         controller->ThrowObjectClip = "Throw";
         root.SetActive(true);
     }
@@ -216,6 +216,14 @@ TEST_F(CharacterAnimationControllerTest, ThrowEventsAskForAMediumImpactUnderTheC
                       .request.type,
                   c.type);
     }
+}
+
+TEST_F(CharacterAnimationControllerTest, AClipNameThePlayerLacksIsAnErrorAtCreation) {
+    engine::LogCapture log;
+    Build(true, 0.f, "Drwa");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("DrawIdle 'Drwa'"));
+    EXPECT_FALSE(log.Contains("ThrowObjectClip"));
 }
 
 TEST(CharacterAnimationControllerAlone, WithoutAPlayerItSaysSoAndDoesNothing) {
