@@ -3,6 +3,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 find_package(SDL2 REQUIRED)
 
 volley_engine_module(physics DEPENDS core LIBRARIES PkgConfig::BULLET)
@@ -13,6 +14,7 @@ volley_engine_module(ui DEPENDS core render tween animation)
 volley_engine_module(audio DEPENDS core LIBRARIES SDL2::SDL2)
 volley_engine_module(haptics DEPENDS core LIBRARIES SDL2::SDL2)
 volley_engine_module(camera DEPENDS core render tween)
+volley_engine_module(devtools DEPENDS core render audio LIBRARIES PkgConfig::IMGUI)
 
-set(VOLLEY_PLATFORM_DEPENDS physics render tween animation ui audio haptics camera)
+set(VOLLEY_PLATFORM_DEPENDS physics render tween animation ui audio haptics camera devtools)
 set(VOLLEY_PLATFORM_LIBRARIES SDL2::SDL2)

@@ -387,11 +387,12 @@ void GlRenderDevice::EvictUnusedMeshes() {
 }
 
 void GlRenderDevice::DrawUi(const glm::mat4& viewProjection, bool depthTest,
-                            std::span<const UiVertex> vertices, const GlyphAtlasPixels& atlas) {
-    RenderDevice::DrawUi(viewProjection, depthTest, vertices, atlas);
+                            std::span<const UiVertex> vertices, const GlyphAtlasPixels& atlas,
+                            const std::optional<UiClipRect>& clip) {
+    RenderDevice::DrawUi(viewProjection, depthTest, vertices, atlas, clip);
     if (!uiPass_)
         uiPass_ = std::make_unique<GlUiPass>();
-    uiPass_->Draw(viewProjection, depthTest, vertices, atlas, size_);
+    uiPass_->Draw(viewProjection, depthTest, vertices, atlas, clip, size_);
 }
 
 void GlRenderDevice::EndFrame() {

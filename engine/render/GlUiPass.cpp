@@ -2,6 +2,7 @@
 
 #include "engine/render/GlProgram.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <epoxy/gl.h>
 
@@ -65,48 +66,66 @@ GlUiPass::GlUiPass() {
     Attribute(2, 4, offsetof(UiVertex, color));
     Attribute(3, 1, offsetof(UiVertex, shade));
     glBindVertexArray(0);
-    glGenTextures(1, &atlas_);
-    glBindTexture(GL_TEXTURE_2D, atlas_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 GlUiPass::~GlUiPass() {
-    glDeleteTextures(1, &atlas_);
+    for (const AtlasTexture& atlas : atlases_)
+        glDeleteTextures(1, &atlas.texture);
     glDeleteBuffers(1, &buffer_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteProgram(program_);
 }
 
-void GlUiPass::UploadAtlas(const GlyphAtlasPixels& atlas) {
+unsigned GlUiPass::TextureFor(const GlyphAtlasPixels& atlas) {
     if (atlas.size <= 0 ||
         atlas.pixels.size() < static_cast<size_t>(atlas.size) * static_cast<size_t>(atlas.size))
-        return;
-    if (atlas.size == atlasSize_ && atlas.version == atlasVersion_)
-        return;
-    glBindTexture(GL_TEXTURE_2D, atlas_);
+        return 0;
+    auto it = std::find_if(atlases_.begin(), atlases_.end(),
+                           [&](const AtlasTexture& t) { return t.id == atlas.id; });
+    if (it == atlases_.end()) {
+        if (atlases_.size() >= kMaxAtlases) {
+            it = std::min_element(
+                atlases_.begin(), atlases_.end(),
+                [](const AtlasTexture& a, const AtlasTexture& b) { return a.lastUse < b.lastUse; });
+            glDeleteTextures(1, &it->texture);
+            *it = {};
+        } else {
+            it = atlases_.emplace(atlases_.end());
+        }
+        it->id = atlas.id;
+        glGenTextures(1, &it->texture);
+        glBindTexture(GL_TEXTURE_2D, it->texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    it->lastUse = ++uses_;
+    glBindTexture(GL_TEXTURE_2D, it->texture);
+    if (it->size == atlas.size && it->version == atlas.version)
+        return it->texture;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (atlas.size != atlasSize_)
+    if (atlas.size != it->size)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size, atlas.size, 0, GL_RED, GL_UNSIGNED_BYTE,
                      atlas.pixels.data());
     else
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.size, atlas.size, GL_RED, GL_UNSIGNED_BYTE,
                         atlas.pixels.data());
-    atlasSize_ = atlas.size;
-    atlasVersion_ = atlas.version;
+    it->size = atlas.size;
+    it->version = atlas.version;
+    return it->texture;
 }
 
 void GlUiPass::Draw(const glm::mat4& viewProjection, bool depthTest, std::span<const UiVertex> vertices,
-                    const GlyphAtlasPixels& atlas, glm::ivec2 drawableSize) {
-    if (vertices.empty())
+                    const GlyphAtlasPixels& atlas, const std::optional<UiClipRect>& clip,
+                    glm::ivec2 drawableSize) {
+    if (vertices.empty() || (clip && clip->Empty()))
         return;
-    UploadAtlas(atlas);
+    glActiveTexture(GL_TEXTURE0);
+    const unsigned texture = TextureFor(atlas);
     glViewport(0, 0, drawableSize.x, drawableSize.y);
     glUseProgram(program_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glUniform1i(atlasUnit_, 0);
     glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
     glDisable(GL_CULL_FACE);
@@ -117,12 +136,17 @@ void GlUiPass::Draw(const glm::mat4& viewProjection, bool depthTest, std::span<c
         glEnable(GL_DEPTH_TEST);
     else
         glDisable(GL_DEPTH_TEST);
+    if (clip) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(clip->x, clip->y, clip->width, clip->height);
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
                  vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);

@@ -102,11 +102,18 @@ public:
         stats_.dynamicVertices += static_cast<int64_t>(vertices.size());
     }
     // The interface's triangles, three vertices each, in drawing order, over whatever is drawn: blended,
-    // without writing depth, depth-tested for world-space canvases. Text samples `atlas`.
+    // without writing depth, depth-tested for world-space canvases. Text samples `atlas`. With `clip`,
+    // only the pixels inside it change. Devices override this form: the other one forwards to it.
     virtual void DrawUi(const glm::mat4& viewProjection, bool depthTest, std::span<const UiVertex> vertices,
-                        const GlyphAtlasPixels& atlas) {
+                        const GlyphAtlasPixels& atlas, const std::optional<UiClipRect>& clip) {
         ++stats_.drawCalls;
         stats_.uiVertices += static_cast<int64_t>(vertices.size());
+    }
+    // Unclipped, as the interface draws. Still virtual so that a device that only wants the
+    // interface's draws can take them here; it then misses the clipped ones.
+    virtual void DrawUi(const glm::mat4& viewProjection, bool depthTest, std::span<const UiVertex> vertices,
+                        const GlyphAtlasPixels& atlas) {
+        DrawUi(viewProjection, depthTest, vertices, atlas, std::nullopt);
     }
     virtual void EndFrame() {}
     // The frame just drawn, before it is presented; nullopt for a device with no pixels.

@@ -114,6 +114,12 @@ ViewUniforms RenderSystem::Lighting() const {
     return u;
 }
 
+void RenderSystem::AddOverlay(RenderOverlay& overlay) {
+    const auto after = std::upper_bound(overlays_.begin(), overlays_.end(), overlay.Layer(),
+                                        [](int layer, const RenderOverlay* o) { return layer < o->Layer(); });
+    overlays_.insert(after, &overlay);
+}
+
 void RenderSystem::Render(World& world) {
     const glm::ivec2 size = surface_ ? surface_->DrawableSize() : glm::ivec2(world.GetInput().screenSize);
     if (size.x <= 0 || size.y <= 0)

@@ -44,8 +44,8 @@ public:
     // Draws one frame now, whether or not the World is headless.
     void Render(World& world);
     // The next rendered frame's pixels go to `callback` before it is presented.
-    // Overlays draw in the order they were added, after every camera.
-    void AddOverlay(RenderOverlay& overlay) { overlays_.push_back(&overlay); }
+    // Overlays draw after every camera, by layer, then in the order they were added.
+    void AddOverlay(RenderOverlay& overlay);
     void RemoveOverlay(RenderOverlay& overlay) { std::erase(overlays_, &overlay); }
 
     void RequestCapture(std::function<void(const Image&)> callback) { capture_ = std::move(callback); }

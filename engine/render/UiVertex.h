@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -20,11 +21,31 @@ struct UiVertex {
 };
 
 // The glyph atlas the interface's text samples: one coverage byte per texel, `size` texels square.
-// A device uploads it again when `version` changes.
+// A device keeps one texture per `id`, so atlases drawn in turn (the interface's font, the developer
+// tools' font) are not uploaded again each time they alternate; it uploads one again when its
+// `version` changes.
 struct GlyphAtlasPixels {
     int size = 0;
     std::span<const uint8_t> pixels;
     uint64_t version = 0;
+    uint64_t id = 0;
+
+    // Unique in the process; never 0.
+    static uint64_t NewId() {
+        static std::atomic<uint64_t> last{0};
+        return ++last;
+    }
+};
+
+// A rectangle of the drawable in whole pixels, origin bottom-left, outside which a draw changes nothing.
+struct UiClipRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+    bool operator==(const UiClipRect&) const = default;
 };
 
 } // namespace engine

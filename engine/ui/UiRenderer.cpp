@@ -95,9 +95,12 @@ void UiRenderer::Draw(World& world, RenderDevice& device, glm::ivec2 screen) {
         return;
     GlyphAtlasPixels atlas;
     if (const std::shared_ptr<Font> font = Font::Default()) {
+        // The default font is loaded once for the process, so one id names its atlas for good.
+        static const uint64_t atlasId = GlyphAtlasPixels::NewId();
         atlas.size = Font::kAtlasSize;
         atlas.pixels = font->AtlasPixels();
         atlas.version = font->Version();
+        atlas.id = atlasId;
     }
     for (const UiBatch& batch : batches)
         device.DrawUi(batch.viewProjection, batch.depthTest, batch.mesh.vertices, atlas);

@@ -1,0 +1,240 @@
+#include "engine/devtools/DevToolsSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/devtools/DevToolsWindow.h"
+#include "engine/devtools/ImGuiGeometry.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <string>
+
+namespace engine {
+namespace {
+
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+// ImGui divides by the delta time; a frame built twice, or the very first, has none of its own.
+constexpr float kMinDeltaTime = 1e-4f;
+
+// ImGui keeps one current context per process; each World's tools switch to theirs only while they
+// work, so several Worlds (tests make many) never share one.
+class ContextScope {
+public:
+    explicit ContextScope(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
+        ImGui::SetCurrentContext(context);
+    }
+    ~ContextScope() { ImGui::SetCurrentContext(previous_); }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+
+private:
+    ImGuiContext* previous_;
+};
+
+// After a window failed halfway: ends the child windows it left open and pops what it pushed, down to
+// the window at `depth`, or ImGui's own checks stop the program at the end of the frame.
+void CloseWindowsAbove(int depth) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    while (g.CurrentWindowStack.Size > depth) {
+        ImGui::ErrorCheckEndWindowRecover(nullptr);
+        if (g.CurrentWindow->Flags & ImGuiWindowFlags_ChildWindow)
+            ImGui::EndChild();
+        else
+            ImGui::End();
+    }
+    ImGui::ErrorCheckEndWindowRecover(nullptr);
+}
+
+} // namespace
+
+DevToolsSystem::DevToolsSystem() {
+    // Made first, the render system outlives this one and can still be told to drop the overlay.
+    if (World* world = World::CurrentOrNull())
+        world->Service<RenderSystem>();
+}
+
+DevToolsSystem::~DevToolsSystem() {
+    if (World* world = World::CurrentOrNull())
+        if (RenderSystem* render = world->FindService<RenderSystem>())
+            render->RemoveOverlay(*this);
+    if (context_)
+        ImGui::DestroyContext(context_);
+}
+
+void DevToolsSystem::Add(DevToolsWindow& window) {
+    for (const Ref<DevToolsWindow>& w : windows_)
+        if (w.Get() == &window)
+            return;
+    if (!context_) {
+        World& world = World::Current();
+        MakeContext(world);
+        world.Service<RenderSystem>().AddOverlay(*this);
+    }
+    windows_.emplace_back(&window);
+    windowsChanged_ = true;
+}
+
+void DevToolsSystem::Remove(DevToolsWindow& window) {
+    std::erase_if(windows_, [&](const Ref<DevToolsWindow>& w) { return !w || w.Get() == &window; });
+    windowsChanged_ = true;
+}
+
+size_t DevToolsSystem::ShownWindows() const {
+    return static_cast<size_t>(
+        std::count_if(windows_.begin(), windows_.end(), [](const Ref<DevToolsWindow>& w) {
+            return w && w->IsActiveAndEnabled() && !w->IsMarkedForDestruction();
+        }));
+}
+
+GlyphAtlasPixels DevToolsSystem::Atlas() const {
+    GlyphAtlasPixels atlas;
+    atlas.size = atlasSize_;
+    atlas.pixels = atlasPixels_;
+    atlas.version = 1; // the tools' font never changes once built
+    atlas.id = atlasId_;
+    return atlas;
+}
+
+void DevToolsSystem::MakeContext(World& world) {
+    IMGUI_CHECKVERSION();
+    ContextScope scope(nullptr);
+    // Made current when none was: the scope puts the earlier one back.
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    // Nothing of the tools may land in the working directory.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.BackendRendererName = "volley-render-device";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+
+    const float scale = std::clamp(world.GetInput().dpi / kReferenceDpi, 1.f, 4.f);
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 4.f;
+    style.ScaleAllSizes(scale);
+    // ImGui stops the program on a font file it cannot read, so look before asking it.
+    std::error_code ignored;
+    const bool fontFile = std::filesystem::is_regular_file(kFontFile, ignored);
+    if (!fontFile || !io.Fonts->AddFontFromFileTTF(kFontFile, std::round(kFontPixels * scale))) {
+        Log::Warning(std::string("The developer tools use ImGui's built-in font: ") + kFontFile +
+                     " is missing (the fonts-dejavu-core package provides it).");
+        io.Fonts->AddFontDefault();
+        io.FontGlobalScale = scale;
+    }
+
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    // The device takes square atlases; the padding is never sampled.
+    atlasSize_ = std::max(width, height);
+    atlasPixels_.assign(static_cast<size_t>(atlasSize_) * static_cast<size_t>(atlasSize_), 0);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(atlasPixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(atlasSize_),
+                    pixels + static_cast<size_t>(y) * static_cast<size_t>(width), static_cast<size_t>(width));
+    uvScale_ = atlasSize_ > 0 ? glm::vec2(width, height) / static_cast<float>(atlasSize_) : glm::vec2(1.f);
+    atlasId_ = GlyphAtlasPixels::NewId();
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlasId_)));
+    io.Fonts->ClearTexData();
+}
+
+void DevToolsSystem::OnLayout(World& world) {
+    if (!context_ || ShownWindows() == 0) {
+        wantsPointer_ = false;
+        return;
+    }
+    BuildFrame(world);
+}
+
+void DevToolsSystem::BuildFrame(World& world) {
+    ContextScope scope(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    const InputState& input = world.GetInput();
+    const glm::vec2 screen = glm::max(input.screenSize, glm::vec2(1.f));
+    io.DisplaySize = {screen.x, screen.y};
+    const double now = world.GetTime().unscaledTime;
+    io.DeltaTime = std::max(static_cast<float>(now - lastBuildTime_), kMinDeltaTime);
+    lastBuildTime_ = now;
+    io.MousePos = {input.mousePosition.x, screen.y - input.mousePosition.y};
+    // A press released within one frame still reaches ImGui as a press: the next frame releases it.
+    for (int b = 0; b < 3; ++b)
+        io.MouseDown[b] = input.mouseButtons[b] || input.mouseButtonsDown[b];
+
+    ImGui::NewFrame();
+    // A window may switch tools on or off while it builds.
+    const std::vector<Ref<DevToolsWindow>> windows = windows_;
+    for (const Ref<DevToolsWindow>& ref : windows) {
+        DevToolsWindow* window = ref.Get();
+        if (!window || !window->IsActiveAndEnabled() || window->IsMarkedForDestruction())
+            continue;
+        const DevToolsPlacement placement = window->DefaultPlacement(screen);
+        ImGui::SetNextWindowPos({placement.position.x, placement.position.y}, ImGuiCond_FirstUseEver,
+                                {placement.pivot.x, placement.pivot.y});
+        ImGui::SetNextWindowSize({placement.size.x, placement.size.y}, ImGuiCond_FirstUseEver);
+        // The component's id keeps two tools of one title (a second console) in windows of their own.
+        const std::string label = std::string(window->Title()) + "##" + std::to_string(window->InstanceId());
+        const bool open = ImGui::Begin(label.c_str(), nullptr, window->WindowFlags());
+        const int depth = context_->CurrentWindowStack.Size;
+        if (open) {
+            try {
+                window->BuildContents(world);
+            } catch (...) {
+                CloseWindowsAbove(depth);
+                world.LogHandlerException(*window, "BuildContents", std::current_exception());
+            }
+        }
+        ImGui::End();
+    }
+    ImGui::Render();
+    wantsPointer_ = io.WantCaptureMouse;
+    builtFrame_ = world.GetTime().frameCount;
+    windowsChanged_ = false;
+}
+
+void DevToolsSystem::DrawOverlay(World& world, RenderDevice& device, glm::ivec2 drawableSize) {
+    if (!context_ || ShownWindows() == 0)
+        return;
+    // Render called outside the frame loop, or after a tool was switched on or off since the last
+    // frame, must not draw a stale frame.
+    if (windowsChanged_ || builtFrame_ != world.GetTime().frameCount)
+        BuildFrame(world);
+    ContextScope scope(context_);
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (!data || !data->Valid || data->CmdListsCount == 0)
+        return;
+    const glm::vec2 origin{data->DisplayPos.x, data->DisplayPos.y};
+    const glm::vec2 size{data->DisplaySize.x, data->DisplaySize.y};
+    // ImGui's y runs down from the top of the screen.
+    const glm::mat4 projection =
+        glm::ortho(origin.x, origin.x + size.x, origin.y + size.y, origin.y, -1.f, 1.f);
+    const GlyphAtlasPixels atlas = Atlas();
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        const ImDrawList& list = *data->CmdLists[l];
+        for (const ImDrawCmd& command : list.CmdBuffer) {
+            if (command.UserCallback || command.ElemCount == 0)
+                continue;
+            const UiClipRect clip = ImGuiGeometry::ClipToPixels(
+                {command.ClipRect.x, command.ClipRect.y, command.ClipRect.z, command.ClipRect.w}, origin,
+                size, drawableSize);
+            if (clip.Empty())
+                continue;
+            vertices_.clear();
+            ImGuiGeometry::AppendTriangles(list, command, uvScale_, vertices_);
+            if (vertices_.empty())
+                continue;
+            device.DrawUi(projection, false, vertices_, atlas, clip);
+            ++ownDrawCalls_;
+            ownUiVertices_ += static_cast<int64_t>(vertices_.size());
+        }
+    }
+}
+
+} // namespace engine

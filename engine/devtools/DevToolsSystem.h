@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/core/WorldSystem.h"
+#include "engine/render/RenderOverlay.h"
+#include "engine/render/UiVertex.h"
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <vector>
+
+struct ImGuiContext;
+
+namespace engine {
+
+class DevToolsWindow;
+
+// The World's developer tools on Dear ImGui: one ImGui context, made when the first tool window is
+// shown. In the layout step of every frame (headless ones too) it feeds ImGui the frame's input (pointer
+// position and buttons, screen size, unscaled delta time) and lets each shown window build itself; as
+// the last render overlay it hands the result to the render device, so the tools lie over the interface.
+class DevToolsSystem final : public WorldSystem, public RenderOverlay {
+public:
+    DevToolsSystem();
+    ~DevToolsSystem() override;
+    DevToolsSystem(const DevToolsSystem&) = delete;
+    DevToolsSystem& operator=(const DevToolsSystem&) = delete;
+
+    // Shown windows build in the order they were added.
+    void Add(DevToolsWindow& window);
+    void Remove(DevToolsWindow& window);
+    size_t ShownWindows() const;
+
+    bool HasContext() const { return context_ != nullptr; }
+    // ImGui wanted the pointer in the last frame built (it hovers or drags a tool window): game input
+    // should leave it alone.
+    bool WantsPointer() const { return wantsPointer_; }
+    // What the tools themselves have drawn since they started, so read-outs can leave it out.
+    int64_t OwnDrawCalls() const { return ownDrawCalls_; }
+    int64_t OwnUiVertices() const { return ownUiVertices_; }
+    // The tools' font atlas, square, as the device receives it.
+    GlyphAtlasPixels Atlas() const;
+
+    void OnLayout(World& world) override;
+    // Above the interface, whenever either was added.
+    int Layer() const override { return kToolsLayer; }
+    void DrawOverlay(World& world, RenderDevice& device, glm::ivec2 drawableSize) override;
+
+    // The tools' text size at 160 dots per inch; denser screens scale it up.
+    static constexpr float kFontPixels = 15.f;
+    static constexpr float kReferenceDpi = 160.f;
+
+private:
+    void MakeContext(World& world);
+    void BuildFrame(World& world);
+    // Other overlays (the interface's) may have been added after this one; the tools go on top.
+
+    ImGuiContext* context_ = nullptr;
+    std::vector<Ref<DevToolsWindow>> windows_;
+    std::vector<uint8_t> atlasPixels_;
+    int atlasSize_ = 0;
+    uint64_t atlasId_ = 0;
+    glm::vec2 uvScale_{1.f}; // ImGui's atlas is padded to a square
+    std::vector<UiVertex> vertices_;
+    int builtFrame_ = -1;
+    bool windowsChanged_ = true;
+    bool wantsPointer_ = false;
+    double lastBuildTime_ = 0.0;
+    int64_t ownDrawCalls_ = 0;
+    int64_t ownUiVertices_ = 0;
+};
+
+} // namespace engine

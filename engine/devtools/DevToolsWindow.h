@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+// Where a tool window first appears, in pixels from the top-left corner of the screen; `pivot` is the
+// point of the window put there (0,0 its top-left, 1,0 its top-right). A size of 0 fits the contents.
+struct DevToolsPlacement {
+    glm::vec2 position{0.f};
+    glm::vec2 size{0.f};
+    glm::vec2 pivot{0.f};
+};
+
+// A developer tool drawn as one Dear ImGui window over the game while the component is active and
+// enabled: switching its scene object off hides it. The DevToolsSystem builds every shown window once
+// a frame, calling BuildContents between the window's Begin and End.
+class DevToolsWindow : public Component {
+public:
+    void OnEnable() final;
+    void OnDisable() final;
+
+    virtual const char* Title() const = 0;
+    virtual DevToolsPlacement DefaultPlacement(glm::vec2 screen) const = 0;
+    // ImGuiWindowFlags.
+    virtual int WindowFlags() const { return 0; }
+    virtual void BuildContents(World& world) = 0;
+};
+
+} // namespace engine
