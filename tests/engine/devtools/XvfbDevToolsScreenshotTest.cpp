@@ -6,9 +6,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/support/OffscreenGlContext.h"
 #include "tests/support/XvfbServer.h"
 
-#include <epoxy/egl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
@@ -29,65 +29,6 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace engine {
 namespace {
-
-// An off-screen OpenGL 3.3 core context on the X server, through EGL: the tools' tests do not link
-// the window layer.
-class OffscreenContext {
-public:
-    OffscreenContext(int width, int height) {
-        display_ = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr))
-            return;
-        const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
-                                           EGL_PBUFFER_BIT,
-                                           EGL_RENDERABLE_TYPE,
-                                           EGL_OPENGL_BIT,
-                                           EGL_RED_SIZE,
-                                           8,
-                                           EGL_GREEN_SIZE,
-                                           8,
-                                           EGL_BLUE_SIZE,
-                                           8,
-                                           EGL_ALPHA_SIZE,
-                                           8,
-                                           EGL_DEPTH_SIZE,
-                                           24,
-                                           EGL_NONE};
-        EGLConfig config;
-        EGLint count = 0;
-        if (!eglChooseConfig(display_, configAttributes, &config, 1, &count) || count == 0)
-            return;
-        const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-        surface_ = eglCreatePbufferSurface(display_, config, surfaceAttributes);
-        eglBindAPI(EGL_OPENGL_API);
-        const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                            3,
-                                            EGL_CONTEXT_MINOR_VERSION,
-                                            3,
-                                            EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                            EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                            EGL_NONE};
-        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttributes);
-        ready_ = surface_ != EGL_NO_SURFACE && context_ != EGL_NO_CONTEXT &&
-                 eglMakeCurrent(display_, surface_, surface_, context_);
-    }
-    ~OffscreenContext() {
-        if (display_ == EGL_NO_DISPLAY)
-            return;
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (context_ != EGL_NO_CONTEXT)
-            eglDestroyContext(display_, context_);
-        if (surface_ != EGL_NO_SURFACE)
-            eglDestroySurface(display_, surface_);
-    }
-    bool Ready() const { return ready_; }
-
-private:
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLSurface surface_ = EGL_NO_SURFACE;
-    EGLContext context_ = EGL_NO_CONTEXT;
-    bool ready_ = false;
-};
 
 // Stands in for the interface: a square textured with an atlas of its own, left half covered and
 // right half clear, drawn before the tools every frame so the two atlases alternate on the device.
@@ -139,7 +80,7 @@ TEST(DevToolsScreenshotTest, TheConsoleAndThePerformanceOverlayDrawLegiblyOverTh
     volleytest::XvfbServer server(*binary);
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     constexpr int kWidth = 640, kHeight = 480;
-    OffscreenContext context(kWidth, kHeight);
+    volleytest::OffscreenContext context(kWidth, kHeight);
     if (!context.Ready())
         GTEST_SKIP() << "no OpenGL 3.3 context through EGL on the X server";
 
