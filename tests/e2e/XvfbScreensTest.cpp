@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         const auto binary = XvfbServer::FindXvfb();
         if (!binary)
-            GTEST_SKIP() << "Xvfb is not installed (scripts/deps installs it); the window test cannot run.";
+            VOLLEY_SKIP_WINDOW_TEST("Xvfb is not installed (scripts/deps installs it); the window test cannot run.");
         server_.emplace(*binary, "720x1280x24");
         ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
         engine::WindowOptions options;

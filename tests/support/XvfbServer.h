@@ -1,11 +1,22 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Skips a window test on a machine without what it needs, but fails it in CI, where scripts/deps has
+// installed everything: a window test that never runs there would pass without testing anything.
+#define VOLLEY_SKIP_WINDOW_TEST(message)                                                                   \
+    do {                                                                                                   \
+        if (std::getenv("CI"))                                                                             \
+            FAIL() << message;                                                                             \
+        GTEST_SKIP() << message;                                                                           \
+    } while (0)
 
 namespace volleytest {
 

@@ -76,13 +76,13 @@ int CountPixels(const Image& image, int x0, int yTop0, int x1, int yTop1, bool (
 TEST(DevToolsScreenshotTest, TheConsoleAndThePerformanceOverlayDrawLegiblyOverTheScene) {
     const auto binary = volleytest::XvfbServer::FindXvfb();
     if (!binary)
-        GTEST_SKIP() << "Xvfb is not available (scripts/deps installs it)";
+        VOLLEY_SKIP_WINDOW_TEST("Xvfb is not available (scripts/deps installs it)");
     volleytest::XvfbServer server(*binary);
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     constexpr int kWidth = 640, kHeight = 480;
     volleytest::OffscreenContext context(kWidth, kHeight);
     if (!context.Ready())
-        GTEST_SKIP() << "no OpenGL 3.3 context through EGL on the X server";
+        VOLLEY_SKIP_WINDOW_TEST("no OpenGL 3.3 context through EGL on the X server");
 
     TestWorld world;
     world.Input().SetScreenSize({kWidth, kHeight});

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         const auto binary = volleytest::XvfbServer::FindXvfb();
         if (!binary)
-            GTEST_SKIP() << "Xvfb is not installed (scripts/deps installs it); the window test cannot run.";
+            VOLLEY_SKIP_WINDOW_TEST("Xvfb is not installed (scripts/deps installs it); the window test cannot run.");
         server_.emplace(*binary);
         ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
     }
