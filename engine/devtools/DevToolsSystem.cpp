@@ -65,6 +65,9 @@ DevToolsSystem::~DevToolsSystem() {
     if (World* world = World::CurrentOrNull())
         if (RenderSystem* render = world->FindService<RenderSystem>())
             render->RemoveOverlay(*this);
+    if (World* world = World::CurrentOrNull())
+        if (PointerBlockers* blockers = world->FindService<PointerBlockers>())
+            blockers->Remove(*this);
     if (context_)
         ImGui::DestroyContext(context_);
 }
@@ -77,6 +80,7 @@ void DevToolsSystem::Add(DevToolsWindow& window) {
         World& world = World::Current();
         MakeContext(world);
         world.Service<RenderSystem>().AddOverlay(*this);
+        world.Service<PointerBlockers>().Add(*this);
     }
     windows_.emplace_back(&window);
     windowsChanged_ = true;
@@ -149,6 +153,7 @@ void DevToolsSystem::MakeContext(World& world) {
 void DevToolsSystem::OnLayout(World& world) {
     if (!context_ || ShownWindows() == 0) {
         wantsPointer_ = false;
+        windowRects_.clear();
         return;
     }
     BuildFrame(world);
@@ -169,6 +174,7 @@ void DevToolsSystem::BuildFrame(World& world) {
         io.MouseDown[b] = input.mouseButtons[b] || input.mouseButtonsDown[b];
 
     ImGui::NewFrame();
+    windowRects_.clear();
     // A window may switch tools on or off while it builds.
     const std::vector<Ref<DevToolsWindow>> windows = windows_;
     for (const Ref<DevToolsWindow>& ref : windows) {
@@ -182,6 +188,9 @@ void DevToolsSystem::BuildFrame(World& world) {
         // The component's id keeps two tools of one title (a second console) in windows of their own.
         const std::string label = std::string(window->Title()) + "##" + std::to_string(window->InstanceId());
         const bool open = ImGui::Begin(label.c_str(), nullptr, window->WindowFlags());
+        // Collapsed, a window is its title bar.
+        const ImVec2 at = ImGui::GetWindowPos(), extent = ImGui::GetWindowSize();
+        windowRects_.push_back({{at.x, screen.y - (at.y + extent.y)}, {at.x + extent.x, screen.y - at.y}});
         const int depth = context_->CurrentWindowStack.Size;
         if (open) {
             try {
@@ -197,6 +206,13 @@ void DevToolsSystem::BuildFrame(World& world) {
     wantsPointer_ = io.WantCaptureMouse;
     builtFrame_ = world.GetTime().frameCount;
     windowsChanged_ = false;
+}
+
+bool DevToolsSystem::BlocksPointerAt(glm::vec2 screenPoint) const {
+    return std::any_of(windowRects_.begin(), windowRects_.end(), [&](const WindowRect& r) {
+        return screenPoint.x >= r.min.x && screenPoint.x < r.max.x && screenPoint.y >= r.min.y &&
+               screenPoint.y < r.max.y;
+    });
 }
 
 void DevToolsSystem::DrawOverlay(World& world, RenderDevice& device, glm::ivec2 drawableSize) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/PointerBlockers.h"
 #include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
 #include "engine/render/RenderOverlay.h"
@@ -19,7 +20,8 @@ class DevToolsWindow;
 // shown. In the layout step of every frame (headless ones too) it feeds ImGui the frame's input (pointer
 // position and buttons, screen size, unscaled delta time) and lets each shown window build itself; as
 // the last render overlay it hands the result to the render device, so the tools lie over the interface.
-class DevToolsSystem final : public WorldSystem, public RenderOverlay {
+// Presses that start on a tool window stay with the tools: the interface's event system does not see them.
+class DevToolsSystem final : public WorldSystem, public RenderOverlay, public PointerBlocker {
 public:
     DevToolsSystem();
     ~DevToolsSystem() override;
@@ -45,6 +47,8 @@ public:
     // Above the interface, whenever either was added.
     int Layer() const override { return kToolsLayer; }
     void DrawOverlay(World& world, RenderDevice& device, glm::ivec2 drawableSize) override;
+    // Over a tool window as laid out in the last frame built.
+    bool BlocksPointerAt(glm::vec2 screenPoint) const override;
 
     // The tools' text size at 160 dots per inch; denser screens scale it up.
     static constexpr float kFontPixels = 15.f;
@@ -53,7 +57,6 @@ public:
 private:
     void MakeContext(World& world);
     void BuildFrame(World& world);
-    // Other overlays (the interface's) may have been added after this one; the tools go on top.
 
     ImGuiContext* context_ = nullptr;
     std::vector<Ref<DevToolsWindow>> windows_;
@@ -65,6 +68,10 @@ private:
     int builtFrame_ = -1;
     bool windowsChanged_ = true;
     bool wantsPointer_ = false;
+    struct WindowRect {
+        glm::vec2 min, max; // pixels from the bottom-left
+    };
+    std::vector<WindowRect> windowRects_;
     double lastBuildTime_ = 0.0;
     int64_t ownDrawCalls_ = 0;
     int64_t ownUiVertices_ = 0;

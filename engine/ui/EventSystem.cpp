@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/PointerBlockers.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -171,6 +172,8 @@ void EventSystem::OnInput(World& world) {
     if (!Enabled || !world.FindService<CanvasSystem>())
         return;
     const InputState& input = world.GetInput();
+    const PointerBlockers* blockers = world.FindService<PointerBlockers>();
+    auto blocked = [blockers](glm::vec2 at) { return blockers && blockers->BlocksAt(at); };
     for (auto& [id, state] : pointers_)
         state.seen = false;
 
@@ -179,7 +182,9 @@ void EventSystem::OnInput(World& world) {
         mouse.seen = true;
         mouse.data.pointerId = -1;
         const glm::vec2 at = input.mousePosition;
-        if (input.mouseButtonsDown[0] && !mouse.pressed) {
+        if (input.mouseButtonsDown[0] && !mouse.pressed && blocked(at)) {
+            Move(mouse.data, at, true);
+        } else if (input.mouseButtonsDown[0] && !mouse.pressed) {
             Move(mouse.data, at, true);
             Press(mouse.data, at);
             mouse.pressed = true;
@@ -206,8 +211,9 @@ void EventSystem::OnInput(World& world) {
             if (state.pressed)
                 Release(state.data, state.data.position, true);
             state.data.position = touch.position;
-            Press(state.data, touch.position);
-            state.pressed = true;
+            state.pressed = !blocked(touch.position);
+            if (state.pressed)
+                Press(state.data, touch.position);
             break;
         case TouchPhase::Moved:
         case TouchPhase::Stationary:

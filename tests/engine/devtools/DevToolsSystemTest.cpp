@@ -1,6 +1,7 @@
 #include "engine/devtools/DevToolsSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/PointerBlockers.h"
 #include "engine/devtools/DevToolsWindow.h"
 #include "engine/devtools/LogConsole.h"
 #include "engine/devtools/PerformanceOverlay.h"
@@ -218,6 +219,24 @@ TEST(DevToolsWorldsTest, EachWorldHasItsOwnContextAndLeavesNoneCurrent) {
         }
         EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
     }
+}
+
+TEST_F(DevToolsTest, ThePointerIsBlockedOverAShownWindowOnly) {
+    SceneObject& object = world_.CreateObject("Console");
+    object.AddComponent<LogConsole>();
+    world_.Step(1);
+    const PointerBlockers& blockers = world_.Service<PointerBlockers>();
+    // The console lies along the bottom of the screen (pixels from the bottom-left), under the middle.
+    struct Case {
+        glm::vec2 at;
+        bool blocked;
+    };
+    const Case cases[] = {{{400, 100}, true}, {{20, 20}, true}, {{400, 500}, false}, {{2, 100}, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(blockers.BlocksAt(c.at), c.blocked) << c.at.x << ", " << c.at.y;
+    object.SetActive(false);
+    world_.Step(1);
+    EXPECT_FALSE(blockers.BlocksAt({400, 100})) << "a hidden tool lets the game have the screen";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "UiFixture.h"
+#include "engine/core/PointerBlockers.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
@@ -223,6 +224,44 @@ TEST_F(EventSystemTest, FingersArePointersOfTheirOwnAndATouchThatIsCanceledDoesN
     world_.Input().SetTouches({});
     world_.Step(1);
     EXPECT_EQ(Events().Pointer(4), nullptr);
+}
+
+TEST_F(EventSystemTest, APressThatStartsOnABlockerNeverReachesTheInterface) {
+    // A tool window over the left half of the screen.
+    struct LeftHalf final : PointerBlocker {
+        bool BlocksPointerAt(glm::vec2 p) const override { return p.x < 400.f; }
+    } tools;
+    world_.Service<PointerBlockers>().Add(tools);
+    UiImage& left = MakeImage("Left", {200, 300}, {100, 100});
+    UiImage& right = MakeImage("Right", {600, 300}, {100, 100});
+    int leftClicks = 0, rightClicks = 0;
+    left.Owner().AddComponent<Button>().onClick.Add([&] { ++leftClicks; });
+    right.Owner().AddComponent<Button>().onClick.Add([&] { ++rightClicks; });
+
+    Press({200, 300});
+    Release({200, 300});
+    EXPECT_EQ(leftClicks, 0) << "the mouse press was the tools'";
+    auto touch = [](int id, glm::vec2 at, TouchPhase phase) { return Touch{id, at, {0, 0}, phase}; };
+    world_.Input().SetTouches({touch(1, {200, 300}, TouchPhase::Began), touch(2, {600, 300}, TouchPhase::Began)});
+    world_.Step(1);
+    world_.Input().SetTouches({touch(1, {200, 300}, TouchPhase::Ended), touch(2, {600, 300}, TouchPhase::Ended)});
+    world_.Step(1);
+    world_.Input().SetTouches({});
+    world_.Step(1);
+    EXPECT_EQ(leftClicks, 0) << "nor the finger's";
+    EXPECT_EQ(rightClicks, 1) << "a finger beside the tools is the game's";
+
+    // A press that started outside carries on over the blocker.
+    Press({600, 300});
+    MoveTo({590, 300});
+    EXPECT_EQ(Events().Pointer(-1)->pointerPress.Get(), &right.Owner());
+    Release({600, 300});
+    EXPECT_EQ(rightClicks, 2);
+
+    world_.Service<PointerBlockers>().Remove(tools);
+    Press({200, 300});
+    Release({200, 300});
+    EXPECT_EQ(leftClicks, 1);
 }
 
 TEST_F(EventSystemTest, ASliderFollowsThePointerFromThePressAndMovesItsFill) {
