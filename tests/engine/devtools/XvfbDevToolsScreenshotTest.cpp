@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/support/CountPixels.h"
 #include "tests/support/OffscreenGlContext.h"
 #include "tests/support/XvfbServer.h"
 
@@ -29,6 +30,8 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace engine {
 namespace {
+
+using volleytest::CountPixels;
 
 // Stands in for the interface: a square textured with an atlas of its own, left half covered and
 // right half clear, drawn before the tools every frame so the two atlases alternate on the device.
@@ -64,14 +67,6 @@ private:
     std::vector<uint8_t> pixels_;
     uint64_t id_ = GlyphAtlasPixels::NewId();
 };
-
-int CountPixels(const Image& image, int x0, int yTop0, int x1, int yTop1, bool (*pick)(glm::u8vec4)) {
-    int n = 0;
-    for (int y = yTop0; y < yTop1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += pick(image.Pixel(x, y)) ? 1 : 0;
-    return n;
-}
 
 TEST(DevToolsScreenshotTest, TheConsoleAndThePerformanceOverlayDrawLegiblyOverTheScene) {
     const auto binary = volleytest::XvfbServer::FindXvfb();

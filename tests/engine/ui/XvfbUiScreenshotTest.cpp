@@ -10,6 +10,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiImage.h"
 
+#include "tests/support/CountPixels.h"
 #include "tests/support/OffscreenGlContext.h"
 #include "tests/support/XvfbServer.h"
 
@@ -35,6 +36,8 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace engine {
 namespace {
 
+using volleytest::CountPixels;
+
 RectTransform& Place(TestWorld& world, const std::string& name, SceneObject& parent, glm::vec2 lowerLeft,
                      glm::vec2 size) {
     RectTransform& r = world.CreateObject(name, &parent).AddComponent<RectTransform>();
@@ -52,14 +55,6 @@ RectTransform& Stretch(TestWorld& world, const std::string& name, SceneObject& p
     r.SetAnchorMax({1, 1});
     r.SetSizeDelta({0, 0});
     return r;
-}
-
-int CountPixels(const Image& image, int x0, int yTop0, int x1, int yTop1, bool (*pick)(glm::u8vec4)) {
-    int n = 0;
-    for (int y = yTop0; y < yTop1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += pick(image.Pixel(x, y)) ? 1 : 0;
-    return n;
 }
 
 TEST(UiScreenshotTest, ACanvasWithALabelAnImageASliderAndAButtonDrawsOverTheScene) {
