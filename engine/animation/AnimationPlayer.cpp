@@ -23,14 +23,11 @@ void AnimationPlayer::Reflect(Fields& f) {
 }
 
 void AnimationPlayer::OnEnable() {
-    if (World* world = World::CurrentOrNull())
-        world->Service<AnimationPlayerSystem>().Register(*this);
+    AnimationPlayerSystem::Join(*this);
 }
 
 void AnimationPlayer::OnDisable() {
-    if (World* world = World::CurrentOrNull())
-        if (AnimationPlayerSystem* system = world->FindService<AnimationPlayerSystem>())
-            system->Unregister(*this);
+    AnimationPlayerSystem::Leave(*this);
 }
 
 const AnimationClip& AnimationPlayer::ClipAt(int index) const {

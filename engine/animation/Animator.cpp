@@ -32,14 +32,11 @@ void Animator::Reflect(Fields& f) {
 }
 
 void Animator::OnEnable() {
-    if (World* world = World::CurrentOrNull())
-        world->Service<AnimatorSystem>().Register(*this);
+    AnimatorSystem::Join(*this);
 }
 
 void Animator::OnDisable() {
-    if (World* world = World::CurrentOrNull())
-        if (AnimatorSystem* system = world->FindService<AnimatorSystem>())
-            system->Unregister(*this);
+    AnimatorSystem::Leave(*this);
 }
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
