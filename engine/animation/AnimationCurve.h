@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/PropertyValue.h"
 #include "engine/core/EnumNames.h"
+#include "engine/core/PropertyValue.h"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numeric>
 
 namespace engine {
@@ -331,27 +330,9 @@ void AnimationPlayer::Step(PlaybackState& state, float deltaTime) {
 void AnimationPlayer::Bind() {
     bound_ = true;
     boundSet_ = Set.get();
-    bindings_.clear();
-    curveBindings_.clear();
-    std::map<std::string, int> byAddress;
-    for (size_t index = 0; index < ClipCount(); ++index) {
-        const AnimationClip& clip = ClipAt(static_cast<int>(index));
-        std::vector<int>& curves = curveBindings_.emplace_back();
-        for (const AnimationCurve& curve : clip.Curves) {
-            const std::string address = curve.Path + "\n" + curve.Component + "\n" + curve.Field;
-            auto [it, added] = byAddress.emplace(address, static_cast<int>(bindings_.size()));
-            if (added) {
-                Binding binding;
-                binding.channels = curve.Channels();
-                if (SceneObject* target = curve.Path.empty() ? &Owner() : Owner().Find(curve.Path))
-                    binding.property = PropertyBinding::Resolve(*target, curve.Component, curve.Field);
-                bindings_.push_back(binding);
-            } else if (bindings_[static_cast<size_t>(it->second)].channels != curve.Channels()) {
-                bindings_[static_cast<size_t>(it->second)].channels = -1;
-            }
-            curves.push_back(it->second);
-        }
-    }
+    targets_.Bind(Owner(), ClipCount(),
+                  [&](size_t clip) -> const AnimationClip& { return ClipAt(static_cast<int>(clip)); });
+    sums_.assign(targets_.Count(), Sum{});
 }
 
 void AnimationPlayer::Accumulate(int clip, float normalizedTime, bool loop, float weight) {
@@ -359,24 +340,22 @@ void AnimationPlayer::Accumulate(int clip, float normalizedTime, bool loop, floa
     const float wrapped =
         loop ? normalizedTime - std::floor(normalizedTime) : std::clamp(normalizedTime, 0.f, 1.f);
     const float seconds = wrapped * definition.Duration();
-    const std::vector<int>& curves = curveBindings_[static_cast<size_t>(clip)];
     for (size_t c = 0; c < definition.Curves.size(); ++c) {
-        Binding& binding = bindings_[static_cast<size_t>(curves[c])];
-        if (binding.channels <= 0 || binding.channels > 4)
+        const size_t target = targets_.TargetOf(static_cast<size_t>(clip), c);
+        const int channels = targets_[target].channels;
+        if (channels <= 0 || channels > 4)
             continue;
         float values[4] = {0.f, 0.f, 0.f, 0.f};
         definition.Curves[c].Evaluate(seconds, values);
-        for (int i = 0; i < binding.channels; ++i)
-            binding.sum[i] += values[i] * weight;
-        binding.weight += weight;
+        Sum& sum = sums_[target];
+        for (int i = 0; i < channels; ++i)
+            sum.value[i] += values[i] * weight;
+        sum.weight += weight;
     }
 }
 
 void AnimationPlayer::Pose() {
-    for (Binding& binding : bindings_) {
-        std::fill(std::begin(binding.sum), std::end(binding.sum), 0.f);
-        binding.weight = 0.f;
-    }
+    std::fill(sums_.begin(), sums_.end(), Sum{});
     for (const std::shared_ptr<PlaybackState>& state : states_) {
         if (state->weight_ <= 0.f)
             continue;
@@ -390,21 +369,23 @@ void AnimationPlayer::Pose() {
             if (const int clip = FindClip(mixer.Clips[i].Clip); clip >= 0 && weights[i] > 0.f)
                 Accumulate(clip, state->normalized_, state->loop_, state->weight_ * weights[i]);
     }
-    for (Binding& binding : bindings_) {
-        const int n = binding.property.Channels();
-        if (binding.weight <= 0.f || n != binding.channels)
+    for (size_t t = 0; t < targets_.Count(); ++t) {
+        const CurveTarget& target = targets_[t];
+        const Sum& sum = sums_[t];
+        const int n = target.property.Channels();
+        if (sum.weight <= 0.f || n != target.channels)
             continue;
         float out[4] = {0.f, 0.f, 0.f, 0.f};
-        if (binding.weight >= 1.f) {
+        if (sum.weight >= 1.f) {
             for (int i = 0; i < n; ++i)
-                out[i] = binding.sum[i] / binding.weight;
+                out[i] = sum.value[i] / sum.weight;
         } else {
             // Fading from nothing: the rest of the weight stays with the property's own value.
-            binding.property.Read(out);
+            target.property.Read(out);
             for (int i = 0; i < n; ++i)
-                out[i] = out[i] * (1.f - binding.weight) + binding.sum[i];
+                out[i] = out[i] * (1.f - sum.weight) + sum.value[i];
         }
-        binding.property.Write(out);
+        target.property.Write(out);
     }
 }
 

@@ -3,10 +3,10 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimationEvent.h"
 #include "engine/animation/AnimationSet.h"
+#include "engine/animation/CurveTargets.h"
 #include "engine/animation/LinearMixer.h"
 #include "engine/animation/PlaybackState.h"
 #include "engine/core/Component.h"
-#include "engine/core/PropertyBinding.h"
 
 #include <memory>
 #include <string>
@@ -72,10 +72,9 @@ public:
     void Reflect(Fields& fields) override;
 
 private:
-    struct Binding {
-        PropertyBinding property;
-        int channels = 0; // -1: clips disagree, the property is left alone
-        float sum[4] = {0.f, 0.f, 0.f, 0.f};
+    // What the states playing add up on one curve target in a pose.
+    struct Sum {
+        float value[4] = {0.f, 0.f, 0.f, 0.f};
         float weight = 0.f;
     };
 
@@ -86,7 +85,7 @@ private:
     int FindClip(const std::string& name) const;
     int FindMixer(const std::string& name) const;
     bool NeedsBinding() const {
-        return !bound_ || curveBindings_.size() != ClipCount() || boundSet_ != Set.get();
+        return !bound_ || targets_.ClipCount() != ClipCount() || boundSet_ != Set.get();
     }
     void StartMixer(const LinearMixer& mixer);
     // Makes `state` the latest one: every other fades out while it fades in (at once without a fade).
@@ -101,8 +100,8 @@ private:
 
     std::vector<std::shared_ptr<PlaybackState>> states_;
     std::vector<std::pair<std::string, float>> parameters_;
-    std::vector<std::vector<int>> curveBindings_; // clip -> curve -> binding
-    std::vector<Binding> bindings_;
+    CurveTargets targets_;
+    std::vector<Sum> sums_; // one per target
     float fadeSpeed_ = 0.f; // weight per second; 0: no fade running
     bool bound_ = false;
     const AnimationSet* boundSet_ = nullptr;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace engine {
 
@@ -55,8 +54,7 @@ bool Animator::EnsureRuntime() {
     runtimeFor_ = Controller.get();
     layers_.clear();
     parameters_.clear();
-    bindings_.clear();
-    curveBindings_.clear();
+    targets_.Clear();
     bound_ = false;
     if (!Controller)
         return false;
@@ -75,32 +73,14 @@ bool Animator::EnsureRuntime() {
 
 void Animator::Bind() {
     bound_ = true;
-    bindings_.clear();
-    curveBindings_.clear();
-    std::map<std::string, int> byAddress;
-    for (const AnimationClip& clip : Controller->Clips) {
-        std::vector<int>& curves = curveBindings_.emplace_back();
-        for (const AnimationCurve& curve : clip.Curves) {
-            const std::string address = curve.Path + "\n" + curve.Component + "\n" + curve.Field;
-            auto [it, added] = byAddress.emplace(address, static_cast<int>(bindings_.size()));
-            if (added) {
-                Binding binding;
-                binding.channels = curve.Channels();
-                if (SceneObject* target = curve.Path.empty() ? &Owner() : Owner().Find(curve.Path))
-                    binding.property = PropertyBinding::Resolve(*target, curve.Component, curve.Field);
-                bindings_.push_back(binding);
-            } else if (bindings_[static_cast<size_t>(it->second)].channels != curve.Channels()) {
-                bindings_[static_cast<size_t>(it->second)].channels = -1; // clips disagree: drive nothing
-            }
-            curves.push_back(it->second);
-        }
-    }
-    const size_t floats = bindings_.size() * 4;
+    targets_.Bind(Owner(), Controller->Clips.size(),
+                  [&](size_t clip) -> const AnimationClip& { return Controller->Clips[clip]; });
+    const size_t floats = targets_.Count() * 4;
     sampled_.assign(floats, 0.f);
     faded_.assign(floats, 0.f);
     blended_.assign(floats, 0.f);
-    sampledTouched_.assign(bindings_.size(), 0);
-    fadedTouched_.assign(bindings_.size(), 0);
+    sampledTouched_.assign(targets_.Count(), 0);
+    fadedTouched_.assign(targets_.Count(), 0);
 }
 
 int Animator::LayerCount() const {
@@ -410,11 +390,10 @@ void Animator::SampleState(int layer, const Playback& playback, std::vector<floa
     const AnimationClip& clip = Controller->Clips[static_cast<size_t>(clipIndex)];
     const double t = WrappedTime(playback.normalizedTime, clip.Loop);
     const float seconds = static_cast<float>(t * clip.Duration());
-    const std::vector<int>& curves = curveBindings_[static_cast<size_t>(clipIndex)];
     for (size_t c = 0; c < clip.Curves.size(); ++c) {
-        const int b = curves[c];
-        clip.Curves[c].Evaluate(seconds, &values[static_cast<size_t>(b) * 4]);
-        touched[static_cast<size_t>(b)] = 1;
+        const size_t b = targets_.TargetOf(static_cast<size_t>(clipIndex), c);
+        clip.Curves[c].Evaluate(seconds, &values[b * 4]);
+        touched[b] = 1;
     }
 }
 
@@ -428,12 +407,12 @@ void Animator::Pose(LayerRuntime& runtime, int layer) {
     const bool fading = runtime.fading && fade < 1.f;
     if (fading)
         SampleState(layer, runtime.previous, faded_, fadedTouched_);
-    for (size_t b = 0; b < bindings_.size(); ++b) {
+    for (size_t b = 0; b < targets_.Count(); ++b) {
         const bool inCurrent = sampledTouched_[b] != 0;
         const bool inPrevious = fading && fadedTouched_[b] != 0;
         if (!inCurrent && !inPrevious)
             continue;
-        const Binding& binding = bindings_[b];
+        const CurveTarget& binding = targets_[b];
         const int n = binding.property.Channels();
         if (n == 0 || n != binding.channels)
             continue;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/PropertyBinding.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/CurveTargets.h"
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
 
@@ -107,11 +107,6 @@ private:
         bool jumpPending = true; // the next update poses without advancing
         float weight = 1.f;
     };
-    struct Binding {
-        PropertyBinding property;
-        int channels = 0; // of the curves; they drive the property only when it has as many
-    };
-
     bool EnsureRuntime();
     void Bind();
     void Warn(const std::string& message) const;
@@ -131,8 +126,7 @@ private:
     const AnimatorController* runtimeFor_ = nullptr;
     std::vector<LayerRuntime> layers_;
     std::vector<float> parameters_;
-    std::vector<std::vector<int>> curveBindings_; // clip -> curve -> binding
-    std::vector<Binding> bindings_;
+    CurveTargets targets_;
     std::vector<float> sampled_, faded_, blended_;
     std::vector<char> sampledTouched_, fadedTouched_;
     bool bound_ = false;
