@@ -127,6 +127,10 @@ private:
     void RefreshFilters();
     void WriteBack();
     void GatherContacts();
+    // The pair of two colliders, made (and listed in `fresh`) when it is new, marked as touching.
+    ContactPair& TouchPair(Collider& c0, Collider& c1, bool trigger, std::vector<ContactPair*>& fresh);
+    void RecordSweepStarts();
+    void GatherSweptTriggers(std::vector<ContactPair*>& fresh);
     void DeliverContacts(World& world);
     void EndPairsOf(Collider& c);
     void DeliverPairEvent(ContactPair& pair, int kind);

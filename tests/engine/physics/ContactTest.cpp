@@ -184,6 +184,50 @@ TEST_F(ContactTest, ContinuousCollisionStopsAFastSmallBodyAThinWallLetsThroughOt
     }
 }
 
+// A small trigger on a body crosses, at 20 m/s, a 5 cm plate (static, or a kinematic body's) that
+// lies between two of its steps, and a plate on a layer its own layer ignores.
+TEST_F(ContactTest, ATriggerOnAContinuousBodyMeetsWhatItPassesBetweenStepsAndOnlyThat) {
+    for (CollisionDetectionMode mode :
+         {CollisionDetectionMode::Discrete, CollisionDetectionMode::ContinuousDynamic}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        TestWorld local;
+        local.GetTime().fixedDeltaTime = 1.f / 60.f;
+        std::vector<std::string> seen;
+        auto plate = [&](const char* name, float z, int layer, bool onBody) {
+            SceneObject& o = local.CreateObject(name);
+            o.GetTransform().SetPosition({0, 0, z});
+            o.SetLayer(layer);
+            o.AddComponent<BoxCollider>().SetSize({2, 2, 0.05f});
+            if (onBody)
+                o.AddComponent<RigidBody>().SetIsKinematic(true);
+            o.AddComponent<ContactLog>().journal = &seen;
+        };
+        // 1/3 m a step from z = 0: no step ends near z = 1.5 or 3.5.
+        plate("Wall", 1.5f, 0, false);
+        plate("Limb", 3.5f, 0, true);
+        plate("Ignored", 5.5f, 9, false);
+        PhysicsWorld::Of(local).IgnoreLayerCollision(8, 9);
+        SceneObject& arrow = local.CreateObject("Arrow");
+        arrow.SetLayer(8);
+        arrow.AddComponent<SphereCollider>().SetRadius(0.02f);
+        arrow.GetComponent<SphereCollider>()->SetIsTrigger(true);
+        RigidBody& body = arrow.AddComponent<RigidBody>();
+        body.SetUseGravity(false);
+        body.SetCollisionDetection(mode);
+        body.SetVelocity({0, 0, 20});
+        arrow.AddComponent<ContactLog>().journal = &seen;
+        local.Step(30);
+        ASSERT_GT(arrow.GetTransform().Position().z, 8.f) << "a trigger never stops";
+        if (mode == CollisionDetectionMode::Discrete)
+            EXPECT_EQ(seen, Journal{}) << "steps over every plate";
+        else
+            EXPECT_EQ(seen, (Journal{"Wall.TriggerEnter(Arrow)", "Arrow.TriggerEnter(Wall)",
+                                     "Wall.TriggerExit(Arrow)", "Arrow.TriggerExit(Wall)",
+                                     "Limb.TriggerEnter(Arrow)", "Arrow.TriggerEnter(Limb)",
+                                     "Limb.TriggerExit(Arrow)", "Arrow.TriggerExit(Limb)"}));
+    }
+}
+
 TEST_F(ContactTest, LayerMatrixFiltersContactsAndMasksFilterCasts) {
     SceneObject& ground = Ground();
     ground.SetLayer(9);
