@@ -786,11 +786,21 @@ void PhysicsWorld::RefreshJoints() {
         RigidBody* b = j->connectedBody_.Get();
         if (!a || (b && (b->world_ != this || !b->inBullet_)) || a == b)
             continue; // waits for its bodies
-        // The joint's frame in world space now, seen from each body.
+        // The joint's frame in world space now, seen from each body where it will step from: a body
+        // whose object was moved since the last step (a clone placed after it was made) is pushed there
+        // before the step, and a frame taken from its old pose would put the pivot that far away.
         const Transform& t = j->GetTransform();
         const btTransform world = ToBt(t.TransformPoint(j->anchor_), t.Rotation() * j->FrameRotation());
-        const btTransform frameA = a->body_->getWorldTransform().inverse() * world;
-        const btTransform frameB = b ? b->body_->getWorldTransform().inverse() * world : world;
+        auto poseOf = [](const RigidBody& body) {
+            glm::vec3 p;
+            glm::quat q;
+            ReadWorldPose(body.GetTransform(), p, q);
+            if (p != body.writtenPosition_ || q != body.writtenRotation_)
+                return ToBt(p, q);
+            return body.body_->getWorldTransform();
+        };
+        const btTransform frameA = poseOf(*a).inverse() * world;
+        const btTransform frameB = b ? poseOf(*b).inverse() * world : world;
         j->constraint_ = j->MakeConstraint(*a->body_, b ? b->body_.get() : nullptr, frameA, frameB);
         j->bodyA_ = a;
         j->bodyB_ = b;
