@@ -9,7 +9,6 @@
 #include "src/core/LevelManager.h"
 #include "src/core/ScoreManager.h"
 #include "src/panels/PanelManager.h"
-#include "support/FindObject.h"
 
 #include <string>
 
@@ -26,10 +25,15 @@ struct GameSceneFixture {
         world.Step(1);
     }
 
-    engine::SceneObject& Object(const std::string& path) const { return volleytest::FindObject(world, path); }
-    std::string Text(const std::string& path) const {
-        return Object(path).GetComponent<engine::RichTextLabel>()->Text();
+    engine::SceneObject& Object(const std::string& path) const {
+        for (engine::Scene* scene : world.Scenes())
+            for (const auto& root : scene->Roots())
+                if (path.rfind(root->Name() + "/", 0) == 0)
+                    if (engine::SceneObject* found = root->Find(path.substr(root->Name().size() + 1)))
+                        return *found;
+        throw engine::MissingKeyError(path);
     }
+    std::string Text(const std::string& path) const { return Object(path).GetComponent<engine::RichTextLabel>()->Text(); }
 
     // Presses and releases the pointer over the middle of the object's rectangle.
     void Click(const std::string& path) { ClickAt(Centre(path)); }
