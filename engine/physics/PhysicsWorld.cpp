@@ -174,7 +174,11 @@ struct PairFilter : btOverlapFilterCallback {
 struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
     const PairFilter& pairs;
     btBroadphaseProxy* self;
-    std::vector<Collider*> found;
+    struct Hit {
+        Collider* collider;
+        float fraction; // of the step, when the trigger first touches it
+    };
+    std::vector<Hit> found;
 
     TriggerSweep(const PairFilter& p, btBroadphaseProxy* s) : pairs(p), self(s) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -185,8 +189,13 @@ struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
         if (r.m_hitFraction <= 0.f)
             return m_closestHitFraction;
         Collider* c = HandleOf(r.m_hitCollisionObject)->ColliderAt(ChildIndexOf(r.m_localShapeInfo));
-        if (c && c->IsActiveAndEnabled() && std::find(found.begin(), found.end(), c) == found.end())
-            found.push_back(c);
+        if (!c || !c->IsActiveAndEnabled())
+            return m_closestHitFraction;
+        auto same = std::find_if(found.begin(), found.end(), [c](const Hit& h) { return h.collider == c; });
+        if (same == found.end())
+            found.push_back({c, r.m_hitFraction});
+        else
+            same->fraction = std::min(same->fraction, r.m_hitFraction);
         // Left at 1, so every shape along the way is reported, not only the nearest.
         return m_closestHitFraction;
     }
@@ -250,6 +259,8 @@ struct PhysicsWorld::ContactPair {
     bool trigger = false;
     bool touched = false;
     bool fresh = true;
+    // When in its first step the contact began, as a fraction of the step: 1 unless a sweep saw it.
+    float began = 1.f;
     bool ended = false;
     std::vector<ContactPoint> points; // seen from a: normals point from b toward a
 };
@@ -964,7 +975,7 @@ void PhysicsWorld::OnInput(World& world) {
 // ---- Contacts ----
 
 PhysicsWorld::ContactPair& PhysicsWorld::TouchPair(Collider& c0, Collider& c1, bool trigger,
-                                                   std::vector<ContactPair*>& fresh) {
+                                                   std::vector<ContactPair*>& fresh, float began) {
     const bool swap = c1.InstanceId() < c0.InstanceId();
     const PairKey key{swap ? c1.InstanceId() : c0.InstanceId(), swap ? c0.InstanceId() : c1.InstanceId()};
     auto it = pairs_.find(key);
@@ -976,8 +987,10 @@ PhysicsWorld::ContactPair& PhysicsWorld::TouchPair(Collider& c0, Collider& c1, b
         fresh.push_back(pair.get());
         it = pairs_.emplace(key, std::move(pair)).first;
     }
-    it->second->touched = true;
-    return *it->second;
+    ContactPair& pair = *it->second;
+    pair.touched = true;
+    pair.began = std::min(pair.began, began);
+    return pair;
 }
 
 void PhysicsWorld::RecordSweepStarts() {
@@ -1004,9 +1017,9 @@ void PhysicsWorld::GatherSweptTriggers(std::vector<ContactPair*>& fresh) {
         result.m_collisionFilterMask = proxy->m_collisionFilterMask;
         impl_->world.convexSweepTest(static_cast<const btConvexShape*>(trigger.shape_.get()), sweep.from, to,
                                      result);
-        for (Collider* other : result.found)
-            if (other != &trigger)
-                TouchPair(trigger, *other, true, fresh);
+        for (const TriggerSweep::Hit& hit : result.found)
+            if (hit.collider != &trigger)
+                TouchPair(trigger, *hit.collider, true, fresh, hit.fraction);
     }
     impl_->sweeps.clear();
 }
@@ -1055,8 +1068,11 @@ void PhysicsWorld::GatherContacts() {
         }
     }
     GatherSweptTriggers(fresh);
-    // Contacts that began in the same step go in instance-id order.
+    // Contacts that began in the same step go in the order a sweep saw them begin, else in instance-id
+    // order: a fast trigger meets the first of two colliders it passed first.
     std::sort(fresh.begin(), fresh.end(), [](const ContactPair* x, const ContactPair* y) {
+        if (x->began != y->began)
+            return x->began < y->began;
         return x->a->InstanceId() != y->a->InstanceId() ? x->a->InstanceId() < y->a->InstanceId()
                                                         : x->b->InstanceId() < y->b->InstanceId();
     });

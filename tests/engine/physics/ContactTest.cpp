@@ -184,9 +184,9 @@ TEST_F(ContactTest, ContinuousCollisionStopsAFastSmallBodyAThinWallLetsThroughOt
     }
 }
 
-// A small trigger on a body crosses, at 20 m/s, a 5 cm plate (static, or a kinematic body's) that
-// lies between two of its steps, and a plate on a layer its own layer ignores.
-TEST_F(ContactTest, ATriggerOnAContinuousBodyMeetsWhatItPassesBetweenStepsAndOnlyThat) {
+// A small trigger on a body crosses, at 20 m/s, 5 cm plates (static, or a kinematic body's) that lie
+// between two of its steps, two of them within one step, and a plate on a layer its layer ignores.
+TEST_F(ContactTest, ATriggerOnAContinuousBodyMeetsWhatItPassesBetweenStepsInTheOrderItPassesThem) {
     for (CollisionDetectionMode mode :
          {CollisionDetectionMode::Discrete, CollisionDetectionMode::ContinuousDynamic}) {
         SCOPED_TRACE(static_cast<int>(mode));
@@ -202,9 +202,11 @@ TEST_F(ContactTest, ATriggerOnAContinuousBodyMeetsWhatItPassesBetweenStepsAndOnl
                 o.AddComponent<RigidBody>().SetIsKinematic(true);
             o.AddComponent<ContactLog>().journal = &seen;
         };
-        // 1/3 m a step from z = 0: no step ends near z = 1.5 or 3.5.
+        // 1/3 m a step from z = 0: no step ends near z = 1.5, 3.45, 3.6 or 5.5. The plate met second
+        // is made first, so its instance id is the lower.
         plate("Wall", 1.5f, 0, false);
-        plate("Limb", 3.5f, 0, true);
+        plate("Back", 3.6f, 0, true);
+        plate("Front", 3.45f, 0, false);
         plate("Ignored", 5.5f, 9, false);
         PhysicsWorld::Of(local).IgnoreLayerCollision(8, 9);
         SceneObject& arrow = local.CreateObject("Arrow");
@@ -221,10 +223,12 @@ TEST_F(ContactTest, ATriggerOnAContinuousBodyMeetsWhatItPassesBetweenStepsAndOnl
         if (mode == CollisionDetectionMode::Discrete)
             EXPECT_EQ(seen, Journal{}) << "steps over every plate";
         else
-            EXPECT_EQ(seen, (Journal{"Wall.TriggerEnter(Arrow)", "Arrow.TriggerEnter(Wall)",
-                                     "Wall.TriggerExit(Arrow)", "Arrow.TriggerExit(Wall)",
-                                     "Limb.TriggerEnter(Arrow)", "Arrow.TriggerEnter(Limb)",
-                                     "Limb.TriggerExit(Arrow)", "Arrow.TriggerExit(Limb)"}));
+            EXPECT_EQ(
+                seen,
+                (Journal{"Wall.TriggerEnter(Arrow)", "Arrow.TriggerEnter(Wall)", "Wall.TriggerExit(Arrow)",
+                         "Arrow.TriggerExit(Wall)", "Front.TriggerEnter(Arrow)", "Arrow.TriggerEnter(Front)",
+                         "Back.TriggerEnter(Arrow)", "Arrow.TriggerEnter(Back)", "Front.TriggerExit(Arrow)",
+                         "Arrow.TriggerExit(Front)", "Back.TriggerExit(Arrow)", "Arrow.TriggerExit(Back)"}));
     }
 }
 
