@@ -189,11 +189,21 @@ void PhysicsWorld::RefreshJoints() {
             continue; // waits for its bodies
         btRigidBody& bodyA = *a->record_->body;
         btRigidBody* bodyB = b ? b->record_->body.get() : nullptr;
-        // The joint's frame in world space now, seen from each body.
+        // The joint's frame in world space now, seen from each body where it will step from: a body
+        // whose object was moved since the last step (a clone placed after it was made) is pushed there
+        // before the step, and a frame taken from its old pose would put the pivot that far away.
         const Transform& t = j->GetTransform();
         const btTransform world = ToBt(t.TransformPoint(j->anchor_), t.Rotation() * j->FrameRotation());
-        const btTransform frameA = bodyA.getWorldTransform().inverse() * world;
-        const btTransform frameB = bodyB ? bodyB->getWorldTransform().inverse() * world : world;
+        auto poseOf = [](const BodyRecord& body) {
+            glm::vec3 p;
+            glm::quat q;
+            ReadWorldPose(body.component.GetTransform(), p, q);
+            if (p != body.writtenPosition || q != body.writtenRotation)
+                return ToBt(p, q);
+            return body.body->getWorldTransform();
+        };
+        const btTransform frameA = poseOf(*a->record_).inverse() * world;
+        const btTransform frameB = b ? poseOf(*b->record_).inverse() * world : world;
         j->constraint_ = j->MakeConstraint(bodyA, bodyB, frameA, frameB);
         j->bodyA_ = a;
         j->bodyB_ = b;

@@ -15,7 +15,90 @@ namespace {
 // touching and not as the solver settles it.
 constexpr float kContactOffset = 0.01f;
 
+// Every collider a moving trigger's shape passes through in one step, each compound child on its own.
+// The pair filter decides what the trigger may meet, as it does for the contacts Bullet finds itself.
+struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
+    const PairFilter& pairs;
+    btBroadphaseProxy* self;
+    struct Hit {
+        Collider* collider;
+        float fraction; // of the step, when the trigger first touches it
+    };
+    std::vector<Hit> found;
+
+    TriggerSweep(const PairFilter& p, btBroadphaseProxy* s) : pairs(p), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy != self && pairs.needBroadphaseCollision(self, proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        // A shape the trigger starts in is already in its contacts, or has just been left.
+        if (r.m_hitFraction <= 0.f)
+            return m_closestHitFraction;
+        Collider* c = HandleOf(r.m_hitCollisionObject)->ColliderAt(ChildIndexOf(r.m_localShapeInfo));
+        if (!c || !c->IsActiveAndEnabled())
+            return m_closestHitFraction;
+        auto same = std::find_if(found.begin(), found.end(), [c](const Hit& h) { return h.collider == c; });
+        if (same == found.end())
+            found.push_back({c, r.m_hitFraction});
+        else
+            same->fraction = std::min(same->fraction, r.m_hitFraction);
+        // Left at 1, so every shape along the way is reported, not only the nearest.
+        return m_closestHitFraction;
+    }
+};
+
 } // namespace
+
+PhysicsWorld::ContactPair& PhysicsWorld::TouchPair(Collider& c0, Collider& c1, bool trigger,
+                                                   std::vector<ContactPair*>& fresh, float began) {
+    const bool swap = c1.InstanceId() < c0.InstanceId();
+    const PairKey key{swap ? c1.InstanceId() : c0.InstanceId(), swap ? c0.InstanceId() : c1.InstanceId()};
+    auto it = pairs_.find(key);
+    if (it == pairs_.end()) {
+        auto pair = std::make_unique<ContactPair>();
+        pair->a = swap ? &c1 : &c0;
+        pair->b = swap ? &c0 : &c1;
+        pair->trigger = trigger;
+        fresh.push_back(pair.get());
+        it = pairs_.emplace(key, std::move(pair)).first;
+    }
+    ContactPair& pair = *it->second;
+    pair.touched = true;
+    pair.began = std::min(pair.began, began);
+    return pair;
+}
+
+void PhysicsWorld::RecordSweepStarts() {
+    auto& sweeps = impl_->sweeps;
+    sweeps.clear();
+    for (ColliderRecord* c : standalone_)
+        if (c->component.IsTrigger() && c->body &&
+            c->body->component.CollisionDetection() != CollisionDetectionMode::Discrete && c->inBullet &&
+            c->shape->isConvex())
+            sweeps.push_back({c, c->object->getWorldTransform()});
+}
+
+// A trigger on a continuous body meets what its shape passed through during the step, not only what
+// it overlaps at the end, so a fast one cannot skip a thin collider between two steps.
+void PhysicsWorld::GatherSweptTriggers(std::vector<ContactPair*>& fresh) {
+    for (const Impl::Sweep& sweep : impl_->sweeps) {
+        ColliderRecord& trigger = *sweep.trigger;
+        const btTransform& to = trigger.object->getWorldTransform();
+        if ((to.getOrigin() - sweep.from.getOrigin()).length2() == 0.f &&
+            to.getRotation().dot(sweep.from.getRotation()) > 1.f - 1e-6f)
+            continue;
+        btBroadphaseProxy* proxy = trigger.object->getBroadphaseHandle();
+        TriggerSweep result(impl_->filter, proxy);
+        result.m_collisionFilterGroup = proxy->m_collisionFilterGroup;
+        result.m_collisionFilterMask = proxy->m_collisionFilterMask;
+        impl_->world.convexSweepTest(static_cast<const btConvexShape*>(trigger.shape.get()), sweep.from, to,
+                                     result);
+        for (const TriggerSweep::Hit& hit : result.found)
+            if (hit.collider != &trigger.component)
+                TouchPair(trigger.component, *hit.collider, true, fresh, hit.fraction);
+    }
+    impl_->sweeps.clear();
+}
 
 void PhysicsWorld::GatherContacts() {
     for (ContactPair* p : pairOrder_) {
@@ -46,19 +129,7 @@ void PhysicsWorld::GatherContacts() {
             if (!trigger && !h0->dynamic && !h1->dynamic)
                 continue;
             const bool swap = c1->InstanceId() < c0->InstanceId();
-            const PairKey key{swap ? c1->InstanceId() : c0->InstanceId(),
-                              swap ? c0->InstanceId() : c1->InstanceId()};
-            auto it = pairs_.find(key);
-            if (it == pairs_.end()) {
-                auto pair = std::make_unique<ContactPair>();
-                pair->a = swap ? c1 : c0;
-                pair->b = swap ? c0 : c1;
-                pair->trigger = trigger;
-                fresh.push_back(pair.get());
-                it = pairs_.emplace(key, std::move(pair)).first;
-            }
-            ContactPair& pair = *it->second;
-            pair.touched = true;
+            ContactPair& pair = TouchPair(*c0, *c1, trigger, fresh);
             if (!trigger) {
                 // Bullet's normal points from body 1 toward body 0.
                 const glm::vec3 normal = ToGlm(point.m_normalWorldOnB);
@@ -72,8 +143,12 @@ void PhysicsWorld::GatherContacts() {
             }
         }
     }
-    // Contacts that began in the same step go in instance-id order.
+    GatherSweptTriggers(fresh);
+    // Contacts that began in the same step go in the order a sweep saw them begin, else in instance-id
+    // order: a fast trigger meets the first of two colliders it passed first.
     std::sort(fresh.begin(), fresh.end(), [](const ContactPair* x, const ContactPair* y) {
+        if (x->began != y->began)
+            return x->began < y->began;
         return x->a->InstanceId() != y->a->InstanceId() ? x->a->InstanceId() < y->a->InstanceId()
                                                         : x->b->InstanceId() < y->b->InstanceId();
     });

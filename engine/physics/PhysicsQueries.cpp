@@ -31,10 +31,6 @@ struct QueryFilter {
     }
 };
 
-int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
-    return info ? info->m_triangleIndex : -1;
-}
-
 struct ClosestRay : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     Collider* collider = nullptr;

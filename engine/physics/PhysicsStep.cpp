@@ -22,6 +22,7 @@ void PhysicsWorld::OnPhysicsStep(World& world, float fixedDeltaTime) {
     Flush();
     PushTransforms();
     RefreshFilters();
+    RecordSweepStarts();
     impl_->world.stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
     ++stepCount_;
     lastStep_ = fixedDeltaTime;

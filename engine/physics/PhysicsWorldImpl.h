@@ -23,6 +23,11 @@ inline const PhysicsHandle* HandleOf(const btCollisionObject* o) {
     return static_cast<const PhysicsHandle*>(o->getUserPointer());
 }
 
+// The compound child a hit or sweep result is on.
+inline int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : -1;
+}
+
 inline int GroupOf(int layer) {
     return static_cast<int>(1u << layer);
 }
@@ -92,6 +97,12 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     physics::PairFilter filter;
     btEmptyShape emptyShape;
+    // Triggers riding on continuous bodies, with their pose before the step.
+    struct Sweep {
+        ColliderRecord* trigger;
+        btTransform from;
+    };
+    std::vector<Sweep> sweeps;
 };
 
 struct PhysicsWorld::ContactPair {
@@ -101,6 +112,8 @@ struct PhysicsWorld::ContactPair {
     bool trigger = false;
     bool touched = false;
     bool fresh = true;
+    // When in its first step the contact began, as a fraction of the step: 1 unless a sweep saw it.
+    float began = 1.f;
     bool ended = false;
     std::vector<ContactPoint> points; // seen from a: normals point from b toward a
 };
