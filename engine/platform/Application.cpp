@@ -66,6 +66,9 @@ std::string Application::Usage(const ApplicationConfig& config) {
          "  --screenshot FILE  write the last frame to FILE as a PNG (the frame --frames N ends on, default "
          "1);\n"
          "                     with --headless the frame is drawn in a hidden window\n"
+         "  --capture DIR      write frames to DIR as frame_000001.png, ... (with --headless through a hidden\n"
+         "                     window)\n"
+         "  --capture-every K  with --capture: every K-th frame only (default 1)\n"
          "  --scene PATH       the content path of the first scene";
     if (!config.defaultScene.empty())
         s += " (default: " + config.defaultScene + ")";
@@ -120,6 +123,26 @@ std::optional<ApplicationOptions> Application::ParseArguments(const std::vector<
                 return std::nullopt;
             }
             options.screenshot = *v;
+        } else if (arg == "--capture") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            if (v->empty()) {
+                error = "--capture needs a folder";
+                return std::nullopt;
+            }
+            options.captureDir = *v;
+        } else if (arg == "--capture-every") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            char* end = nullptr;
+            const long every = std::strtol(v->c_str(), &end, 10);
+            if (v->empty() || *end != '\0' || every < 1 || every > 1'000'000) {
+                error = "--capture-every needs a whole number of frames from 1, not '" + *v + "'";
+                return std::nullopt;
+            }
+            options.captureEvery = static_cast<int>(every);
         } else if (arg == "--scene") {
             auto v = value();
             if (!v)
@@ -164,7 +187,7 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         // The window goes after the World (the renderer's GL objects need its context to the end).
         // A headless run makes one, hidden, only to draw a screenshot.
         std::unique_ptr<Window> window;
-        if (!options.headless || !options.screenshot.empty()) {
+        if (!options.headless || !options.screenshot.empty() || !options.captureDir.empty()) {
             WindowOptions windowOptions;
             windowOptions.title = config.name;
             windowOptions.hidden = options.headless;
@@ -216,6 +239,16 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         };
         int frames = 0;
         bool captured = false;
+        if (!options.captureDir.empty()) {
+            std::error_code made;
+            std::filesystem::create_directories(options.captureDir, made);
+            if (made) {
+                Log::Error("No capture: cannot make " + options.captureDir.string() + ": " + made.message());
+                return 1;
+            }
+        }
+        int capturedFrames = 0;
+        bool captureFailed = false;
         while (!world.QuitRequested() && !interrupted && (!options.frames || frames < *options.frames)) {
             const auto frameStart = std::chrono::steady_clock::now();
             const bool lastFrame = options.frames && frames + 1 == *options.frames;
@@ -227,6 +260,15 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
             }
             world.Frame();
             ++frames;
+            if (!options.captureDir.empty() && !captureFailed && frames % options.captureEvery == 0) {
+                char name[32];
+                std::snprintf(name, sizeof name, "frame_%06d.png", ++capturedFrames);
+                std::string why;
+                if (!Screenshot::Capture(world, options.captureDir / name, why)) {
+                    Log::Error("Capture stopped: " + why);
+                    captureFailed = true;
+                }
+            }
             if (config.afterFrame && !config.afterFrame(world))
                 break;
             if (!options.headless)
@@ -245,7 +287,9 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
             Log::Info("Screenshot written to " + options.screenshot.string() + ".");
         const int status = config.exitStatus ? config.exitStatus(world) : 0;
         world.Quit();
-        return screenshotFailed ? 1 : status;
+        if (!options.captureDir.empty() && !captureFailed)
+            Log::Info(std::to_string(capturedFrames) + " frames captured to " + options.captureDir.string() + ".");
+        return screenshotFailed || captureFailed ? 1 : status;
     } catch (const std::exception& e) {
         Log::Error(std::string("fatal: ") + e.what());
         return 1;

@@ -17,6 +17,8 @@ struct ApplicationOptions {
     std::filesystem::path dataDir;    // resolved: --data-dir, VOLLEY_DATA_DIR, XDG_DATA_HOME/volley, ~/.local/share/volley
     std::string scene;                // content path of the first scene
     std::filesystem::path screenshot; // write the last frame here as a PNG; empty: none
+    std::filesystem::path captureDir; // write every captureEvery-th frame here as a numbered PNG
+    int captureEvery = 1;
     bool help = false;
     std::vector<std::string> extra;   // arguments the game itself understands
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/haptics/NullHapticsDevice.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/TestWorld.h"
@@ -66,7 +67,7 @@ protected:
 
 TEST_F(CoinPickupTest, ACollectedCoinAddsACoinAndAPointVibratesShowsPlusOneAndLeavesItsBurst) {
     scene.world.Store().SetInt("Coins", 41);
-    DropBallThroughCoin(0);
+    DropBallThroughCoin(engine::LayerMask::NameToLayer("Arrow")); // arrows collect the game's coins
     EXPECT_FALSE(coinRef) << "the coin is gone";
     EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), 42);
     EXPECT_EQ(scene.world.Store().GetInt("Coins", 0), 42);

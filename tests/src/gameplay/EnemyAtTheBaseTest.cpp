@@ -24,7 +24,9 @@ protected:
         SceneObject* object = path ? base->Find(path) : base;
         return *object->GetComponent<FinishHealthBehaviour>();
     }
-    std::string Label() { return base->Find("Health Canvas/Health")->GetComponent<engine::RichTextLabel>()->Text(); }
+    std::string Label(const char* sign = "Gate Sign") {
+        return base->Find(std::string(sign) + "/Canvas/Label")->GetComponent<engine::RichTextLabel>()->Text();
+    }
 
     SceneObject* level_ = nullptr;
     SceneObject* base = nullptr;
@@ -48,6 +50,8 @@ TEST_F(EnemyAtTheBaseTest, ASimpleEnemyReachingThePlayerTakesOneHealthAndDiesFor
     StepSeconds(3.f);
     EXPECT_EQ(Health("Player").Health(), 49);
     EXPECT_EQ(Health(nullptr).Health(), 50) << "died before the base's own trigger";
+    EXPECT_EQ(Label("Player/Wall Sign"), "49") << "the wall shows its own count";
+    EXPECT_EQ(Label(), "50");
     EXPECT_FALSE(enemy.ActiveSelf());
     EXPECT_EQ(score->Score(), 1);
     EXPECT_EQ(Haptics(engine::HapticTypes::RigidImpact), 1u);

@@ -3,6 +3,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/platform/TestWorld.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
@@ -18,7 +19,10 @@ namespace volleytest {
 struct GameSceneFixture {
     engine::TestWorld world;
 
-    explicit GameSceneFixture(glm::vec2 screen = {1080, 1920}) {
+    explicit GameSceneFixture(glm::vec2 screen = {1080, 1920}) : GameSceneFixture(engine::TestWorldOptions{}, screen) {}
+    // On a data directory of the caller's, to play a restart.
+    explicit GameSceneFixture(engine::TestWorldOptions options, glm::vec2 screen = {1080, 1920})
+        : world(std::move(options)) {
         world.Input().SetScreenSize(screen);
         world.Input().SetDpi(400);
         world.LoadScene("scenes/game");
@@ -54,8 +58,14 @@ struct GameSceneFixture {
         world.Input().SetKey(key, false);
         world.Step(1);
     }
-    // Enough frames for any panel animation to finish.
-    void Wait(int frames = 45) { world.Step(frames); }
+    // Enough frames for any panel animation to finish, and for the slow motion of a volley loosed on
+    // the way to run out (it stretches the animations).
+    void Wait(int frames = 45) {
+        world.Step(frames);
+        for (int more = 0; more < 600 && engine::Time::timeScale() < 0.999f; ++more)
+            world.Step(1);
+        world.Step(frames);
+    }
 
     volley::LevelManager& Level() const { return *volley::LevelManager::Instance(); }
     volley::ScoreManager& Score() const { return *volley::ScoreManager::Instance(); }

@@ -66,10 +66,10 @@ TEST(ScreenTextsTest, TheAimMeterPicksTheBandAndSideByTheArrowsAngle) {
     auto* aim = PanelManager::GetPanel<volley::AimPanel>();
     ASSERT_NE(aim, nullptr);
     aim->ShowMeter(true);
-    EXPECT_EQ(aim->BigText[1]->Text(), "x60");
-    EXPECT_EQ(aim->PerfectText->Text(), "x300");
+    EXPECT_EQ(aim->BigText[1]->Text(), "x120");
+    EXPECT_EQ(aim->PerfectText->Text(), "x200");
     engine::Transform& arrow = aim->ArrowAnimation->GetTransform();
-    const std::vector<std::pair<float, int>> cases = {{350.f, 60}, {3.f, 300}, {80.f, 1}, {320.f, 30}, {300.f, 1}, {40.f, 30}};
+    const std::vector<std::pair<float, int>> cases = {{350.f, 120}, {3.f, 200}, {80.f, 30}, {320.f, 60}, {300.f, 30}, {40.f, 60}};
     for (const auto& [angle, count] : cases) {
         arrow.SetLocalEulerAngles({0, 0, angle});
         EXPECT_EQ(aim->GetNumberOfArrows(), count) << angle;
@@ -89,8 +89,12 @@ TEST(ScreenTextsTest, TheScoreCountsUpOrJumpsAndTheBestScoreUsesItsFormat) {
     EXPECT_GT(midway, 0);
     EXPECT_LT(midway, 9);
     game.world.Step(30);
-    EXPECT_EQ(game.Text("Canvas/Playing/Score/Value"), "9");
-    EXPECT_EQ(game.Text("Canvas/Playing/Score/Best"), "Best: 9");
+    // The volley the starting touch loosed may add kills meanwhile.
+    const int now = game.Score().Score();
+    EXPECT_GE(now, 9);
+    EXPECT_EQ(game.Text("Canvas/Playing/Score/Value"), std::to_string(now));
+    EXPECT_EQ(game.Text("Canvas/Playing/Score/Best"), "Best: " + std::to_string(game.Score().BestScore()));
+    EXPECT_GE(game.Score().BestScore(), now);
 
     score->TweenScore = false;
     game.Score().SetScore(12);

@@ -1,0 +1,405 @@
+#include "src/autoplay/AutoplayBot.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "src/core/LevelManager.h"
+#include "src/core/ScoreManager.h"
+#include "src/gameplay/AIBehaviour.h"
+#include "src/gameplay/ArcherBehaviour.h"
+#include "src/gameplay/PlayerBehaviour.h"
+#include "src/generation/LevelGenerationManager.h"
+#include "src/panels/PanelManager.h"
+#include "engine/tween/TweenComponent.h"
+#include "src/screens/AimPanel.h"
+#include "src/screens/LosePanel.h"
+#include "src/screens/PlayingPanel.h"
+#include "src/screens/StartPanel.h"
+#include "src/screens/WinPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <limits>
+
+namespace volley {
+
+VOLLEY_COMPONENT(AutoplayBot);
+
+void AutoplayBot::Reflect(Fields& f) {
+    f("Levels", Levels);
+    f("FrameCap", FrameCap);
+    f("FingerSpeed", FingerSpeed);
+    f("AimTolerance", AimTolerance);
+    f("LeadScale", LeadScale);
+    f("ThinkFrames", ThinkFrames);
+}
+
+namespace {
+
+glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.f, v.z}; }
+
+// The first button under an open panel, where the bot's finger goes on a result screen.
+engine::Button* ButtonOf(ZelPanel* panel) {
+    if (!panel || !panel->IsOpened())
+        return nullptr;
+    return panel->Owner().GetComponentInChildren<engine::Button>();
+}
+
+glm::vec2 CentreOf(const engine::Component& component) {
+    const auto* rect = component.GetComponent<engine::RectTransform>();
+    if (!rect)
+        return {0.f, 0.f};
+    const auto corners = rect->GetWorldCorners();
+    return glm::vec2(corners[0] + corners[2]) * 0.5f;
+}
+
+} // namespace
+
+std::string AutoplayBot::Describe(const LevelResult& r) {
+    return "level " + std::to_string(r.level) + "  " + r.templateName + "  " + (r.won ? "won" : "lost") +
+           "  volleys " + std::to_string(r.volleys) + "  score " + std::to_string(r.score) + "  frames " +
+           std::to_string(r.frames);
+}
+
+void AutoplayBot::OnCreate() {
+    input = dynamic_cast<engine::ScriptedInput*>(&World::Current().GetInputSource());
+    if (!input)
+        Finish("the bot needs scripted input");
+    logListener = engine::Log::AddListener([this](const engine::LogEntry& entry) {
+        if (entry.level == engine::LogLevel::Error)
+            ++errors;
+    });
+}
+
+void AutoplayBot::OnDestroy() {
+    if (logListener >= 0)
+        engine::Log::RemoveListener(logListener);
+    logListener = -1;
+}
+
+void AutoplayBot::Say(const std::string& line) const {
+    if (Output)
+        Output(line);
+    else
+        engine::Log::Info(line);
+}
+
+glm::vec2 AutoplayBot::ScreenSize() const { return World::Current().GetInput().screenSize; }
+
+float AutoplayBot::Dpi() const {
+    const float dpi = World::Current().GetInput().dpi;
+    return dpi > 0.f ? dpi : 160.f;
+}
+
+bool AutoplayBot::PressAndRelease(glm::vec2 pixels) {
+    if (!pressed) {
+        input->SetMousePosition(pixels);
+        input->SetMouseButton(0, true);
+        pressed = true;
+        return false;
+    }
+    input->SetMouseButton(0, false);
+    pressed = false;
+    return true;
+}
+
+void AutoplayBot::OnUpdate() {
+    if (phase == Phase::Done || !input)
+        return;
+    Ref<LevelManager> levelRef = LevelManager::Instance();
+    LevelManager* level = levelRef ? &*levelRef : nullptr;
+    if (!level)
+        return;
+    if (level->IsPlaying() && Time::frameCount() - levelStartFrame > FrameCap) {
+        failed = true;
+        Say("level " + std::to_string(level->Level()) + " did not end within " + std::to_string(FrameCap) +
+            " frames");
+        Finish("frame cap reached");
+        return;
+    }
+    TrackEnemies();
+    switch (phase) {
+    case Phase::WaitForStart: UpdateStart(); break;
+    case Phase::Aim: UpdateAim(); break;
+    case Phase::WaitForShot: UpdateShot(); break;
+    case Phase::WaitForResult: UpdateResult(); break;
+    case Phase::Done: break;
+    }
+}
+
+void AutoplayBot::UpdateStart() {
+    LevelManager& level = *LevelManager::Instance();
+    if (level.IsPlaying()) {
+        // The tap that started the level is let go before the first aim.
+        if (pressed) {
+            PressAndRelease({});
+            return;
+        }
+        current = {};
+        current.level = level.Level();
+        if (Ref<SceneObject> built = LevelGenerationManager::Instance() ? LevelGenerationManager::Instance()->GetLevel()
+                                                                         : Ref<SceneObject>())
+            current.templateName = built->Name();
+        levelStartFrame = Time::frameCount();
+        phase = Phase::Aim;
+        wait = ThinkFrames;
+        return;
+    }
+    auto* start = PanelManager::GetPanel<StartPanel>();
+    if (!start || !start->IsOpened())
+        return;
+    // The last level asked for has been completed: the next one is built and stored, so quit here.
+    if (Levels > 0 && int32_t(results.size()) >= Levels) {
+        Finish("");
+        return;
+    }
+    if (wait > 0) {
+        --wait;
+        return;
+    }
+    const glm::vec2 size = ScreenSize();
+    if (PressAndRelease({size.x * 0.5f, size.y * 0.45f}))
+        wait = ThinkFrames;
+}
+
+void AutoplayBot::TrackEnemies() {
+    const float dt = Time::unscaledDeltaTime();
+    for (AIBehaviour* enemy : World::Current().FindAll<AIBehaviour>()) {
+        const glm::vec3 position = enemy->GetTransform().Position();
+        const uint64_t id = enemy->InstanceId();
+        auto last = lastEnemyPositions.find(id);
+        if (last != lastEnemyPositions.end() && dt > 0.f)
+            enemyVelocities[id] = (position - last->second) / dt;
+        lastEnemyPositions[id] = position;
+    }
+}
+
+float AutoplayBot::LandingDelay(float range) const {
+    PlayerBehaviour* player = World::Current().FindFirst<PlayerBehaviour>();
+    ArcherBehaviour* archer = player ? player->GetComponent<ArcherBehaviour>() : nullptr;
+    if (!archer || archer->ShootingForce <= 0.f)
+        return 0.f;
+    // The low arc at the launch speed (the arrows weigh 1), in game seconds from the release.
+    constexpr float g = 9.81f;
+    const float v = archer->ShootingForce;
+    const float s = std::clamp(g * range / (v * v), 0.f, 1.f);
+    const float angle = 0.5f * std::asin(s);
+    const float game = archer->ShotPrepareTime + 2.f * v * std::sin(angle) / g;
+    // Real seconds: the slow motion starts after TimeScaleDelay game seconds and lasts
+    // TimeScaleInSeconds real ones; its easing in and out is counted as half the scale's change.
+    const float delay = player->TimeScaleDelay;
+    const float slow = std::clamp(0.5f * (player->ShootingTimeScale + 1.f) * 0.5f + 0.5f * player->ShootingTimeScale,
+                                  0.05f, 1.f);
+    const float slowGame = slow * player->TimeScaleInSeconds;
+    if (game <= delay)
+        return game;
+    if (game <= delay + slowGame)
+        return delay + (game - delay) / slow;
+    return delay + player->TimeScaleInSeconds + (game - delay - slowGame);
+}
+
+bool AutoplayBot::ChooseAimPoint(glm::vec3& point) {
+    SceneObject* base = World::Current().FindWithTag("Player Body");
+    const glm::vec3 home = base ? base->GetTransform().Position() : glm::vec3(0.f);
+    AIBehaviour* urgent = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    std::vector<AIBehaviour*> alive;
+    for (AIBehaviour* enemy : World::Current().FindAll<AIBehaviour>()) {
+        if (enemy->IsDead())
+            continue;
+        alive.push_back(enemy);
+        const float d = glm::length(Flat(enemy->GetTransform().Position() - home));
+        if (d < nearest) {
+            nearest = d;
+            urgent = enemy;
+        }
+    }
+    if (!urgent)
+        return false;
+    PlayerBehaviour* player = World::Current().FindFirst<PlayerBehaviour>();
+    const glm::vec3 from = player ? Flat(player->GetTransform().Position()) : glm::vec3(0.f);
+    auto predicted = [&](AIBehaviour* enemy) {
+        const auto v = enemyVelocities.find(enemy->InstanceId());
+        const glm::vec3 velocity = v == enemyVelocities.end() ? glm::vec3(0.f) : v->second;
+        const glm::vec3 now = Flat(enemy->GetTransform().Position());
+        // Where the enemy is when arrows aimed at its meeting point come down; twice is close enough.
+        glm::vec3 meet = now;
+        for (int i = 0; i < 3; ++i)
+            meet = now + velocity * (LandingDelay(glm::length(meet - from)) * LeadScale);
+        return meet;
+    };
+    // The volley covers a few metres: aim between the most urgent enemy and those close to it.
+    const glm::vec3 centre = predicted(urgent);
+    glm::vec3 sum(0.f);
+    int count = 0;
+    for (AIBehaviour* enemy : alive) {
+        const glm::vec3 p = predicted(enemy);
+        if (glm::length(p - centre) < 2.5f) {
+            sum += p;
+            ++count;
+        }
+    }
+    point = sum / float(count);
+    return true;
+}
+
+void AutoplayBot::UpdateAim() {
+    LevelManager& level = *LevelManager::Instance();
+    if (!level.IsPlaying()) {
+        if (pressed) {
+            input->SetMouseButton(0, false);
+            pressed = false;
+        }
+        phase = Phase::WaitForResult;
+        wait = ThinkFrames;
+        return;
+    }
+    PlayerBehaviour* player = World::Current().FindFirst<PlayerBehaviour>();
+    ArcherBehaviour* archer = player ? player->GetComponent<ArcherBehaviour>() : nullptr;
+    if (!player || !archer || !player->AimTransform)
+        return;
+    if (!pressed) {
+        if (archer->IsShooting() || wait-- > 0)
+            return;
+        glm::vec3 target;
+        if (!ChooseAimPoint(target))
+            return;
+        // Touch as the meter's needle passes the middle, for the biggest volley; settle for a big one
+        // rather than wait long.
+        const float needle = MeterNeedleAngle();
+        ++meterWait;
+        if (needle > PerfectNeedleAngle && (meterWait < 90 || needle > BigNeedleAngle))
+            return;
+        meterWait = 0;
+        const glm::vec2 size = ScreenSize();
+        pointer = {size.x * 0.5f, size.y * 0.4f};
+        input->SetMousePosition(pointer);
+        input->SetMouseButton(0, true);
+        pressed = true;
+        releaseNext = false;
+        aimFrames = 0;
+        return;
+    }
+    if (releaseNext) {
+        input->SetMouseButton(0, false);
+        pressed = false;
+        ++current.volleys;
+        sawShooting = false;
+        shotFrames = 0;
+        phase = Phase::WaitForShot;
+        return;
+    }
+    glm::vec3 target;
+    const bool haveTarget = ChooseAimPoint(target);
+    const engine::Camera* camera = engine::Camera::main();
+    const glm::vec3 error = haveTarget ? Flat(target - player->AimTransform->Position()) : glm::vec3(0.f);
+    ++aimFrames;
+    if (!haveTarget || !camera || glm::length(error) < AimTolerance || aimFrames > 240) {
+        releaseNext = true;
+        return;
+    }
+    // Invert the drag the player applies: aim += sx * dx * flat(right) + sy * dy * flat(forward).
+    const glm::vec3 r = Flat(camera->GetTransform().Right()) * player->InputSensitivity.x;
+    const glm::vec3 f = Flat(camera->GetTransform().Forward()) * player->InputSensitivity.y;
+    const float det = r.x * f.z - r.z * f.x;
+    if (std::abs(det) < 1e-6f) {
+        releaseNext = true;
+        return;
+    }
+    glm::vec2 inches{(error.x * f.z - error.z * f.x) / det, (r.x * error.z - r.z * error.x) / det};
+    const float length = glm::length(inches);
+    if (length > FingerSpeed)
+        inches *= FingerSpeed / length;
+    const glm::vec2 size = ScreenSize();
+    pointer = glm::clamp(pointer + inches * Dpi(), glm::vec2(1.f), size - glm::vec2(1.f));
+    input->SetMousePosition(pointer);
+}
+
+float AutoplayBot::MeterNeedleAngle() const {
+    AimPanel* meter = PanelManager::GetPanel<AimPanel>();
+    if (!meter || !meter->IsOpened() || !meter->ArrowAnimation)
+        return 0.f;
+    const engine::TweenComponent& tween = *meter->ArrowAnimation;
+    const Transform& needle = tween.Target ? tween.Target->GetTransform() : tween.GetTransform();
+    const float z = needle.LocalEulerAngles().z;
+    return std::abs(z > 180.f ? z - 360.f : z);
+}
+
+void AutoplayBot::UpdateShot() {
+    LevelManager& level = *LevelManager::Instance();
+    PlayerBehaviour* player = World::Current().FindFirst<PlayerBehaviour>();
+    ArcherBehaviour* archer = player ? player->GetComponent<ArcherBehaviour>() : nullptr;
+    ++shotFrames;
+    if (archer && archer->IsShooting())
+        sawShooting = true;
+    const bool shotOver = !archer || (sawShooting && !archer->IsShooting()) || shotFrames > 600;
+    if (!level.IsPlaying()) {
+        phase = Phase::WaitForResult;
+        wait = ThinkFrames;
+    } else if (shotOver) {
+        phase = Phase::Aim;
+        wait = ThinkFrames;
+    }
+}
+
+void AutoplayBot::UpdateResult() {
+    LevelManager& level = *LevelManager::Instance();
+    if (current.level != 0 && (level.IsWon() || level.IsLost()))
+        EndLevel(level.IsWon());
+    engine::Button* button = ButtonOf(PanelManager::GetPanel<WinPanel>());
+    if (!button)
+        button = ButtonOf(PanelManager::GetPanel<LosePanel>());
+    if (!button) {
+        if (level.IsPlaying()) // a level that was won or lost and completed by someone else
+            phase = Phase::Aim;
+        else if (level.IsNotPlaying() && !pressed)
+            phase = Phase::WaitForStart;
+        return;
+    }
+    if (wait > 0) {
+        --wait;
+        return;
+    }
+    if (PressAndRelease(CentreOf(*button))) {
+        wait = ThinkFrames;
+        phase = Phase::WaitForStart;
+    }
+}
+
+void AutoplayBot::EndLevel(bool won) {
+    current.won = won;
+    current.score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
+    current.frames = Time::frameCount() - levelStartFrame;
+    results.push_back(current);
+    Say(Describe(current));
+    current = {};
+}
+
+void AutoplayBot::Finish(const std::string& why) {
+    if (finished)
+        return;
+    finished = true;
+    phase = Phase::Done;
+    int won = 0, volleys = 0, frames = 0, score = 0;
+    for (const LevelResult& r : results) {
+        won += r.won ? 1 : 0;
+        volleys += r.volleys;
+        frames += r.frames;
+        score = std::max(score, r.score);
+    }
+    Say("autoplay: " + std::to_string(results.size()) + " levels, " + std::to_string(won) + " won, " +
+        std::to_string(int(results.size()) - won) + " lost, " + std::to_string(volleys) + " volleys, " +
+        std::to_string(frames) + " frames, best score " + std::to_string(score) +
+        (errors > 0 ? ", " + std::to_string(errors) + " errors logged" : "") + (why.empty() ? "" : " (" + why + ")"));
+    World::Current().RequestQuit();
+}
+
+} // namespace volley

@@ -1,0 +1,113 @@
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/RichTextLabel.h"
+#include "src/analytics/AnalyticsOutbox.h"
+#include "src/autoplay/AutoplayBot.h"
+#include "src/core/CoinsManager.h"
+#include "src/gameplay/AIBehaviour.h"
+#include "src/gameplay/FinishHealthBehaviour.h"
+#include "src/generation/LevelGenerationManager.h"
+#include "src/screens/LosePanel.h"
+#include "tests/src/screens/GameSceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace volleytest {
+namespace {
+
+using volley::AutoplayBot;
+using volley::PanelManager;
+
+// The game scene with the bot playing it until it has completed `levels` levels.
+struct BotRun {
+    explicit BotRun(int levels, engine::TestWorldOptions options = {}) : game(std::move(options)) {
+        bot = &game.world.CreateObject("Autoplay").AddComponent<AutoplayBot>();
+        bot->Levels = levels;
+        bot->Output = [](const std::string&) {};
+        const int cap = levels * (bot->FrameCap + 600);
+        for (int frame = 0; frame < cap && !bot->Finished(); ++frame)
+            game.world.Step(1);
+    }
+    GameSceneFixture game;
+    AutoplayBot* bot = nullptr;
+};
+
+TEST(AutoplayTest, TheBotWinsEveryTemplateInOrder) {
+    constexpr int kTemplates = 12;
+    BotRun run(kTemplates);
+    ASSERT_TRUE(run.bot->Finished());
+    const auto& results = run.bot->Results();
+    ASSERT_EQ(results.size(), size_t(kTemplates));
+    std::set<std::string> templates;
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(AutoplayBot::Describe(results[i]));
+        EXPECT_EQ(results[i].level, int(i) + 1);
+        EXPECT_TRUE(results[i].won);
+        EXPECT_GE(results[i].volleys, 1);
+        templates.insert(results[i].templateName);
+    }
+    EXPECT_EQ(templates.size(), size_t(kTemplates)) << "the first levels each bring a template of their own";
+    EXPECT_EQ(run.bot->ExitStatus(), 0);
+}
+
+TEST(AutoplayTest, AnIdlePlayerLosesAndCompletingTheLostLevelResetsTheScore) {
+    GameSceneFixture game;
+    game.Wait();
+    game.ClickAt({540, 900});
+    ASSERT_TRUE(game.Level().IsPlaying());
+    game.Score().SetScore(3);
+    for (int frame = 0; frame < 60 * 120 && game.Level().IsPlaying(); ++frame)
+        game.world.Step(1);
+    ASSERT_TRUE(game.Level().IsLost()) << "enemies that nobody shoots reach the base";
+    std::vector<volley::FinishHealthBehaviour*> bases = game.world.FindAll<volley::FinishHealthBehaviour>();
+    ASSERT_FALSE(bases.empty());
+    bool someBaseFell = false;
+    for (volley::FinishHealthBehaviour* base : bases)
+        someBaseFell = someBaseFell || base->Health() <= 0;
+    EXPECT_TRUE(someBaseFell);
+    game.Wait();
+    ASSERT_TRUE(PanelManager::IsOpen<volley::LosePanel>());
+    EXPECT_EQ(game.Score().Score(), 3) << "the score stands until the lost level is completed";
+    game.Click("Canvas/Lose/Card/Button");
+    game.Wait();
+    EXPECT_EQ(game.Score().Score(), 0);
+    EXPECT_EQ(game.Level().Level(), 1);
+}
+
+TEST(AutoplayTest, LevelBestScoreAndCoinsSurviveARestartAndEachLevelIsReportedOnce) {
+    engine::TestWorldOptions options;
+    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() /
+                                          ("volley-autoplay-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    options.dataDir = dataDir;
+    int level = 0, best = 0, coins = 0;
+    {
+        BotRun run(3, options);
+        ASSERT_EQ(run.bot->Results().size(), 3u);
+        level = run.game.Level().Level();
+        best = run.game.Score().BestScore();
+        coins = volley::CoinsManager::Instance()->Coins();
+        EXPECT_EQ(level, 4);
+        EXPECT_GT(best, 0);
+    }
+    {
+        GameSceneFixture again(options);
+        EXPECT_EQ(again.Level().Level(), level);
+        EXPECT_EQ(again.Score().BestScore(), best);
+        EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), coins);
+        const auto reports = volley::AnalyticsOutbox(again.world.Store().GetDatabase()).ReadAll();
+        ASSERT_EQ(reports.size(), 6u);
+        for (size_t i = 0; i < reports.size(); ++i) {
+            EXPECT_EQ(reports[i].kind, i % 2 == 0 ? "GameStarted" : "GameFinished");
+            EXPECT_EQ(reports[i].content["level"], std::to_string(i / 2 + 1));
+            if (i > 0)
+                EXPECT_GT(reports[i].sequence, reports[i - 1].sequence);
+        }
+    }
+    std::filesystem::remove_all(dataDir);
+}
+
+} // namespace
+} // namespace volleytest
