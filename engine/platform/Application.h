@@ -31,10 +31,16 @@ struct ApplicationConfig {
     // Flags the game adds that take a value (so "--levels 3" is kept together in `extra`).
     std::vector<std::string> extraFlagsWithValue;
     std::vector<std::string> extraFlags;
+    // True when the game drives the pointer itself (a bot playing in a window): the window's pointer
+    // is then ignored, while its size, keys and quit requests still arrive.
+    std::function<bool(const ApplicationOptions&)> scriptsPointer;
     // Called once the first scene is loaded, before the first frame.
     std::function<void(World&, const ApplicationOptions&)> onStart;
     // Called after each frame; return false to quit.
     std::function<bool(World&)> afterFrame;
+    // Called after the last frame, before the World quits: a non-zero result is the exit status
+    // (a bot whose run failed).
+    std::function<int(World&)> exitStatus;
 };
 
 class Application {

@@ -62,6 +62,10 @@ public:
     Ref<ContentSkin> SkinRef;
     Event<> OnFire;
     Event<int> OnScore;
+    Event<glm::vec2> OnTouch;
+    Event<glm::vec3> OnPoint;
+    glm::vec2 aimedAt{0.f};
+    std::vector<glm::vec3> placedAt;
 
     int arrowsAtCreate = -1;
     size_t rootsAtCreate = 0;
@@ -76,6 +80,8 @@ public:
         f("SkinRef", SkinRef);
         f("OnFire", OnFire);
         f("OnScore", OnScore);
+        f("OnTouch", OnTouch);
+        f("OnPoint", OnPoint);
     }
     void OnCreate() override {
         arrowsAtCreate = NumberOfArrows;
@@ -87,7 +93,11 @@ public:
     }
     static void Operations(OperationTable<ContentArcher>& table) {
         table.Add("AddArrows", &ContentArcher::AddArrows);
+        table.Add("Aim", &ContentArcher::Aim);
+        table.Add("Place", &ContentArcher::Place);
     }
+    void Aim(glm::vec2 at) { aimedAt = at; }
+    void Place(glm::vec3 at) { placedAt.push_back(at); }
 };
 VOLLEY_COMPONENT(ContentArcher);
 
@@ -228,7 +238,9 @@ TEST_F(ContentTest, PrefabInstancesCloneTheTemplateAndApplyOverrides) {
     content_.Write("scenes/level", R"({"objects": [
         {"name": "Player"},
         {"prefab": "prefabs/enemy", "name": "E1", "position": [1, 2, 3], "overrides": {
-            "Body/Hand#ContentArcher": {"NumberOfArrows": 3}, "Body": {"active": false},
+            "Body/Hand#ContentArcher": {"NumberOfArrows": 3},
+            "Body": {"active": false, "children": [{"name": "Shield"}],
+                     "components": [{"type": "ContentArcher", "NumberOfArrows": 9, "Target": {"ref": "E1/Body/Shield"}}]},
             ".#ContentArcher": {"Target": {"ref": "Player"}}}},
         {"prefab": "prefabs/enemy"},
         {"prefab": "prefabs/squad", "overrides": {"Leader/Body/Hand#ContentArcher": {"enabled": false}},
@@ -253,7 +265,13 @@ TEST_F(ContentTest, PrefabInstancesCloneTheTemplateAndApplyOverrides) {
     EXPECT_EQ(ArcherOn(&e1).Target.Get(), &player) << "an override's reference names an object of the scene";
     EXPECT_EQ(ArcherOn(&e1).Ally.Get(), &ArcherOn(e1.Find("Body/Hand"))) << "remapped into the instance";
 
+    ContentArcher& added = ArcherOn(e1.Find("Body"));
+    EXPECT_EQ(added.NumberOfArrows, 9) << "an object's override adds components";
+    EXPECT_EQ(added.Target.Get(), e1.Find("Body/Shield")) << "and children, which its references can name";
+
     EXPECT_EQ(e2.Name(), "Enemy");
+    EXPECT_EQ(e2.Find("Body")->GetComponent<ContentArcher>(), nullptr) << "the prefab itself is untouched";
+    EXPECT_EQ(e2.Find("Body/Shield"), nullptr);
     EXPECT_EQ(ArcherOn(&e2).NumberOfArrows, 5);
     EXPECT_EQ(ArcherOn(e2.Find("Body/Hand")).NumberOfArrows, 1) << "overrides of one instance stay there";
     EXPECT_EQ(ArcherOn(&e2).Target.Get(), e2.Find("Body/Hand"));
@@ -494,6 +512,13 @@ TEST(ContentErrors, EachKindOfBadContentIsOneErrorNamingFileObjectAndField) {
          "Root",
          "OnFire[0].target",
          "an entry needs a target"},
+        {"event argument a list of one number",
+         {{"scenes/bad", R"({"objects": [{"name": "Root", "components": [{"type": "ContentArcher",
+                             "OnFire": [{"target": {"ref": "Root"}, "call": "Place", "arg": [1]}]}]}]})"}},
+         "scenes/bad",
+         "Root",
+         "OnFire[0].arg",
+         "a list of two to four numbers"},
         {"unknown layer",
          {{"scenes/bad", R"({"objects": [{"name": "Root", "layer": "Nope"}]})"}},
          "scenes/bad",
@@ -744,6 +769,26 @@ TEST_F(ContentTest, EventsRunContentEntriesInOrderThenCodeCallbacks) {
     archer.OnFire.Invoke();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"AddArrows 3", "code"}));
     EXPECT_TRUE(log.Contains("target is destroyed"));
+}
+
+TEST_F(ContentTest, EventsCarryVectorsRaisedOrFixedInContent) {
+    content_.Write("scenes/ui", R"({"objects": [
+        {"name": "Root", "components": [{"type": "ContentArcher",
+            "OnTouch": [{"target": {"ref": "Root"}, "call": "Aim"}],
+            "OnPoint": [{"target": {"ref": "Root"}, "call": "Place"},
+                        {"target": {"ref": "Root"}, "call": "Place", "arg": [1, 2.5, -3]}]}]}
+    ]})");
+    Scene& scene = world_.LoadScene("scenes/ui");
+    ContentArcher& archer = ArcherOn(scene.Roots()[0].get());
+
+    archer.OnTouch.Invoke({0.25f, 1.5f});
+    EXPECT_EQ(archer.aimedAt, glm::vec2(0.25f, 1.5f));
+    archer.OnPoint.Invoke({4.f, 5.f, 6.f});
+    EXPECT_EQ(archer.placedAt, (std::vector<glm::vec3>{{4.f, 5.f, 6.f}, {1.f, 2.5f, -3.f}}));
+    EXPECT_EQ(ToJson(archer)["OnPoint"][1]["arg"], json::parse("[1, 2.5, -3]"));
+
+    // A vector of another size is no point: the operation is not called with a made-up axis.
+    EXPECT_THROW(ValueAs<glm::vec3>(detail::ToEventValue(glm::vec2(1.f, 2.f))), InvalidCastError);
 }
 
 TEST(ContentSettings, LayersComeFromTheSettingsFileOfTheWorldsContent) {
