@@ -633,7 +633,7 @@ TEST(ContentErrors, NestingDeeperThanTheLimitIsAContentErrorNotAStackOverflow) {
          "scenes/bad",
          "Root",
          "OnFire[0].arg",
-         "not a list"},
+         "an argument is a boolean"},
     };
     ExpectEachToFailToLoad(cases);
 
