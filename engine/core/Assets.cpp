@@ -5,6 +5,7 @@
 #include "engine/core/ContentReader.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -122,11 +123,7 @@ std::optional<json> Assets::ReadDocument(const std::string& path) const {
         throw ContentError(path, "", "", "the file cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        throw ContentError(path, "", "", std::string("invalid JSON: ") + e.what());
-    }
+    return ParseJsonText(text.str(), path);
 }
 
 Assets::FileKind Assets::KindOf(const std::string& path, const json& document) {
@@ -227,6 +224,10 @@ const SceneObject& Assets::PrefabToNest(const std::string& path, ContentReader& 
             chain += *it + " -> ";
         reader.Fail("prefab cycle: " + chain + path);
     }
+    // Each nested file is built inside the one that nests it; a long enough chain would exhaust the stack.
+    if (prefabChain_.size() >= static_cast<size_t>(ContentBuilder::kMaxObjectDepth))
+        reader.Fail("prefabs are nested more than " + std::to_string(ContentBuilder::kMaxObjectDepth) +
+                    " files deep");
     if (auto it = prefabs_.find(path); it != prefabs_.end())
         return *it->second;
     std::optional<json> document = ReadDocument(path);

@@ -17,7 +17,7 @@ std::string Component::DescribeForLog() const {
 }
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled)
+    if (enabled_ == enabled || creationFailed_)
         return;
     enabled_ = enabled;
     if (created_ && owner_ && owner_->GetScene())

@@ -36,6 +36,9 @@ public:
     bool IsActiveAndEnabled() const { return enabledState_; }
     // OnCreate has run (or is running): named hooks reach the component from then on.
     bool IsCreated() const { return created_; }
+    // OnCreate threw: the component is left disabled for good, and no handler, hook or event entry
+    // reaches it again, since its state is whatever the exception left half made.
+    bool CreationFailed() const { return creationFailed_; }
     // Routines may start from OnCreate on: created, enabled, on an active object and not marked.
     bool CanRunRoutines() const;
 
@@ -85,6 +88,7 @@ private:
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;       // OnCreate has run
+    bool creationFailed_ = false;
     bool enabledState_ = false;  // OnEnable ran without a matching OnDisable yet
     bool firstFramePending_ = false;
     bool firstFrameDone_ = false;

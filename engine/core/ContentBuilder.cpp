@@ -10,6 +10,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
+
 namespace engine {
 
 using nlohmann::json;
@@ -25,6 +27,28 @@ std::string LastSegment(const std::string& path) {
 }
 
 constexpr const char* kTransformKeys[] = {"position", "rotation", "scale"};
+
+// Levels of objects from `object` down, itself included.
+int HeightOf(const SceneObject& object) {
+    int below = 0;
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+        below = std::max(below, HeightOf(object.Child(i)));
+    return below + 1;
+}
+
+class DepthScope {
+public:
+    explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
+    ~DepthScope() { --depth_; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+
+private:
+    int& depth_;
+};
+
+const std::string kTooDeep =
+    "objects are nested more than " + std::to_string(ContentBuilder::kMaxObjectDepth) + " deep";
 } // namespace
 
 // Content names the transform like any component: {"type": "Transform"} and "Path#Transform".
@@ -109,6 +133,7 @@ void ContentBuilder::CheckKeys(const json& value, std::initializer_list<const ch
 std::unique_ptr<SceneObject> ContentBuilder::BuildObject(const json& value, const std::string& parentPath,
                                                          const std::function<void(SceneObject&)>& onMade) {
     reader_.SetDetail("");
+    DepthScope depth(depth_);
     if (value.contains("prefab")) {
         std::unique_ptr<SceneObject> instance = BuildInstance(value, parentPath);
         if (onMade)
@@ -119,6 +144,8 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildObject(const json& value, cons
     const std::string name = NameOf(value, "Object");
     const std::string path = Join(parentPath, name);
     reader_.SetObjectPath(path);
+    if (depth_ > kMaxObjectDepth)
+        reader_.Fail(kTooDeep + " through \"children\"");
     CheckKeys(value,
               {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"});
     auto object = std::make_unique<SceneObject>(name);
@@ -147,8 +174,13 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const json& value, co
         auto scope = reader_.EnterField("prefab");
         prefab = &Assets::Of(world_).PrefabToNest(prefabPath, reader_);
     }
-    std::unique_ptr<SceneObject> instance = Cloner::CloneDetached(*prefab);
     const std::string path = Join(parentPath, givenName.empty() ? prefab->Name() : givenName);
+    if (depth_ - 1 + HeightOf(*prefab) > kMaxObjectDepth) {
+        reader_.SetObjectPath(path);
+        auto scope = reader_.EnterField("prefab");
+        reader_.Fail(kTooDeep + " with the objects of the prefab '" + prefabPath + "'");
+    }
+    std::unique_ptr<SceneObject> instance = Cloner::CloneDetached(*prefab);
     reader_.SetObjectPath(path);
     CheckKeys(value, {"prefab", "name", "tag", "layer", "active", "position", "rotation", "scale",
                       "overrides", "components", "children"});
@@ -322,17 +354,43 @@ void ContentBuilder::ReadPendingFields() {
     pending_.clear();
 }
 
+// Every object the path fits is followed, not only the first of each name, so that a path two objects
+// share is refused instead of silently naming whichever comes first.
 SceneObject* ContentBuilder::FindInFile(const std::string& path) const {
     if (roots_.empty())
         return nullptr;
-    if (isPrefab_)
-        return path == "." ? roots_.front() : roots_.front()->Find(path);
-    const size_t slash = path.find('/');
-    const std::string first = path.substr(0, slash);
-    for (SceneObject* root : roots_)
-        if (root->Name() == first)
-            return slash == std::string::npos ? root : root->Find(path.substr(slash + 1));
-    return nullptr;
+    std::vector<std::string> segments;
+    for (size_t start = 0; start <= path.size();) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        std::string segment = path.substr(start, slash - start);
+        if (!segment.empty() && segment != ".")
+            segments.push_back(std::move(segment));
+        start = slash + 1;
+    }
+    std::vector<SceneObject*> matches;
+    size_t first = 0;
+    if (isPrefab_) {
+        matches.push_back(roots_.front());
+    } else {
+        if (segments.empty())
+            return nullptr;
+        for (SceneObject* root : roots_)
+            if (root->Name() == segments.front())
+                matches.push_back(root);
+        first = 1;
+    }
+    for (size_t i = first; i < segments.size() && !matches.empty(); ++i) {
+        std::vector<SceneObject*> next;
+        for (SceneObject* object : matches)
+            for (size_t c = 0; c < object->ChildCount(); ++c)
+                if (object->Child(c).Name() == segments[i])
+                    next.push_back(&object->Child(c));
+        matches = std::move(next);
+    }
+    if (matches.size() > 1)
+        reader_.Fail("reference '" + path + "' is ambiguous: " + std::to_string(matches.size()) +
+                     " objects of this file have that path; give them different names");
+    return matches.empty() ? nullptr : matches.front();
 }
 
 } // namespace engine

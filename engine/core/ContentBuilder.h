@@ -25,6 +25,10 @@ class World;
 // override may also hold "components" and "children", which add to that object's.
 class ContentBuilder {
 public:
+    // Objects nested deeper than this, counting the trees of nested prefabs, are a content error: the
+    // loader, the cloner and the lifecycle all walk trees by recursion.
+    static constexpr int kMaxObjectDepth = 200;
+
     ContentBuilder(World& world, std::string file);
 
     // {"name": "Game", "objects": [...]}; `sceneName` receives the name (default: the file's name).
@@ -62,6 +66,7 @@ private:
     bool isPrefab_ = false;
     std::vector<SceneObject*> roots_;
     std::vector<PendingFields> pending_;
+    int depth_ = 0; // of the object being built; a root is 1
 };
 
 } // namespace engine

@@ -202,10 +202,16 @@ Database::Database(std::filesystem::path file, OpenMode mode) : file_(std::move(
     }
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, BusyTimeoutMs);
+    // Nothing else may share an exclusive connection's file, so waiting for a lock would only delay the
+    // report that someone else has it.
+    sqlite3_busy_timeout(db_, mode == OpenMode::Exclusive ? 0 : BusyTimeoutMs);
     if (mode == OpenMode::ReadOnly)
         return;
     try {
+        // Before the switch to WAL, so the WAL index lives in this connection's memory and the lock
+        // taken by the first read below is held until Close.
+        if (mode == OpenMode::Exclusive)
+            Execute("PRAGMA locking_mode=EXCLUSIVE");
         // SQLite falls back to read-only for a write-protected file; every later write would fail.
         if (sqlite3_db_readonly(db_, "main") == 1)
             throw DatabaseError(SQLITE_READONLY,
@@ -298,6 +304,10 @@ void Database::Close() {
     if (!error.empty())
         throw DatabaseError(PrimaryCode(errorCode),
                             "SQLite error in '" + file_.string() + "' while committing on close: " + error);
+}
+
+void Database::SetLockWait(int milliseconds) {
+    sqlite3_busy_timeout(Handle(), milliseconds);
 }
 
 int64_t Database::LastInsertRowId() const {

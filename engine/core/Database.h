@@ -31,7 +31,10 @@ enum class ColumnType { Integer, Float, Text, Blob, Null };
 
 // ReadOnly never changes the file or its -wal (SQLite may rebuild the -shm index): no mode switch, no
 // checkpoint or WAL removal on close. It suits inspecting a file that may be damaged; it must exist.
-enum class OpenMode { ReadWrite, ReadOnly };
+// Exclusive is ReadWrite for this connection alone: from its first read until it closes, no other
+// connection, in this process or another, can read or write the file. Opening it while another
+// connection uses the file fails at once with SQLITE_BUSY instead of waiting.
+enum class OpenMode { ReadWrite, ReadOnly, Exclusive };
 
 // One prepared SQL statement. Values always travel as bound parameters; indices start at 1 for
 // parameters (SQLite's convention) and at 0 for result columns.
@@ -107,6 +110,8 @@ public:
     bool IsOpen() const { return db_ != nullptr; }
 
     const std::filesystem::path& File() const { return file_; }
+    // How long a statement waits for a lock held by another connection before failing with SQLITE_BUSY.
+    void SetLockWait(int milliseconds);
     int64_t LastInsertRowId() const;
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     int Changes() const;

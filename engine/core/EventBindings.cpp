@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/ContentReader.h"
 #include "engine/core/Errors.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -32,7 +33,7 @@ Value LoadValue(const json& value, ContentReader& reader) {
         return static_cast<int>(value.get<int64_t>());
     }
     if (value.is_number())
-        return value.get<float>();
+        return detail::ReadFloat(value, reader);
     if (value.is_string())
         return value.get<std::string>();
     if (value.is_object())
@@ -175,6 +176,8 @@ void EventBindings::InvokeBindings(const Value& dynamicArg) const {
             continue;
         }
         if (target->IsMarkedForDestruction())
+            continue;
+        if (auto* component = dynamic_cast<Component*>(target); component && component->CreationFailed())
             continue;
         const Value& arg = HasValue(b.arg) ? b.arg : dynamicArg;
         if (b.op)

@@ -32,6 +32,8 @@ void LoadBool(bool& out, const nlohmann::json& value, ContentReader& reader);
 int64_t ReadSigned(const nlohmann::json& value, ContentReader& reader, int64_t min, int64_t max);
 uint64_t ReadUnsigned(const nlohmann::json& value, ContentReader& reader, uint64_t max);
 double ReadNumber(const nlohmann::json& value, ContentReader& reader);
+// A number a float can hold: a larger one would silently load as infinity.
+float ReadFloat(const nlohmann::json& value, ContentReader& reader);
 // The shortest decimal that reads back as the same float, so saved files stay readable.
 nlohmann::json FloatToJson(float value);
 void LoadString(std::string& out, const nlohmann::json& value, ContentReader& reader);
@@ -142,7 +144,10 @@ template <class T> struct FieldCodec {
             else
                 field = static_cast<T>(detail::ReadUnsigned(value, reader, std::numeric_limits<T>::max()));
         } else if constexpr (std::is_floating_point_v<T>) {
-            field = static_cast<T>(detail::ReadNumber(value, reader));
+            if constexpr (std::is_same_v<T, float>)
+                field = detail::ReadFloat(value, reader);
+            else
+                field = static_cast<T>(detail::ReadNumber(value, reader));
         } else if constexpr (std::is_same_v<T, std::string>) {
             detail::LoadString(field, value, reader);
         } else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 
 namespace engine {
 
@@ -79,7 +80,7 @@ void LoadNamed(float* out, const char* const* keys, int count, const json& value
         auto scope = reader.EnterField(key);
         if (index < 0)
             reader.Fail("unknown component");
-        out[index] = static_cast<float>(ReadNumber(item, reader));
+        out[index] = ReadFloat(item, reader);
     }
 }
 
@@ -119,6 +120,15 @@ double ReadNumber(const json& value, ContentReader& reader) {
     return value.get<double>();
 }
 
+float ReadFloat(const json& value, ContentReader& reader) {
+    const double number = ReadNumber(value, reader);
+    if (std::abs(number) > std::numeric_limits<float>::max())
+        reader.Fail("the number " + value.dump() +
+                    " is too large for this field (at most about 3.4e38 "
+                    "either way)");
+    return static_cast<float>(number);
+}
+
 json FloatToJson(float value) {
     if (!std::isfinite(value))
         return value; // nlohmann writes null; loading it back then fails loudly instead of guessing
@@ -140,7 +150,7 @@ void LoadFloats(float* out, int count, const json& value, ContentReader& reader)
                         std::to_string(value.size()));
         for (int i = 0; i < count; ++i) {
             auto scope = reader.EnterIndex(static_cast<size_t>(i));
-            out[i] = static_cast<float>(ReadNumber(value[static_cast<size_t>(i)], reader));
+            out[i] = ReadFloat(value[static_cast<size_t>(i)], reader);
         }
         return;
     }

@@ -7,7 +7,8 @@ namespace engine {
 nlohmann::json ParseJsonText(const std::string& text, const std::string& file) {
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only parse errors: a number too large for a double ("1e400") is an out_of_range error.
         throw ContentError(file, "", "", std::string("invalid JSON: ") + e.what());
     }
 }

@@ -100,6 +100,7 @@ std::unique_ptr<Database> OpenStore(const fs::path& file) {
         // -wal of a damaged file, which would change what is about to be moved aside.
         try {
             Database probe(file, OpenMode::ReadOnly);
+            probe.SetLockWait(0);
             CheckStore(probe);
             checked = true;
         } catch (const DatabaseError& e) {
@@ -108,7 +109,7 @@ std::unique_ptr<Database> OpenStore(const fs::path& file) {
                 throw;
         }
     }
-    auto db = std::make_unique<Database>(file);
+    auto db = std::make_unique<Database>(file, OpenMode::Exclusive);
     if (!checked)
         CheckStore(*db);
     if (!HasTable(*db))
@@ -116,19 +117,24 @@ std::unique_ptr<Database> OpenStore(const fs::path& file) {
     return db;
 }
 
-// These say nothing about the file itself: another process holds it, or the machine is short of
-// memory or disk. Moving the file aside would lose a healthy store.
-bool IsFileProblem(const DatabaseError& error) {
-    switch (error.Code()) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_INTERRUPT:
-        return false;
-    default:
-        return true;
-    }
+// Only what SQLite reads as a broken file, or a table of the wrong shape, is damage. Everything else
+// (locked, read-only, unopenable, out of memory or disk) says nothing against the file: moving it aside
+// would hide a healthy store.
+bool IsDamaged(const DatabaseError& error) {
+    return error.Code() == SQLITE_CORRUPT || error.Code() == SQLITE_NOTADB;
+}
+
+StoreUnavailableError Unavailable(const fs::path& file, const DatabaseError& error) {
+    using Reason = StoreUnavailableError::Reason;
+    if (error.Code() == SQLITE_BUSY || error.Code() == SQLITE_LOCKED)
+        return StoreUnavailableError(Reason::InUse, "The key-value store '" + file.string() +
+                                                        "' is in use by another process (is the game "
+                                                        "already running on this data directory?).");
+    return StoreUnavailableError(Reason::CannotWrite,
+                                 "The key-value store '" + file.string() +
+                                     "' cannot be opened for writing, so progress could not be saved; "
+                                     "the file was left as it is (" +
+                                     error.what() + ").");
 }
 
 bool PathExists(const fs::path& path) {
@@ -202,15 +208,21 @@ void KeyValueStore::Open() {
         try {
             db_ = OpenStore(file_);
         } catch (const DatabaseError& e) {
-            if (!IsFileProblem(e) || !PathExists(file_))
-                throw;
+            if (!IsDamaged(e) || !PathExists(file_))
+                throw Unavailable(file_, e);
             const fs::path movedTo = MoveAside(file_);
             Log::Error("The key-value store '" + file_.string() + "' could not be read (" + e.what() +
                        "); moved it to '" + movedTo.string() + "' and started a fresh store.");
-            db_ = OpenStore(file_);
+            try {
+                db_ = OpenStore(file_);
+            } catch (const DatabaseError& fresh) {
+                throw Unavailable(file_, fresh);
+            }
         }
     } catch (const fs::filesystem_error& e) {
-        throw EngineError("The key-value store '" + file_.string() + "' could not be prepared: " + e.what());
+        throw StoreUnavailableError(StoreUnavailableError::Reason::CannotWrite,
+                                    "The key-value store '" + file_.string() +
+                                        "' could not be prepared: " + e.what());
     }
     queries_ = std::make_unique<Queries>(*db_);
 }

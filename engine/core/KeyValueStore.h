@@ -9,13 +9,29 @@
 
 namespace engine {
 
+// Why a store could not be opened, when it is not the file's own damage: another process has it, or it
+// cannot be written. The file is left exactly as it was.
+class StoreUnavailableError : public EngineError {
+public:
+    enum class Reason { InUse, CannotWrite };
+    StoreUnavailableError(Reason reason, const std::string& what) : EngineError(what), reason_(reason) {}
+    Reason GetReason() const { return reason_; }
+
+private:
+    Reason reason_;
+};
+
 // The player's persistent settings and progress: typed values under string keys in one SQLite file.
 // Writes join the frame's transaction and are durable once the frame ends (EndFrame), on Save(), and
-// on Close() or destruction. A file that cannot be read as a store is moved aside with an error in the
-// log, and a fresh store takes its place, so a damaged file neither stops the game nor vanishes.
+// on Close() or destruction. A file that SQLite reads as damaged, or whose table has the wrong shape,
+// is moved aside with an error in the log, and a fresh store takes its place, so a damaged file neither
+// stops the game nor vanishes. The store holds its file alone while it is open: two stores on one file,
+// in one process or two, would overwrite each other's progress.
 class KeyValueStore {
 public:
-    // Creates the parent directory when it is missing.
+    // Creates the parent directory when it is missing. Throws StoreUnavailableError when the file is in
+    // use by another store or cannot be opened for writing (permissions, a read-only file system, a
+    // -wal that is not a file): a healthy file that cannot be written is never taken for damaged.
     explicit KeyValueStore(std::filesystem::path file);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;

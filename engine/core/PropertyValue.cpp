@@ -14,7 +14,7 @@ PropertyValue::PropertyValue(std::initializer_list<float> values) {
 void FieldCodec<PropertyValue>::Load(PropertyValue& field, const nlohmann::json& value, ContentReader& reader) {
     PropertyValue read;
     if (value.is_number()) {
-        read.v[0] = static_cast<float>(detail::ReadNumber(value, reader));
+        read.v[0] = detail::ReadFloat(value, reader);
         read.count = 1;
     } else if (value.is_array()) {
         if (value.empty() || value.size() > 4)

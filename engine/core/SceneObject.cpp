@@ -142,7 +142,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPosition) {
     std::vector<Component*> notified;
     Walk([&](SceneObject& o) {
         for (const auto& c : o.components_)
-            if (c->created_ && !c->IsMarkedForDestruction())
+            if (c->created_ && !c->creationFailed_ && !c->IsMarkedForDestruction())
                 notified.push_back(c.get());
     });
     for (Component* c : notified)
@@ -217,7 +217,7 @@ void SceneObject::SendHook(const std::string& name, const Value& arg) {
         return;
     std::vector<Component*> receivers;
     for (const auto& c : components_)
-        if (c->created_ && c->type_->FindOperation(name))
+        if (c->created_ && !c->creationFailed_ && c->type_->FindOperation(name))
             receivers.push_back(c.get());
     World* world = GetWorld();
     for (Component* c : receivers) {

@@ -3,6 +3,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Json.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
@@ -18,7 +19,43 @@ using nlohmann::json;
 
 namespace {
 constexpr const char* kIgnoreRaycast = "Ignore Raycast";
+
+// {"ignore": [["LayerA", "LayerB"], ...]}, layers named as in `settings`.
+std::array<uint32_t, Settings::kLayerCount> ReadCollisionMatrix(const json& matrix,
+                                                                const Settings& settings) {
+    std::array<uint32_t, Settings::kLayerCount> collides;
+    collides.fill(~0u);
+    const std::string field = "collisionMatrix";
+    const char* path = Settings::kPath;
+    if (!matrix.is_object())
+        throw ContentError(path, "", field, "expected {\"ignore\": [[layer, layer], ...]}");
+    for (const auto& [key, value] : matrix.items())
+        if (key != "ignore")
+            throw ContentError(path, "", field + "." + key, "unknown key (keys: ignore)");
+    const auto ignore = matrix.find("ignore");
+    if (ignore == matrix.end())
+        return collides;
+    if (!ignore->is_array())
+        throw ContentError(path, "", field + ".ignore", "expected a list of layer pairs");
+    for (size_t i = 0; i < ignore->size(); ++i) {
+        const std::string at = field + ".ignore[" + std::to_string(i) + "]";
+        const json& pair = (*ignore)[i];
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+            throw ContentError(path, "", at, "a pair is two layer names");
+        int layers[2];
+        for (int k = 0; k < 2; ++k) {
+            try {
+                layers[k] = settings.IndexOf(pair[k].get<std::string>());
+            } catch (const MissingKeyError&) {
+                throw ContentError(path, "", at, "'" + pair[k].get<std::string>() + "' is no layer");
+            }
+        }
+        collides[layers[0]] &= ~(1u << layers[1]);
+        collides[layers[1]] &= ~(1u << layers[0]);
+    }
+    return collides;
 }
+} // namespace
 
 Settings::Settings() {
     layers_[0] = "Default";
@@ -26,6 +63,7 @@ Settings::Settings() {
     layers_[2] = kIgnoreRaycast;
     layers_[4] = "Water";
     layers_[5] = "UI";
+    collidesWith_.fill(~0u);
 }
 
 int Settings::LayerIndex(const std::string& name) {
@@ -54,16 +92,10 @@ Settings Settings::FromContentDir(const std::filesystem::path& contentDir) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    json document;
-    try {
-        document = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        throw ContentError(kPath, "", "", std::string("invalid JSON: ") + e.what());
-    }
+    const json document = ParseJsonText(text.str(), kPath);
     if (!document.is_object())
         throw ContentError(kPath, "", "", "expected a JSON object at the top of the file");
     for (const auto& [key, value] : document.items())
-        // The physics module reads its own "collisionMatrix" from this file.
         if (key != "layers" && key != "tags" && key != "collisionMatrix")
             throw ContentError(kPath, "", key, "unknown key (keys: layers, tags, collisionMatrix)");
 
@@ -103,6 +135,8 @@ Settings Settings::FromContentDir(const std::filesystem::path& contentDir) {
             settings.tags_.push_back((*it)[i].get<std::string>());
         }
     }
+    if (auto it = document.find("collisionMatrix"); it != document.end())
+        settings.collidesWith_ = ReadCollisionMatrix(*it, settings);
     return settings;
 }
 

@@ -6,10 +6,21 @@
 
 namespace engine {
 
-std::string DemangledTypeName(const std::type_info& type) {
+namespace {
+std::string Demangled(const char* mangled) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(mangled);
+}
+} // namespace
+
+std::string DemangledTypeName(const std::type_info& type) {
+    return Demangled(type.name());
+}
+
+std::string DemangledTypeName(const std::type_index& type) {
+    return Demangled(type.name());
 }
 
 } // namespace engine

@@ -140,15 +140,14 @@ public:
         return info;
     }
 
-    template <class T> static bool Register(const std::string& name) {
-        TypeInfo& info = Of<T>();
-        info.name = name;
-        Add(info);
-        return true;
-    }
+    // False when another type has the name already: the first keeps it, and CheckRegistrations refuses
+    // to start. (Registration runs before main, where nothing can report an error yet.)
+    template <class T> static bool Register(const std::string& name) { return Add(Of<T>(), name); }
+    // Throws EngineError naming every content name that two types were registered under.
+    static void CheckRegistrations();
 
 private:
-    static void Add(TypeInfo& info);
+    static bool Add(TypeInfo& info, const std::string& name);
 
     template <class T> static TypeInfo& Build() {
         auto* info = new TypeInfo(); // lives for the whole process, like the type itself

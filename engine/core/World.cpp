@@ -3,6 +3,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
 
 #include <algorithm>
@@ -47,6 +48,10 @@ World::World(WorldOptions options)
     : clock_(std::move(options.clock)), inputSource_(std::move(options.input)), headless_(options.headless),
       contentDir_(options.contentDir.empty() ? DefaultContentDir() : options.contentDir),
       dataDir_(std::move(options.dataDir)) {
+    // Bad registrations and settings are refused before anything runs, not met by the first load,
+    // collider or layer lookup; this World is not current yet, so a throw here leaves nothing behind.
+    TypeRegistry::CheckRegistrations();
+    Settings::Of(*this);
     previous_ = current;
     current = this;
     if (!clock_)
@@ -187,13 +192,21 @@ void World::CreateComponent(Component& c) {
     if (c.created_)
         return;
     c.created_ = true;
-    Invoke(c, "OnCreate", [&] { c.OnCreate(); });
+    try {
+        c.OnCreate();
+    } catch (...) {
+        c.creationFailed_ = true;
+        c.enabled_ = false;
+        routines_->StopAll(c);
+        LogHandlerException(c, "OnCreate", std::current_exception(), "; the component is disabled");
+        return;
+    }
     RefreshEnabled(c);
 }
 
 void World::RefreshEnabled(Component& c) {
-    const bool should = c.created_ && c.enabled_ && c.owner_->activeInHierarchy_ && !c.destroyHandled_ &&
-                        !c.IsMarkedForDestruction();
+    const bool should = c.created_ && !c.creationFailed_ && c.enabled_ && c.owner_->activeInHierarchy_ &&
+                        !c.destroyHandled_ && !c.IsMarkedForDestruction();
     if (should && !c.enabledState_)
         EnableComponent(c);
     else if (!should && c.enabledState_)
@@ -251,7 +264,7 @@ void World::HandleDestroy(Component& c) {
     if (c.destroyHandled_)
         return;
     c.destroyHandled_ = true;
-    if (c.created_)
+    if (c.created_ && !c.creationFailed_)
         Invoke(c, "OnDestroy", [&] { c.OnDestroy(); });
 }
 
@@ -555,7 +568,8 @@ void World::Quit() {
         store_->Close();
 }
 
-void World::LogHandlerException(const Object& target, const char* handler, std::exception_ptr error) {
+void World::LogHandlerException(const Object& target, const char* handler, std::exception_ptr error,
+                                const std::string& consequence) {
     std::string what = "unknown exception";
     try {
         std::rethrow_exception(error);
@@ -563,7 +577,7 @@ void World::LogHandlerException(const Object& target, const char* handler, std::
         what = e.what();
     } catch (...) {
     }
-    Log::Error("Exception in " + target.TypeName() + "." + handler + ": " + what, &target);
+    Log::Error("Exception in " + target.TypeName() + "." + handler + ": " + what + consequence, &target);
 }
 
 } // namespace engine

@@ -111,7 +111,9 @@ public:
 
     // Runs a handler, logging an escaping exception with the component's type and the handler's name.
     template <class F> void Invoke(Component& c, const char* handler, F&& fn);
-    void LogHandlerException(const Object& target, const char* handler, std::exception_ptr error);
+    // `consequence` completes the line, e.g. "; the component is disabled".
+    void LogHandlerException(const Object& target, const char* handler, std::exception_ptr error,
+                             const std::string& consequence = {});
 
     // Lifecycle plumbing used by SceneObject.
     // Called on every change that can add a component to a frame phase or reorder the hierarchy; the

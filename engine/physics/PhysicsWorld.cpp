@@ -1,6 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include "engine/core/ContentPath.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
@@ -8,9 +7,6 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 // The physics world's jobs live in a file each: this one (the service and its settings),
 // PhysicsMembership.cpp, PhysicsBuild.cpp, PhysicsStep.cpp, PhysicsContacts.cpp and PhysicsQueries.cpp.
@@ -62,53 +58,7 @@ btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() {
 
 void PhysicsWorld::Setup(World& world) {
     world_ = &world;
-    const Settings& settings = Settings::Of(world);
-    const std::filesystem::path file = ContentPath::File(world.ContentDir(), Settings::kPath);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        return;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
-    if (document.is_object())
-        if (auto it = document.find("collisionMatrix"); it != document.end())
-            SetCollisionMatrix(ParseCollisionMatrix(*it, settings));
-}
-
-std::array<uint32_t, 32> PhysicsWorld::ParseCollisionMatrix(const nlohmann::json& matrix,
-                                                            const Settings& settings) {
-    std::array<uint32_t, 32> collides;
-    collides.fill(~0u);
-    const std::string field = "collisionMatrix";
-    if (!matrix.is_object())
-        throw ContentError(Settings::kPath, "", field, "expected {\"ignore\": [[layer, layer], ...]}");
-    for (const auto& [key, value] : matrix.items())
-        if (key != "ignore")
-            throw ContentError(Settings::kPath, "", field + "." + key, "unknown key (keys: ignore)");
-    const auto ignore = matrix.find("ignore");
-    if (ignore == matrix.end())
-        return collides;
-    if (!ignore->is_array())
-        throw ContentError(Settings::kPath, "", field + ".ignore", "expected a list of layer pairs");
-    for (size_t i = 0; i < ignore->size(); ++i) {
-        const std::string at = field + ".ignore[" + std::to_string(i) + "]";
-        const nlohmann::json& pair = (*ignore)[i];
-        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
-            throw ContentError(Settings::kPath, "", at, "a pair is two layer names");
-        int layers[2];
-        for (int k = 0; k < 2; ++k) {
-            try {
-                layers[k] = settings.IndexOf(pair[k].get<std::string>());
-            } catch (const MissingKeyError&) {
-                throw ContentError(Settings::kPath, "", at,
-                                   "'" + pair[k].get<std::string>() + "' is no layer");
-            }
-        }
-        collides[layers[0]] &= ~(1u << layers[1]);
-        collides[layers[1]] &= ~(1u << layers[0]);
-    }
-    return collides;
+    SetCollisionMatrix(Settings::Of(world).CollisionMatrix());
 }
 
 void PhysicsWorld::SetCollisionMatrix(const std::array<uint32_t, 32>& collidesWith) {

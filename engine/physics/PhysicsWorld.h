@@ -11,7 +11,6 @@
 #include <glm/vec3.hpp>
 #include <limits>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <unordered_map>
 #include <vector>
 
@@ -24,7 +23,6 @@ class Joint;
 class RigidBody;
 struct BodyRecord;
 struct ColliderRecord;
-class Settings;
 class World;
 
 // The World's physics service: one Bullet dynamics world, the bodies, colliders and joints enabled in
@@ -56,10 +54,7 @@ public:
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
     LayerMask CollidesWith(int layer) const;
-    // Reads {"ignore": [["LayerA", "LayerB"], ...]} (the "collisionMatrix" entry of the settings file)
-    // into per-layer masks. Unknown layers or a bad shape throw ContentError.
-    static std::array<uint32_t, 32> ParseCollisionMatrix(const nlohmann::json& matrix,
-                                                         const Settings& settings);
+    // Starts as the settings' "collisionMatrix".
     void SetCollisionMatrix(const std::array<uint32_t, 32>& collidesWith);
 
     // Casts see the scene as it is now: bodies, colliders and layers changed since the last step count.

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Errors.h"
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/haptics/SdlHapticsDevice.h"
@@ -220,15 +221,10 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
             world.Service<AudioSystem>().SetDevice(SdlAudioDevice::Open());
             world.Service<HapticsSystem>().SetDevice(std::make_unique<SdlHapticsDevice>());
         }
-        try {
-            if (!options.scene.empty())
-                world.LoadScene(options.scene);
-            if (config.onStart)
-                config.onStart(world, options);
-        } catch (const ContentError& e) {
-            Log::Error(e.what());
-            return 2;
-        }
+        if (!options.scene.empty())
+            world.LoadScene(options.scene);
+        if (config.onStart)
+            config.onStart(world, options);
         bool screenshotFailed = false;
         auto writeScreenshot = [&](const Image& image) {
             std::string why;
@@ -290,6 +286,14 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         if (!options.captureDir.empty() && !captureFailed)
             Log::Info(std::to_string(capturedFrames) + " frames captured to " + options.captureDir.string() + ".");
         return screenshotFailed || captureFailed ? 1 : status;
+    } catch (const ContentError& e) {
+        // The settings are read as the World starts, the first scene as it loads: before the first frame.
+        Log::Error(e.what());
+        return 2;
+    } catch (const StoreUnavailableError& e) {
+        // Playing on would lose the player's progress, or overwrite another instance's.
+        Log::Error(e.what());
+        return 1;
     } catch (const std::exception& e) {
         Log::Error(std::string("fatal: ") + e.what());
         return 1;

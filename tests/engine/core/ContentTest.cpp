@@ -1,5 +1,6 @@
 #include "TempContent.h"
 #include "engine/core/Assets.h"
+#include "engine/core/ContentBuilder.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Event.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,7 @@ VOLLEY_ASSET(ContentPack);
 class ContentArcher : public Component {
 public:
     int NumberOfArrows = 10;
+    float Speed = 1.f;
     Ref<Transform> SpawnPoint;
     Ref<SceneObject> Target;
     Ref<ContentArcher> Ally;
@@ -69,6 +72,7 @@ public:
 
     void Reflect(Fields& f) override {
         f("NumberOfArrows", NumberOfArrows);
+        f("Speed", Speed);
         f("SpawnPoint", SpawnPoint);
         f("Target", Target);
         f("Ally", Ally);
@@ -114,9 +118,12 @@ constexpr const char* kSettings = R"({"layers": {"0": "Default", "2": "Ignore Ra
 
 class ContentTest : public ::testing::Test {
 protected:
-    ContentTest() {
-        Journal().clear();
-        content_.Write("settings", kSettings);
+    ContentTest() { Journal().clear(); }
+
+    // The World reads the settings as it starts, so they are written before it.
+    static std::filesystem::path WithSettings(const TempContent& content) {
+        content.Write("settings", kSettings);
+        return content.Dir();
     }
 
     ContentArcher& ArcherOn(SceneObject* object) {
@@ -127,7 +134,7 @@ protected:
     }
 
     TempContent content_;
-    TestWorld world_{TestWorldOptions{content_.Dir()}};
+    TestWorld world_{TestWorldOptions{WithSettings(content_)}};
 };
 
 TEST_F(ContentTest, SceneBuildsObjectsComponentsAndReferencesBeforeAnyHandlerRuns) {
@@ -293,11 +300,35 @@ TEST_F(ContentTest, PrefabInstancesCloneTheTemplateAndApplyOverrides) {
 struct BadContentCase {
     const char* name;
     std::map<std::string, std::string> files; // "scenes/bad" is loaded
-    const char* file;
-    const char* objectPath;
-    const char* field;
-    const char* fragment;
+    std::string file;
+    std::string objectPath;
+    std::string field;
+    std::string fragment;
 };
+
+void ExpectEachToFailToLoad(std::span<const BadContentCase> cases) {
+    for (const BadContentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempContent content;
+        for (const auto& [path, text] : c.files)
+            content.Write(path, text);
+        content.Write("settings", kSettings);
+        TestWorld world{TestWorldOptions{content.Dir()}};
+        Scene* activeBefore = &world.ActiveScene();
+        const size_t scenesBefore = world.Scenes().size();
+        try {
+            world.LoadScene("scenes/bad");
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.File(), c.file);
+            EXPECT_EQ(e.ObjectPath(), c.objectPath);
+            EXPECT_EQ(e.Field(), c.field);
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(&world.ActiveScene(), activeBefore) << "a bad scene changes nothing";
+        EXPECT_EQ(world.Scenes().size(), scenesBefore);
+    }
+}
 
 TEST(ContentErrors, EachKindOfBadContentIsOneErrorNamingFileObjectAndField) {
     const std::string enemy = R"({"name": "Enemy", "children": [{"name": "Body"}]})";
@@ -500,6 +531,50 @@ TEST(ContentErrors, EachKindOfBadContentIsOneErrorNamingFileObjectAndField) {
          "Root",
          "layer",
          "0 to 31"},
+        {"number beyond a double",
+         {{"scenes/bad", R"({"objects": [{"name": "Root", "position": [1e400, 0, 0]}]})"}},
+         "scenes/bad",
+         "",
+         "",
+         "number overflow parsing '1e400'"},
+        {"number beyond a float",
+         {{"scenes/bad", R"({"objects": [{"name": "Root", "components": [{"type": "ContentArcher",
+                             "Speed": 1e39}]}]})"}},
+         "scenes/bad",
+         "Root",
+         "Speed",
+         "too large"},
+        {"number beyond a float in a vector",
+         {{"scenes/bad", R"({"objects": [{"name": "Root", "children": [{"name": "Arrow",
+                             "position": [0, -1e300, 0]}]}]})"}},
+         "scenes/bad",
+         "Root/Arrow",
+         "position[1]",
+         "too large"},
+        {"number beyond a float in an asset's colour",
+         {{"scenes/bad", R"({"objects": [{"name": "Root", "components": [{"type": "ContentArcher",
+                             "Skin": {"asset": "skins/bad"}}]}]})"},
+          {"skins/bad", R"({"type": "ContentSkin", "Primary": {"r": 1e39}})"}},
+         "skins/bad",
+         "",
+         "Primary.r",
+         "too large"},
+        {"reference to one of two roots of that name",
+         {{"scenes/bad", R"({"objects": [{"name": "Root", "components": [{"type": "ContentArcher",
+                             "Target": {"ref": "Twin"}}]}, {"name": "Twin"}, {"name": "Twin"}]})"}},
+         "scenes/bad",
+         "Root",
+         "Target",
+         "'Twin' is ambiguous"},
+        {"reference through one of two children of that name",
+         {{"scenes/bad", R"({"objects": [{"name": "Root", "components": [{"type": "ContentArcher",
+                             "Target": {"ref": "Root/Hand/Tip"}}],
+                             "children": [{"name": "Hand"}, {"name": "Hand", "children": [{"name": "Tip"}]},
+                                          {"name": "Hand", "children": [{"name": "Tip"}]}]}]})"}},
+         "scenes/bad",
+         "Root",
+         "Target",
+         "'Root/Hand/Tip' is ambiguous"},
         {"path leaving content",
          {{"scenes/bad", R"({"objects": [{"name": "Root", "components": [{"type": "ContentArcher",
                              "Skin": {"asset": "../outside"}}]}]})"}},
@@ -508,27 +583,66 @@ TEST(ContentErrors, EachKindOfBadContentIsOneErrorNamingFileObjectAndField) {
          "Skin",
          "leaves the content directory"},
     };
-    for (const BadContentCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempContent content;
-        for (const auto& [path, text] : c.files)
-            content.Write(path, text);
-        content.Write("settings", kSettings);
-        TestWorld world{TestWorldOptions{content.Dir()}};
-        Scene* activeBefore = &world.ActiveScene();
-        const size_t scenesBefore = world.Scenes().size();
-        try {
-            world.LoadScene("scenes/bad");
-            ADD_FAILURE() << "no error";
-        } catch (const ContentError& e) {
-            EXPECT_EQ(e.File(), c.file);
-            EXPECT_EQ(e.ObjectPath(), c.objectPath);
-            EXPECT_EQ(e.Field(), c.field);
-            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
-        }
-        EXPECT_EQ(&world.ActiveScene(), activeBefore) << "a bad scene changes nothing";
-        EXPECT_EQ(world.Scenes().size(), scenesBefore);
-    }
+    ExpectEachToFailToLoad(cases);
+}
+
+// "A/A/.../A" for `depth` levels, as content nests it through "children".
+std::string NestedObjects(int depth, const std::string& innermost = "") {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += R"({"name": "A", "children": [)";
+    text += innermost;
+    for (int i = 0; i < depth; ++i)
+        text += "]}";
+    return text;
+}
+
+TEST(ContentErrors, NestingDeeperThanTheLimitIsAContentErrorNotAStackOverflow) {
+    constexpr int Limit = ContentBuilder::kMaxObjectDepth;
+    const std::string deepList = std::string(100000, '[') + "1" + std::string(100000, ']');
+    std::string atTheLimit = "A";
+    for (int i = 1; i < Limit; ++i)
+        atTheLimit += "/A";
+    const BadContentCase cases[] = {
+        {"children 18000 deep",
+         {{"scenes/bad", R"({"objects": [)" + NestedObjects(18000) + "]}"}},
+         "scenes/bad",
+         atTheLimit + "/A",
+         "",
+         "nested more than 200 deep through \"children\""},
+        {"a prefab that takes a deep scene past the limit",
+         {{"scenes/bad",
+           R"({"objects": [)" + NestedObjects(Limit - 10, R"({"prefab": "prefabs/deep"})") + "]}"},
+          {"prefabs/deep", NestedObjects(11)}},
+         "scenes/bad",
+         atTheLimit.substr(0, (Limit - 10) * 2 - 1) + "/A",
+         "prefab",
+         "with the objects of the prefab 'prefabs/deep'"},
+        {"a list nested 100000 deep in a field",
+         {{"scenes/bad",
+           R"({"objects": [{"name": "Root", "components": [{"type": "ContentArcher", "Speed": )" + deepList +
+               "}]}]}"}},
+         "scenes/bad",
+         "Root",
+         "Speed",
+         "expected a number, got a list"},
+        {"a list nested 100000 deep in an event argument",
+         {{"scenes/bad", R"({"objects": [{"name": "Root", "components": [{"type": "ContentArcher", "OnFire": [
+                             {"target": {"ref": "Root"}, "call": "AddArrows", "arg": )" +
+                             deepList + "}]}]}]}"}},
+         "scenes/bad",
+         "Root",
+         "OnFire[0].arg",
+         "an argument is a boolean"},
+    };
+    ExpectEachToFailToLoad(cases);
+
+    TempContent content;
+    content.Write("scenes/deep", R"({"objects": [)" + NestedObjects(Limit) + "]}");
+    TestWorld world{TestWorldOptions{content.Dir()}};
+    world.LoadScene("scenes/deep");
+    ASSERT_NE(world.ActiveScene().Roots().front()->Find(atTheLimit.substr(2)), nullptr)
+        << "the limit itself loads";
 }
 
 TEST(ContentPaths, PathsThatWouldLeaveContentAreRefused) {
@@ -702,18 +816,26 @@ TEST(ContentSettings, BadSettingsAreContentErrorsAndNoFileMeansTheBuiltInLayers)
         {R"({"layers": {"2": "Ignore Raycast", "3": 5}})", "layers.3"},
         {R"({"layer": {}})", "layer"},
         {R"({"tags": [1]})", "tags[0]"},
+        {R"({"collisionMatrix": {"ignore": [["Water", "Lava"]]}})", "collisionMatrix.ignore[0]"},
+        {R"({"collisionMatrix": {"ignore": [["Water"]]}})", "collisionMatrix.ignore[0]"},
+        {R"({"collisionMatrix": {"ignore": "Water"}})", "collisionMatrix.ignore"},
+        {R"({"collisionMatrix": {"collide": []}})", "collisionMatrix.collide"},
+        {R"({"collisionMatrix": []})", "collisionMatrix"},
+        {R"({"layers": {"2": "Ignore Raycast", "3": "Deep"}, "tags": [1e400]})", ""},
     };
     for (const auto& [text, field] : bad) {
         SCOPED_TRACE(text);
         TempContent content;
         content.Write("settings", text);
+        // The World reads the whole file as it starts, before anything asks for a layer or a collider.
         try {
-            Settings::FromContentDir(content.Dir());
+            TestWorld world{TestWorldOptions{content.Dir()}};
             ADD_FAILURE() << "no error";
         } catch (const ContentError& e) {
             EXPECT_EQ(e.File(), "settings");
             EXPECT_EQ(e.Field(), field);
         }
+        EXPECT_EQ(World::CurrentOrNull(), nullptr) << "a World that failed to start stays current";
     }
     TempContent empty;
     const Settings defaults = Settings::FromContentDir(empty.Dir());

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -372,6 +373,131 @@ TEST_F(KeyValueStoreTest, HealthyFilesAreNotMovedAside) {
     Statement payload = store.GetDatabase().Prepare("SELECT payload FROM outbox");
     ASSERT_TRUE(payload.Step());
     EXPECT_EQ(payload.ColumnText(0), "kept");
+}
+
+// Runs `open` in a child process without root's right to write anything, so permissions bind as they
+// do for a player. Returns the child's exit code.
+int RunUnprivileged(const std::function<int()>& open) {
+    const pid_t pid = fork();
+    if (pid == -1)
+        return -1;
+    if (pid == 0) {
+        int code = 100;
+        try {
+            constexpr uid_t Nobody = 65534;
+            if (geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
+                _exit(101);
+            code = open();
+        } catch (...) {
+            code = 102;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(KeyValueStoreTest, HealthyFileThatCannotBeWrittenIsAnErrorAndStaysInPlace) {
+    struct Case {
+        const char* name;
+        std::function<void()> block;
+        std::function<void()> unblock;
+    };
+    const fs::path wal = WithSuffix(File(), "-wal");
+    const auto perms = [](const fs::path& path, fs::perms p) { fs::permissions(path, p); };
+    const std::vector<Case> cases{
+        {"the -wal is a directory", [&] { fs::create_directory(wal); }, [&] { fs::remove(wal); }},
+        {"read-only file",
+         [&] {
+             perms(dir_, fs::perms::all);
+             perms(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         [&] { perms(dir_, fs::perms::owner_all); }},
+        {"read-only directory",
+         [&] {
+             perms(File(), fs::perms::all);
+             perms(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+         },
+         [&] { perms(dir_, fs::perms::owner_all); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        {
+            KeyValueStore store(File());
+            store.SetInt("Level", 7);
+        }
+        const std::string healthy = ReadBytes(File());
+        c.block();
+        // 0: refused as unwritable, naming the file; 1: refused for another reason; 2: it opened.
+        const int outcome = RunUnprivileged([&] {
+            try {
+                KeyValueStore store(File());
+                return 2;
+            } catch (const StoreUnavailableError& e) {
+                const bool clear = e.GetReason() == StoreUnavailableError::Reason::CannotWrite &&
+                                   std::string(e.what()).find(Quoted(File())) != std::string::npos;
+                return clear ? 0 : 1;
+            }
+        });
+        c.unblock();
+        EXPECT_EQ(outcome, 0);
+        EXPECT_FALSE(fs::exists(WithSuffix(File(), ".corrupt-1"))) << "a healthy file was moved aside";
+        EXPECT_TRUE(ReadBytes(File()) == healthy);
+        KeyValueStore store(File());
+        EXPECT_EQ(store.GetInt("Level"), 7);
+    }
+}
+
+TEST_F(KeyValueStoreTest, StoreInUseElsewhereIsRefusedAtOnceAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<void>()> hold;
+    };
+    const std::vector<Case> cases{
+        {"another store",
+         [&] {
+             auto holder = std::make_shared<KeyValueStore>(File());
+             holder->SetInt("held", 1);
+             holder->Save();
+             return std::shared_ptr<void>(holder);
+         }},
+        {"a write transaction of another connection",
+         [&] {
+             auto holder = std::make_shared<Database>(File());
+             holder->Execute("CREATE TABLE IF NOT EXISTS other (x)");
+             holder->EnsureTransaction();
+             holder->Execute("INSERT INTO other VALUES (1)");
+             return std::shared_ptr<void>(holder);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        {
+            KeyValueStore store(File());
+            store.SetInt("Level", 4);
+        }
+        LogCapture log;
+        std::shared_ptr<void> holder = c.hold();
+        try {
+            KeyValueStore second(File());
+            FAIL() << "a second store opened a file in use";
+        } catch (const StoreUnavailableError& e) {
+            EXPECT_EQ(e.GetReason(), StoreUnavailableError::Reason::InUse);
+            EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+        EXPECT_FALSE(fs::exists(WithSuffix(File(), ".corrupt-1")));
+        holder.reset();
+        KeyValueStore store(File());
+        EXPECT_EQ(store.GetInt("Level"), 4);
+    }
 }
 
 TEST_F(KeyValueStoreTest, OtherTablesShareTheFileAndTheFrameTransaction) {

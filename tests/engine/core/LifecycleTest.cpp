@@ -20,8 +20,13 @@ public:
     std::function<void(Recorder&)> onUpdate;
     std::function<void(Recorder&)> onEnable;
     std::function<void(Recorder&)> onDisable;
+    static inline std::function<void(Recorder&)> onCreate;
 
-    void OnCreate() override { Note("OnCreate"); }
+    void OnCreate() override {
+        Note("OnCreate");
+        if (auto action = onCreate)
+            action(*this);
+    }
     void OnEnable() override {
         Note("OnEnable");
         if (auto action = onEnable) // a copy: the action may clear itself
@@ -270,6 +275,39 @@ TEST_F(Lifecycle, HandlerExceptionIsLoggedWithTypeAndHandlerAndTheFrameGoesOn) {
     EXPECT_TRUE(capture.Contains("OnUpdate: boom"));
     EXPECT_TRUE(capture.Contains("Recorder"));
     EXPECT_NE(std::find(log.begin(), log.end(), "B.OnUpdate"), log.end());
+}
+
+TEST_F(Lifecycle, ComponentWhoseCreationThrewIsDisabledAndReceivesNoLaterHandler) {
+    LogCapture capture;
+    SceneObject& parent = world.CreateObject("Parent");
+    SceneObject& a = world.CreateObject("A");
+    Recorder::onCreate = [](Recorder& r) {
+        if (r.Owner().Name() == "A")
+            throw std::runtime_error("half made");
+    };
+    Recorder& broken = a.AddComponent<Recorder>();
+    world.Add<Recorder>("B");
+    Recorder::onCreate = nullptr;
+    EXPECT_EQ(Take(), (Journal{"A.OnCreate", "B.OnCreate", "B.OnEnable"}));
+    ASSERT_EQ(capture.Count(LogLevel::Error), 1u);
+    const LogEntry& line = capture.Entries().front();
+    EXPECT_NE(line.message.find("Recorder.OnCreate: half made"), std::string::npos) << line.message;
+    EXPECT_NE(line.context.find("'A'"), std::string::npos) << line.context;
+    EXPECT_FALSE(broken.Enabled());
+    EXPECT_TRUE(broken.CreationFailed());
+
+    world.Step(2);
+    broken.SetEnabled(true);
+    a.SetActive(false);
+    a.SetActive(true);
+    a.SetParent(&parent);
+    world.Step(1);
+    world.Destroy(&broken);
+    world.Step(1);
+    world.Quit();
+    for (const std::string& entry : Take())
+        EXPECT_FALSE(entry.starts_with("A.")) << entry;
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
 }
 
 } // namespace

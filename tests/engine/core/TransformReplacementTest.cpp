@@ -51,7 +51,6 @@ TEST(TransformReplacementTest, AKindOfTransformTakesThePlainOnesPlaceKeepingTheP
 
 TEST(TransformReplacementTest, ContentNamesTheKindOfTransformAsAComponent) {
     volleytest::TempContent content;
-    content.Write("settings", R"({"layers": {"0": "Default"}})");
     content.Write("scenes/s", R"({"name": "S", "objects": [{"name": "A", "position": [4, 5, 6],
         "components": [{"type": "TaggedTransform", "mark": 3}]}]})");
     TestWorld world(TestWorldOptions{content.Dir()});

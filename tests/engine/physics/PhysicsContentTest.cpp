@@ -1,13 +1,10 @@
 #include "PhysicsFixture.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Instantiate.h"
-#include "engine/core/Settings.h"
 #include "engine/core/TempContent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/MeshCollider.h"
-
-#include <nlohmann/json.hpp>
 
 namespace physicstest {
 namespace {
@@ -56,32 +53,16 @@ TEST(PhysicsContentTest, ComponentsLoadFromContentAndCloneWithTheirFields) {
     EXPECT_TRUE(copiedJoint->IsActive());
 }
 
-TEST(PhysicsContentTest, CollisionMatrixReadsIgnoredLayerPairsAndNamesBadOnes) {
-    const Settings settings; // the built-in layers: Default, TransparentFX, Ignore Raycast, Water, UI
-    const auto matrix = PhysicsWorld::ParseCollisionMatrix(
-        nlohmann::json::parse(R"({"ignore": [["Water", "UI"], ["Default", "Default"]]})"), settings);
-    EXPECT_EQ(matrix[4] & (1u << 5), 0u);
-    EXPECT_EQ(matrix[5] & (1u << 4), 0u);
-    EXPECT_EQ(matrix[0] & 1u, 0u);
-    EXPECT_NE(matrix[0] & (1u << 4), 0u);
-
-    const char* bad[] = {R"({"ignore": [["Water", "Lava"]]})", R"({"ignore": [["Water"]]})",
-                         R"({"ignore": "Water"})", R"({"collide": []})", R"([])"};
-    for (const char* text : bad) {
-        SCOPED_TRACE(text);
-        try {
-            PhysicsWorld::ParseCollisionMatrix(nlohmann::json::parse(text), settings);
-            ADD_FAILURE() << "accepted";
-        } catch (const ContentError& e) {
-            EXPECT_EQ(e.File(), "settings");
-            EXPECT_EQ(e.Field().rfind("collisionMatrix", 0), 0u) << e.Field();
-        }
-    }
-
-    TestWorld world;
+TEST(PhysicsContentTest, CollisionMatrixOfTheSettingsFileIgnoresItsLayerPairs) {
+    volleytest::TempContent content;
+    content.Write("settings",
+                  R"({"collisionMatrix": {"ignore": [["Water", "UI"], ["Default", "Default"]]}})");
+    TestWorld world{TestWorldOptions{content.Dir()}};
     PhysicsWorld& physics = PhysicsWorld::Of(world);
-    physics.SetCollisionMatrix(matrix);
+    EXPECT_TRUE(physics.GetIgnoreLayerCollision(4, 5));
     EXPECT_TRUE(physics.GetIgnoreLayerCollision(5, 4));
+    EXPECT_TRUE(physics.GetIgnoreLayerCollision(0, 0));
+    EXPECT_FALSE(physics.GetIgnoreLayerCollision(0, 4));
     EXPECT_FALSE(physics.GetIgnoreLayerCollision(5, 5));
 }
 

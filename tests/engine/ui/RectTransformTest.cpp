@@ -190,7 +190,6 @@ TEST_F(RectTransformTest, ReplacesThePlainTransformKeepingThePoseFromCodeContent
 
 TEST(RectTransformContentTest, ContentNamesARectTransformInPlaceOfTheTransform) {
     volleytest::TempContent content;
-    content.Write("settings", R"({"layers": {"0": "Default"}})");
     content.Write("scenes/ui",
                   R"({"name": "Ui", "objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
         "children": [{"name": "Panel", "position": [0, 0, 5], "components": [
