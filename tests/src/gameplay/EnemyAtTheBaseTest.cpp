@@ -59,4 +59,45 @@ TEST_F(EnemyAtTheBaseTest, ASimpleEnemyReachingThePlayerTakesOneHealthAndDiesFor
     EXPECT_TRUE(particles->ActiveInHierarchy());
 }
 
+TEST_F(EnemyAtTheBaseTest, TwoEnemiesReachingTheLastHealthPointInOneStepLoseTheLevelOnce) {
+    FinishHealthBehaviour& health = Health(nullptr);
+    for (int i = 0; i < 49; ++i)
+        health.RemoveHealth();
+    TraceEvents();
+    const size_t reports = Reports().size();
+    SceneObject& left = Spawn("prefabs/enemies/ragdoll", {-2.f, 1.f, 5.f}, level_);
+    SceneObject& right = Spawn("prefabs/enemies/ragdoll", {2.f, 1.f, 5.f}, level_);
+    StepSeconds(3.f);
+    // Both stopped on the step they reached the trigger, since the level was lost on it.
+    ASSERT_LT(left.GetTransform().Position().z, 1.f);
+    EXPECT_EQ(left.GetTransform().Position().z, right.GetTransform().Position().z);
+    EXPECT_EQ(health.Health(), -1);
+    EXPECT_EQ(Label(), "-1");
+    EXPECT_EQ(level->LevelState(), volley::LevelStateType::Lost);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Lose:Lost:L1:r" + std::to_string(reports + 1)}))
+        << "the second lose request was ignored";
+    EXPECT_EQ(Reports().size(), reports + 1);
+}
+
+TEST_F(EnemyAtTheBaseTest, EachHitShowsTheHealthLeftBelowZeroTooAndOnlyTheFirstAtZeroLoses) {
+    FinishHealthBehaviour& health = Health(nullptr);
+    for (int i = 0; i < 48; ++i)
+        health.RemoveHealth();
+    ASSERT_EQ(Label(), "2");
+    TraceEvents();
+    const struct {
+        const char* label;
+        volley::LevelStateType state;
+    } hits[] = {{"1", volley::LevelStateType::Playing},
+                {"0", volley::LevelStateType::Lost},
+                {"-1", volley::LevelStateType::Lost},
+                {"-2", volley::LevelStateType::Lost}};
+    for (const auto& hit : hits) {
+        health.RemoveHealth();
+        EXPECT_EQ(Label(), hit.label);
+        EXPECT_EQ(level->LevelState(), hit.state) << hit.label;
+    }
+    EXPECT_EQ(trace.size(), 1u) << "one Lose";
+}
+
 } // namespace

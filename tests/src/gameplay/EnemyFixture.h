@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Assets.h"
+#include "engine/core/ContentBuilder.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -12,8 +13,9 @@
 #include "tests/src/support/GameCoreFixture.h"
 
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <glm/vec3.hpp>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -38,12 +40,19 @@ public:
             level->StartLevel();
     }
 
-    engine::SceneObject& Spawn(const std::string& prefab, glm::vec3 position, engine::SceneObject* parent = nullptr) {
+    engine::SceneObject& Spawn(const std::string& prefab, glm::vec3 position,
+                               engine::SceneObject* parent = nullptr) {
         const engine::SceneObject* original = engine::Assets::LoadPrefab(prefab);
         EXPECT_NE(original, nullptr) << prefab;
         engine::SceneObject& clone = engine::Instantiate(*original, parent);
         clone.GetTransform().SetPosition(position);
         return clone;
+    }
+
+    // One object written in the prefab format, built and placed in the scene like a loaded prefab.
+    engine::SceneObject& Place(const std::string& json, engine::SceneObject* parent = nullptr) {
+        engine::ContentBuilder builder(world, "test object");
+        return world.Attach(builder.BuildPrefab(nlohmann::json::parse(json)), parent);
     }
 
     engine::SceneObject& PlayerBody(glm::vec3 position) {
@@ -56,7 +65,8 @@ public:
     size_t Haptics(engine::HapticTypes type) {
         const auto& records =
             world.Service<engine::HapticsSystem>().DeviceAs<engine::NullHapticsDevice>()->Records();
-        return std::count_if(records.begin(), records.end(), [&](const auto& r) { return r.request.type == type; });
+        return std::count_if(records.begin(), records.end(),
+                             [&](const auto& r) { return r.request.type == type; });
     }
 
     // Thrown rocks in the scene (the template is in none).
