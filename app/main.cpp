@@ -2,18 +2,21 @@
 #include "engine/platform/Application.h"
 #include "src/analytics/AnalyticsOutbox.h"
 
-#include <algorithm>
+#include <CLI/CLI.hpp>
 #include <iostream>
 
 int main(int argc, char** argv) {
+    bool printAnalytics = false;
+
     engine::ApplicationConfig config;
     config.name = "volley";
     config.summary = "Volley: a touch arcade archery game.";
     config.defaultScene = "scenes/game";
-    config.extraFlags = {"--analytics"};
-    config.extraUsage = {"--analytics        print the analytics outbox as JSON lines and exit"};
-    config.onStart = [](engine::World& world, const engine::ApplicationOptions& options) {
-        if (std::find(options.extra.begin(), options.extra.end(), "--analytics") != options.extra.end()) {
+    config.addOptions = [&](CLI::App& cli) {
+        cli.add_flag("--analytics", printAnalytics, "print the analytics outbox as JSON lines and exit");
+    };
+    config.onStart = [&](engine::World& world, const engine::ApplicationOptions&) {
+        if (printAnalytics) {
             volley::AnalyticsOutbox(world.Store().GetDatabase()).WriteJsonLines(std::cout);
             std::cout.flush();
             world.RequestQuit();

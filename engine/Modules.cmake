@@ -17,4 +17,4 @@ volley_engine_module(camera DEPENDS core render tween)
 volley_engine_module(devtools DEPENDS core render audio LIBRARIES PkgConfig::IMGUI)
 
 set(VOLLEY_PLATFORM_DEPENDS physics render tween animation ui audio haptics camera devtools)
-set(VOLLEY_PLATFORM_LIBRARIES SDL2::SDL2)
+set(VOLLEY_PLATFORM_LIBRARIES SDL2::SDL2 CLI11::CLI11)
