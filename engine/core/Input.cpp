@@ -3,6 +3,13 @@
 namespace engine {
 
 void ScriptedInput::Poll(InputState& state) {
+    if (window_) {
+        InputState fromWindow;
+        window_->Poll(fromWindow);
+        next_.dpi = fromWindow.dpi;
+        next_.screenSize = fromWindow.screenSize;
+        next_.keysHeld = fromWindow.keysHeld;
+    }
     state = next_;
     for (int b = 0; b < 3; ++b) {
         state.mouseButtonsDown[b] = next_.mouseButtons[b] && !previousButtons_[b];

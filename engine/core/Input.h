@@ -3,7 +3,7 @@
 #include <glm/vec2.hpp>
 
 #include <bitset>
-
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -47,8 +47,13 @@ public:
 };
 
 // Input that tests and the bot set directly; the previous frame's buttons give the down/up edges.
+// Over a window's own source, the window still reports its size, dots per inch, keys and quit
+// requests, while the pointer (mouse and touches) is the script's: a bot plays in a real window.
 class ScriptedInput final : public InputSource {
 public:
+    ScriptedInput() = default;
+    explicit ScriptedInput(std::unique_ptr<InputSource> window) : window_(std::move(window)) {}
+
     void Poll(InputState& state) override;
 
     void SetMousePosition(glm::vec2 position) { next_.mousePosition = position; }
@@ -62,6 +67,7 @@ public:
     }
 
 private:
+    std::unique_ptr<InputSource> window_;
     InputState next_;
     bool previousButtons_[3] = {false, false, false};
     std::bitset<InputState::kKeyCount> previousKeys_;

@@ -139,7 +139,11 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         worldOptions.headless = options.headless;
         worldOptions.dataDir = options.dataDir;
         if (!options.headless) {
-            worldOptions.input = std::make_unique<SdlInput>(*window);
+            auto windowInput = std::make_unique<SdlInput>(*window);
+            if (config.scriptsPointer && config.scriptsPointer(options))
+                worldOptions.input = std::make_unique<ScriptedInput>(std::move(windowInput));
+            else
+                worldOptions.input = std::move(windowInput);
         } else if (window) {
             auto scripted = std::make_unique<ScriptedInput>();
             scripted->SetScreenSize(glm::vec2(window->DrawableSize()));
@@ -204,8 +208,9 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         }
         if (!options.screenshot.empty() && !screenshotFailed)
             Log::Info("Screenshot written to " + options.screenshot.string() + ".");
+        const int status = config.exitStatus ? config.exitStatus(world) : 0;
         world.Quit();
-        return screenshotFailed ? 1 : 0;
+        return screenshotFailed ? 1 : status;
     } catch (const std::exception& e) {
         Log::Error(std::string("fatal: ") + e.what());
         return 1;

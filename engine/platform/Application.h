@@ -33,10 +33,16 @@ struct ApplicationConfig {
     // Bind them to variables the program owns: the parser writes them before onStart runs. It may be
     // called more than once (once for --help's text, once for the parse).
     std::function<void(CLI::App&)> addOptions;
+    // True when the game drives the pointer itself (a bot playing in a window): the window's pointer
+    // is then ignored, while its size, keys and quit requests still arrive.
+    std::function<bool(const ApplicationOptions&)> scriptsPointer;
     // Called once the first scene is loaded, before the first frame.
     std::function<void(World&, const ApplicationOptions&)> onStart;
     // Called after each frame; return false to quit.
     std::function<bool(World&)> afterFrame;
+    // Called after the last frame, before the World quits: a non-zero result is the exit status
+    // (a bot whose run failed).
+    std::function<int(World&)> exitStatus;
 };
 
 class Application {
