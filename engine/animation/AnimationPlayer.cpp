@@ -4,6 +4,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/ServiceMembership.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -22,11 +23,11 @@ void AnimationPlayer::Reflect(Fields& f) {
 }
 
 void AnimationPlayer::OnEnable() {
-    AnimationPlayerSystem::Join(*this);
+    JoinService<AnimationPlayerSystem>(*this);
 }
 
 void AnimationPlayer::OnDisable() {
-    AnimationPlayerSystem::Leave(*this);
+    LeaveService<AnimationPlayerSystem>(*this);
 }
 
 const AnimationClip& AnimationPlayer::ClipAt(int index) const {

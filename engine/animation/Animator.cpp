@@ -4,6 +4,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/ServiceMembership.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -31,11 +32,11 @@ void Animator::Reflect(Fields& f) {
 }
 
 void Animator::OnEnable() {
-    AnimatorSystem::Join(*this);
+    JoinService<AnimatorSystem>(*this);
 }
 
 void Animator::OnDisable() {
-    AnimatorSystem::Leave(*this);
+    LeaveService<AnimatorSystem>(*this);
 }
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {

@@ -23,17 +23,6 @@ public:
     }
     size_t Count() const { return components_.size(); }
 
-    // What a component does from OnEnable and OnDisable: join or leave the current World's system.
-    static void Join(T& component) {
-        if (World* world = World::CurrentOrNull())
-            world->Service<AdvanceSystem>().Register(component);
-    }
-    static void Leave(T& component) {
-        if (World* world = World::CurrentOrNull())
-            if (AdvanceSystem* system = world->FindService<AdvanceSystem>())
-                system->Unregister(component);
-    }
-
     void OnAdvance(World& world, float deltaTime, float unscaledDeltaTime) override {
         // Animation events may enable, disable or destroy components during the walk.
         const std::vector<Ref<T>> snapshot = components_;

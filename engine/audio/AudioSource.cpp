@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/ServiceMembership.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -148,7 +149,7 @@ void AudioSource::Advance(double now) {
 }
 
 void AudioSource::OnEnable() {
-    System().Register(*this);
+    JoinService<AudioSystem>(*this);
     pushedVolume_ = volume_;
     pushedMute_ = mute_;
     pushedLoop_ = loop_;
@@ -158,8 +159,7 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() {
     Stop();
-    if (AudioSystem* system = World::Current().FindService<AudioSystem>())
-        system->Unregister(*this);
+    LeaveService<AudioSystem>(*this);
 }
 
 void AudioSource::Reflect(Fields& f) {

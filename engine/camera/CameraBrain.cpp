@@ -3,6 +3,7 @@
 #include "engine/camera/CameraRigSystem.h"
 #include "engine/camera/CameraView.h"
 #include "engine/core/Fields.h"
+#include "engine/core/ServiceMembership.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -52,8 +53,8 @@ void CameraBrain::Drive(const std::vector<CameraView*>& views, float deltaTime, 
         if (blendElapsed_ >= blendDuration_)
             blending_ = false;
         else
-            shown = CameraPose::Blend(blendFrom_, shown,
-                                      EaseValue(BlendCurve, blendElapsed_ / blendDuration_));
+            shown =
+                CameraPose::Blend(blendFrom_, shown, EaseValue(BlendCurve, blendElapsed_ / blendDuration_));
     }
     Apply(shown);
 }
@@ -82,14 +83,11 @@ void CameraBrain::OnEnable() {
     blending_ = false;
     hasShown_ = false;
     droveLastFrame_ = false;
-    if (World* world = World::CurrentOrNull())
-        world->Service<CameraRigSystem>().AddBrain(*this);
+    JoinService<CameraRigSystem>(*this);
 }
 
 void CameraBrain::OnDisable() {
-    if (World* world = World::CurrentOrNull())
-        if (CameraRigSystem* rig = world->FindService<CameraRigSystem>())
-            rig->RemoveBrain(*this);
+    LeaveService<CameraRigSystem>(*this);
 }
 
 void CameraBrain::Reflect(Fields& f) {

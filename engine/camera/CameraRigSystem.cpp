@@ -33,24 +33,24 @@ template <class T> std::vector<T*> Live(const std::vector<Ref<T>>& list) {
 
 } // namespace
 
-void CameraRigSystem::AddView(CameraView& view) {
+void CameraRigSystem::Register(CameraView& view) {
     view.activationOrder_ = ++activations_;
     AddOnce(views_, view);
 }
 
-void CameraRigSystem::RemoveView(CameraView& view) {
+void CameraRigSystem::Unregister(CameraView& view) {
     RemoveWithGone(views_, view);
 }
-void CameraRigSystem::AddBrain(CameraBrain& brain) {
+void CameraRigSystem::Register(CameraBrain& brain) {
     AddOnce(brains_, brain);
 }
-void CameraRigSystem::RemoveBrain(CameraBrain& brain) {
+void CameraRigSystem::Unregister(CameraBrain& brain) {
     RemoveWithGone(brains_, brain);
 }
-void CameraRigSystem::AddListener(ImpulseListener& listener) {
+void CameraRigSystem::Register(ImpulseListener& listener) {
     AddOnce(listeners_, listener);
 }
-void CameraRigSystem::RemoveListener(ImpulseListener& listener) {
+void CameraRigSystem::Unregister(ImpulseListener& listener) {
     RemoveWithGone(listeners_, listener);
 }
 

@@ -23,12 +23,12 @@ struct TimeState;
 // Views, brains and listeners join while enabled; reached as world.Service<CameraRigSystem>().
 class CameraRigSystem final : public WorldSystem {
 public:
-    void AddView(CameraView& view);
-    void RemoveView(CameraView& view);
-    void AddBrain(CameraBrain& brain);
-    void RemoveBrain(CameraBrain& brain);
-    void AddListener(ImpulseListener& listener);
-    void RemoveListener(ImpulseListener& listener);
+    void Register(CameraView& view);
+    void Unregister(CameraView& view);
+    void Register(CameraBrain& brain);
+    void Unregister(CameraBrain& brain);
+    void Register(ImpulseListener& listener);
+    void Unregister(ImpulseListener& listener);
 
     // Enabled views, in the order they were enabled.
     std::vector<CameraView*> Views() const;

@@ -2,6 +2,7 @@
 
 #include "engine/camera/CameraRigSystem.h"
 #include "engine/core/Fields.h"
+#include "engine/core/ServiceMembership.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
@@ -84,14 +85,11 @@ void CameraView::UpdatePose(float deltaTime) {
 
 void CameraView::OnEnable() {
     snap_ = true;
-    if (World* world = World::CurrentOrNull())
-        world->Service<CameraRigSystem>().AddView(*this);
+    JoinService<CameraRigSystem>(*this);
 }
 
 void CameraView::OnDisable() {
-    if (World* world = World::CurrentOrNull())
-        if (CameraRigSystem* rig = world->FindService<CameraRigSystem>())
-            rig->RemoveView(*this);
+    LeaveService<CameraRigSystem>(*this);
 }
 
 void CameraView::Reflect(Fields& f) {

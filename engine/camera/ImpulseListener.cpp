@@ -2,6 +2,7 @@
 
 #include "engine/camera/CameraRigSystem.h"
 #include "engine/core/Fields.h"
+#include "engine/core/ServiceMembership.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
@@ -39,15 +40,12 @@ void ImpulseListener::Apply(const ShakeSample& shake) {
 }
 
 void ImpulseListener::OnEnable() {
-    if (World* world = World::CurrentOrNull())
-        world->Service<CameraRigSystem>().AddListener(*this);
+    JoinService<CameraRigSystem>(*this);
 }
 
 void ImpulseListener::OnDisable() {
     Restore();
-    if (World* world = World::CurrentOrNull())
-        if (CameraRigSystem* rig = world->FindService<CameraRigSystem>())
-            rig->RemoveListener(*this);
+    LeaveService<CameraRigSystem>(*this);
 }
 
 void ImpulseListener::Reflect(Fields& f) {

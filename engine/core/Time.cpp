@@ -10,6 +10,8 @@ TimeState& State() { return World::Current().GetTime(); }
 } // namespace
 
 float Time::time() { return static_cast<float>(State().time); }
+double Time::timeAsDouble() { return State().time; }
+float Time::timeSince(double then) { return static_cast<float>(State().time - then); }
 float Time::unscaledTime() { return static_cast<float>(State().unscaledTime); }
 float Time::realtimeSinceStartup() { return static_cast<float>(State().realtime); }
 float Time::deltaTime() {

@@ -24,6 +24,12 @@ struct TimeState {
 class Time {
 public:
     static float time();
+    // `time` at full precision. Within minutes the float loses part of a frame, so an interval taken
+    // from two float readings misses a boundary it lands on exactly; take intervals from these.
+    static double timeAsDouble();
+    // The scaled seconds from `then` (a `timeAsDouble` reading) to now, as the float a setting in
+    // seconds is compared with.
+    static float timeSince(double then);
     static float unscaledTime();
     static float realtimeSinceStartup();
     // Inside the physics phase this reads fixedDeltaTime.

@@ -72,7 +72,7 @@ DevToolsSystem::~DevToolsSystem() {
         ImGui::DestroyContext(context_);
 }
 
-void DevToolsSystem::Add(DevToolsWindow& window) {
+void DevToolsSystem::Register(DevToolsWindow& window) {
     for (const Ref<DevToolsWindow>& w : windows_)
         if (w.Get() == &window)
             return;
@@ -86,7 +86,7 @@ void DevToolsSystem::Add(DevToolsWindow& window) {
     windowsChanged_ = true;
 }
 
-void DevToolsSystem::Remove(DevToolsWindow& window) {
+void DevToolsSystem::Unregister(DevToolsWindow& window) {
     std::erase_if(windows_, [&](const Ref<DevToolsWindow>& w) { return !w || w.Get() == &window; });
     windowsChanged_ = true;
 }

@@ -29,8 +29,8 @@ public:
     DevToolsSystem& operator=(const DevToolsSystem&) = delete;
 
     // Shown windows build in the order they were added.
-    void Add(DevToolsWindow& window);
-    void Remove(DevToolsWindow& window);
+    void Register(DevToolsWindow& window);
+    void Unregister(DevToolsWindow& window);
     size_t ShownWindows() const;
 
     bool HasContext() const { return context_ != nullptr; }

@@ -1,15 +1,15 @@
 #include "engine/render/Camera.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/ServiceMembership.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace engine {
 
@@ -37,7 +37,8 @@ Camera* Camera::main() {
         if (firstTagged || !o.ActiveInHierarchy())
             return false;
         for (const auto& c : o.Components())
-            if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->IsActiveAndEnabled() && !camera->IsMarkedForDestruction()) {
+            if (auto* camera = dynamic_cast<Camera*>(c.get());
+                camera && camera->IsActiveAndEnabled() && !camera->IsMarkedForDestruction()) {
                 if (!first)
                     first = camera;
                 if (o.CompareTag(kMainCameraTag)) {
@@ -86,7 +87,8 @@ glm::mat4 Camera::ProjectionMatrix() const {
         const float h = OrthographicSize, w = OrthographicSize * Aspect();
         return glm::orthoLH_NO(-w, w, -h, h, nearPlane, farPlane);
     }
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(FieldOfView, 1e-3f, 179.f)), Aspect(), nearPlane, farPlane);
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(FieldOfView, 1e-3f, 179.f)), Aspect(), nearPlane,
+                                 farPlane);
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
@@ -140,11 +142,12 @@ Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
     return {origin, glm::normalize(direction)};
 }
 
-void Camera::OnEnable() { World::Current().Service<RenderSystem>().Register(static_cast<Component&>(*this)); }
+void Camera::OnEnable() {
+    JoinService<RenderSystem>(static_cast<Component&>(*this));
+}
 
 void Camera::OnDisable() {
-    if (RenderSystem* system = World::Current().FindService<RenderSystem>())
-        system->Unregister(static_cast<Component&>(*this));
+    LeaveService<RenderSystem>(static_cast<Component&>(*this));
 }
 
 void Camera::Reflect(Fields& f) {

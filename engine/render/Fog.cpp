@@ -1,6 +1,7 @@
 #include "engine/render/Fog.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/ServiceMembership.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
@@ -11,11 +12,12 @@ Fog* Fog::main() {
     return world ? world->FindFirst<Fog>() : nullptr;
 }
 
-void Fog::OnEnable() { World::Current().Service<RenderSystem>().Register(static_cast<Component&>(*this)); }
+void Fog::OnEnable() {
+    JoinService<RenderSystem>(static_cast<Component&>(*this));
+}
 
 void Fog::OnDisable() {
-    if (RenderSystem* system = World::Current().FindService<RenderSystem>())
-        system->Unregister(static_cast<Component&>(*this));
+    LeaveService<RenderSystem>(static_cast<Component&>(*this));
 }
 
 void Fog::Reflect(Fields& f) {

@@ -209,7 +209,6 @@ std::string GlRenderDevice::Describe() const {
 }
 
 void GlRenderDevice::BeginFrame(glm::ivec2 drawableSize) {
-    RenderDevice::BeginFrame(drawableSize);
     ++frame_;
     size_ = drawableSize;
     glViewport(0, 0, size_.x, size_.y);
@@ -221,7 +220,6 @@ void GlRenderDevice::BeginFrame(glm::ivec2 drawableSize) {
 }
 
 void GlRenderDevice::SetView(const ViewUniforms& view) {
-    RenderDevice::SetView(view);
     view_ = view;
 }
 
@@ -312,7 +310,6 @@ void GlRenderDevice::DrawMeshInstances(const Mesh& mesh, ShaderKind shader, bool
                                        std::span<const MeshInstance> instances) {
     if (instances.empty())
         return;
-    RenderDevice::DrawMeshInstances(mesh, shader, transparent, instances);
     GpuMesh& gpu = Upload(mesh);
     if (gpu.vertexCount == 0)
         return;
@@ -349,7 +346,6 @@ void GlRenderDevice::UploadDynamic(std::span<const DynamicVertex> vertices) {
 void GlRenderDevice::DrawTriangles(std::span<const DynamicVertex> vertices, BlendMode blend) {
     if (vertices.empty())
         return;
-    RenderDevice::DrawTriangles(vertices, blend);
     ApplyView(*dynamicProgram_);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -367,7 +363,6 @@ void GlRenderDevice::DrawTriangles(std::span<const DynamicVertex> vertices, Blen
 void GlRenderDevice::DrawLines(std::span<const DynamicVertex> vertices) {
     if (vertices.empty())
         return;
-    RenderDevice::DrawLines(vertices);
     ApplyView(*dynamicProgram_);
     // Debug lines show through everything.
     glDisable(GL_DEPTH_TEST);
@@ -389,7 +384,6 @@ void GlRenderDevice::EvictUnusedMeshes() {
 void GlRenderDevice::DrawUi(const glm::mat4& viewProjection, bool depthTest,
                             std::span<const UiVertex> vertices, const GlyphAtlasPixels& atlas,
                             const std::optional<UiClipRect>& clip) {
-    RenderDevice::DrawUi(viewProjection, depthTest, vertices, atlas, clip);
     if (!uiPass_)
         uiPass_ = std::make_unique<GlUiPass>();
     uiPass_->Draw(viewProjection, depthTest, vertices, atlas, clip, size_);

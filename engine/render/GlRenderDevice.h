@@ -32,7 +32,6 @@ public:
                            std::span<const MeshInstance> instances) override;
     void DrawTriangles(std::span<const DynamicVertex> vertices, BlendMode blend) override;
     void DrawLines(std::span<const DynamicVertex> vertices) override;
-    using RenderDevice::DrawUi;
     void DrawUi(const glm::mat4& viewProjection, bool depthTest, std::span<const UiVertex> vertices,
                 const GlyphAtlasPixels& atlas, const std::optional<UiClipRect>& clip) override;
     void EndFrame() override;

@@ -1,6 +1,7 @@
 #include "engine/render/Light.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/ServiceMembership.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
@@ -11,11 +12,12 @@ Light* Light::main() {
     return world ? world->FindFirst<Light>() : nullptr;
 }
 
-void Light::OnEnable() { World::Current().Service<RenderSystem>().Register(static_cast<Component&>(*this)); }
+void Light::OnEnable() {
+    JoinService<RenderSystem>(static_cast<Component&>(*this));
+}
 
 void Light::OnDisable() {
-    if (RenderSystem* system = World::Current().FindService<RenderSystem>())
-        system->Unregister(static_cast<Component&>(*this));
+    LeaveService<RenderSystem>(static_cast<Component&>(*this));
 }
 
 void Light::Reflect(Fields& f) {

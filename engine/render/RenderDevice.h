@@ -66,64 +66,32 @@ struct Image {
     }
 };
 
-struct RenderStats {
-    int frames = 0;
-    int passes = 0;
-    int drawCalls = 0;
-    int64_t meshInstances = 0;
-    int64_t dynamicVertices = 0;
-    int64_t uiVertices = 0;
-};
-
 // The backend the render system draws through: OpenGL in a window, Null headless and in tests.
-// Calls come in frames: BeginFrame, then per camera SetView, Clear and draws, then EndFrame.
+// Calls come in frames: BeginFrame, then per camera SetView, Clear and draws, then EndFrame. Devices
+// only draw; the render system counts what it hands them (CountingRenderDevice).
 class RenderDevice {
 public:
     virtual ~RenderDevice() = default;
 
     virtual const char* Name() const = 0;
-    virtual void BeginFrame(glm::ivec2 drawableSize) { ++stats_.frames; }
-    virtual void SetView(const ViewUniforms& view) { ++stats_.passes; }
-    virtual void Clear(const std::optional<Color>& color, bool depth) {}
+    virtual void BeginFrame(glm::ivec2 drawableSize) = 0;
+    virtual void SetView(const ViewUniforms& view) = 0;
+    virtual void Clear(const std::optional<Color>& color, bool depth) = 0;
     // Many copies of one mesh; opaque ones write depth, transparent ones blend.
     virtual void DrawMeshInstances(const Mesh& mesh, ShaderKind shader, bool transparent,
-                                   std::span<const MeshInstance> instances) {
-        ++stats_.drawCalls;
-        stats_.meshInstances += static_cast<int64_t>(instances.size());
-    }
+                                   std::span<const MeshInstance> instances) = 0;
     // Triangles, three vertices each, blended, depth-tested without writing depth.
-    virtual void DrawTriangles(std::span<const DynamicVertex> vertices, BlendMode blend) {
-        ++stats_.drawCalls;
-        stats_.dynamicVertices += static_cast<int64_t>(vertices.size());
-    }
+    virtual void DrawTriangles(std::span<const DynamicVertex> vertices, BlendMode blend) = 0;
     // Line segments, two vertices each.
-    virtual void DrawLines(std::span<const DynamicVertex> vertices) {
-        ++stats_.drawCalls;
-        stats_.dynamicVertices += static_cast<int64_t>(vertices.size());
-    }
+    virtual void DrawLines(std::span<const DynamicVertex> vertices) = 0;
     // The interface's triangles, three vertices each, in drawing order, over whatever is drawn: blended,
     // without writing depth, depth-tested for world-space canvases. Text samples `atlas`. With `clip`,
-    // only the pixels inside it change. Devices override this form: the other one forwards to it.
+    // only the pixels inside it change.
     virtual void DrawUi(const glm::mat4& viewProjection, bool depthTest, std::span<const UiVertex> vertices,
-                        const GlyphAtlasPixels& atlas, const std::optional<UiClipRect>& clip) {
-        ++stats_.drawCalls;
-        stats_.uiVertices += static_cast<int64_t>(vertices.size());
-    }
-    // Unclipped, as the interface draws. Still virtual so that a device that only wants the
-    // interface's draws can take them here; it then misses the clipped ones.
-    virtual void DrawUi(const glm::mat4& viewProjection, bool depthTest, std::span<const UiVertex> vertices,
-                        const GlyphAtlasPixels& atlas) {
-        DrawUi(viewProjection, depthTest, vertices, atlas, std::nullopt);
-    }
-    virtual void EndFrame() {}
+                        const GlyphAtlasPixels& atlas, const std::optional<UiClipRect>& clip) = 0;
+    virtual void EndFrame() = 0;
     // The frame just drawn, before it is presented; nullopt for a device with no pixels.
-    virtual std::optional<Image> ReadPixels() { return std::nullopt; }
-
-    const RenderStats& Stats() const { return stats_; }
-    void ResetStats() { stats_ = {}; }
-
-protected:
-    RenderStats stats_;
+    virtual std::optional<Image> ReadPixels() = 0;
 };
 
 } // namespace engine

@@ -5,7 +5,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Fog.h"
 #include "engine/render/Light.h"
-#include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderSurface.h"
 #include "engine/render/Renderer.h"
 
@@ -13,7 +12,7 @@
 
 namespace engine {
 
-RenderSystem::RenderSystem() : device_(std::make_unique<NullRenderDevice>()) {}
+RenderSystem::RenderSystem() : device_(std::make_unique<CountingRenderDevice>(nullptr)) {}
 
 RenderSystem::~RenderSystem() {
     for (Renderer* r : renderers_)
@@ -21,7 +20,7 @@ RenderSystem::~RenderSystem() {
 }
 
 void RenderSystem::SetDevice(std::unique_ptr<RenderDevice> device) {
-    device_ = device ? std::move(device) : std::make_unique<NullRenderDevice>();
+    device_ = std::make_unique<CountingRenderDevice>(std::move(device));
 }
 
 void RenderSystem::Register(Renderer& renderer) {
@@ -46,12 +45,14 @@ void RenderSystem::Unregister(Renderer& renderer) {
 }
 
 void RenderSystem::Register(Component& sceneComponent) {
-    if (std::find(sceneComponents_.begin(), sceneComponents_.end(), &sceneComponent) == sceneComponents_.end())
+    if (std::find(sceneComponents_.begin(), sceneComponents_.end(), &sceneComponent) ==
+        sceneComponents_.end())
         sceneComponents_.push_back(&sceneComponent);
 }
 
 void RenderSystem::Unregister(Component& sceneComponent) {
-    if (auto it = std::find(sceneComponents_.begin(), sceneComponents_.end(), &sceneComponent); it != sceneComponents_.end())
+    if (auto it = std::find(sceneComponents_.begin(), sceneComponents_.end(), &sceneComponent);
+        it != sceneComponents_.end())
         sceneComponents_.erase(it);
 }
 
@@ -60,11 +61,13 @@ std::vector<Camera*> RenderSystem::Cameras() const {
     for (Component* c : sceneComponents_)
         if (auto* camera = dynamic_cast<Camera*>(c); camera && !c->IsMarkedForDestruction())
             cameras.push_back(camera);
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
     return cameras;
 }
 
-void RenderSystem::AddDebugLine(const glm::vec3& from, const glm::vec3& to, const Color& color, float duration) {
+void RenderSystem::AddDebugLine(const glm::vec3& from, const glm::vec3& to, const Color& color,
+                                float duration) {
     debugLines_.push_back({from, to, color.ToVec4(), std::max(0.f, duration)});
 }
 
@@ -99,7 +102,8 @@ ViewUniforms RenderSystem::Lighting() const {
     if (Light* light = First<Light>()) {
         ambient = light->Ambient;
         u.lightDirection = glm::normalize(light->GetTransform().Forward());
-        u.lightColor = glm::vec3(light->LightColor.r, light->LightColor.g, light->LightColor.b) * light->Intensity;
+        u.lightColor =
+            glm::vec3(light->LightColor.r, light->LightColor.g, light->LightColor.b) * light->Intensity;
     }
     u.ambient = {ambient.r, ambient.g, ambient.b};
     if (Fog* fog = First<Fog>()) {
@@ -150,9 +154,14 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, glm::ivec2 size, con
     view.cameraPosition = t.Position();
     device_->SetView(view);
     switch (camera.ClearFlags) {
-    case CameraClearFlags::SolidColor: device_->Clear(camera.ClearColor, true); break;
-    case CameraClearFlags::Depth: device_->Clear(std::nullopt, true); break;
-    case CameraClearFlags::Nothing: break;
+    case CameraClearFlags::SolidColor:
+        device_->Clear(camera.ClearColor, true);
+        break;
+    case CameraClearFlags::Depth:
+        device_->Clear(std::nullopt, true);
+        break;
+    case CameraClearFlags::Nothing:
+        break;
     }
 
     RenderView cameraView;

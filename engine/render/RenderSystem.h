@@ -3,7 +3,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldSystem.h"
-#include "engine/render/RenderDevice.h"
+#include "engine/render/CountingRenderDevice.h"
 #include "engine/render/RenderOverlay.h"
 #include "engine/render/RenderQueue.h"
 
@@ -34,8 +34,9 @@ public:
     RenderSystem();
     ~RenderSystem() override;
 
+    // A new device (nullptr: a Null one) counts its statistics from zero.
     void SetDevice(std::unique_ptr<RenderDevice> device);
-    RenderDevice& Device() { return *device_; }
+    CountingRenderDevice& Device() { return *device_; }
     // Not owned; nullptr draws every frame at the input's screen size and presents nothing.
     void SetSurface(RenderSurface* surface) { surface_ = surface; }
 
@@ -82,7 +83,7 @@ private:
     template <class T> T* FirstInHierarchy() const;
     void DrawCamera(World& world, Camera& camera, glm::ivec2 size, const ViewUniforms& lighting);
 
-    std::unique_ptr<RenderDevice> device_;
+    std::unique_ptr<CountingRenderDevice> device_;
     RenderSurface* surface_ = nullptr;
     Environment environment_;
     std::vector<Renderer*> renderers_;

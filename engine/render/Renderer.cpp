@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/ServiceMembership.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
@@ -34,11 +35,12 @@ const Material& Renderer::DefaultMaterial() const {
     return lit;
 }
 
-void Renderer::OnEnable() { World::Current().Service<RenderSystem>().Register(*this); }
+void Renderer::OnEnable() {
+    JoinService<RenderSystem>(*this);
+}
 
 void Renderer::OnDisable() {
-    if (RenderSystem* system = World::Current().FindService<RenderSystem>())
-        system->Unregister(*this);
+    LeaveService<RenderSystem>(*this);
 }
 
 void Renderer::Reflect(Fields& f) {

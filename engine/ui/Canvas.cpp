@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/ServiceMembership.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasSystem.h"
@@ -69,15 +70,14 @@ void Canvas::OnCreate() {
 }
 
 void Canvas::OnEnable() {
+    JoinService<CanvasSystem>(*this);
     World& world = World::Current();
-    world.Service<CanvasSystem>().Register(*this);
     world.Service<EventSystem>();
     FitToScreen(world.GetInput().screenSize);
 }
 
 void Canvas::OnDisable() {
-    if (CanvasSystem* system = World::Current().FindService<CanvasSystem>())
-        system->Unregister(*this);
+    LeaveService<CanvasSystem>(*this);
 }
 
 void Canvas::Reflect(Fields& f) {

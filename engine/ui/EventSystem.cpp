@@ -29,12 +29,12 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint) const 
         std::vector<CanvasSystem::DrawItem> items = canvases->GraphicsOf(**canvas);
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
             const Graphic& g = *item->graphic;
-            if (!g.RaycastTarget || !CanvasGroup::BlocksRaycastsAt(g.Owner()))
+            if (!g.RaycastTarget || !CanvasGroup::BlocksRaycastsAt(g.Owner()) ||
+                !g.HitTest(screenPoint, camera))
                 continue;
             const RectTransform& rect = g.GetRectTransform();
-            glm::vec2 local;
-            if (!rect.ScreenPointToLocalPoint(screenPoint, camera, local) || !rect.GetRect().Contains(local))
-                continue;
+            glm::vec2 local(0.f);
+            rect.ScreenPointToLocalPoint(screenPoint, camera, local);
             RaycastResult hit;
             hit.object = Ref<SceneObject>(&g.Owner());
             hit.graphic = Ref<Graphic>(const_cast<Graphic*>(&g));
@@ -61,9 +61,12 @@ const PointerEventData* EventSystem::Pointer(int pointerId) const {
     return it == pointers_.end() ? nullptr : &it->second.data;
 }
 
-RaycastResult EventSystem::FirstHit(glm::vec2 position) const {
-    std::vector<RaycastResult> hits = RaycastAll(position);
-    return hits.empty() ? RaycastResult{} : hits.front();
+const RaycastResult& EventSystem::HitUnder(PointerState& state) const {
+    if (!state.hit) {
+        std::vector<RaycastResult> hits = RaycastAll(state.data.position);
+        state.hit = hits.empty() ? RaycastResult{} : hits.front();
+    }
+    return *state.hit;
 }
 
 void EventSystem::UpdateEnter(PointerEventData& data, SceneObject* over) {
@@ -90,7 +93,8 @@ void EventSystem::UpdateEnter(PointerEventData& data, SceneObject* over) {
         Execute<IPointerEnterHandler>(o->Get(), data);
 }
 
-void EventSystem::Press(PointerEventData& data, glm::vec2 position) {
+void EventSystem::Press(PointerState& state, glm::vec2 position) {
+    PointerEventData& data = state.data;
     data.position = position;
     data.pressPosition = position;
     data.delta = glm::vec2(0.f);
@@ -98,7 +102,7 @@ void EventSystem::Press(PointerEventData& data, glm::vec2 position) {
     data.dragging = false;
     data.useDragThreshold = true;
     data.used = false;
-    const RaycastResult hit = FirstHit(position);
+    const RaycastResult hit = HitUnder(state);
     data.pointerCurrentRaycast = hit;
     data.pointerPressRaycast = hit;
     SceneObject* over = hit.object.Get();
@@ -120,11 +124,12 @@ void EventSystem::Press(PointerEventData& data, glm::vec2 position) {
         Execute<IInitializePotentialDragHandler>(drag, data);
 }
 
-void EventSystem::Move(PointerEventData& data, glm::vec2 position, bool hover) {
+void EventSystem::Move(PointerState& state, glm::vec2 position, bool hover) {
+    PointerEventData& data = state.data;
     data.delta = position - data.position;
     data.position = position;
     if (hover || data.pointerPress || data.pointerDrag) {
-        data.pointerCurrentRaycast = FirstHit(position);
+        data.pointerCurrentRaycast = HitUnder(state);
         UpdateEnter(data, data.pointerCurrentRaycast.object.Get());
     }
     SceneObject* drag = data.pointerDrag.Get();
@@ -148,10 +153,14 @@ void EventSystem::Move(PointerEventData& data, glm::vec2 position, bool hover) {
         Execute<IDragHandler>(data.pointerDrag.Get(), data);
 }
 
-void EventSystem::Release(PointerEventData& data, glm::vec2 position, bool canceled) {
+void EventSystem::Release(PointerState& state, glm::vec2 position, bool canceled) {
+    PointerEventData& data = state.data;
     data.delta = position - data.position;
     data.position = position;
-    data.pointerCurrentRaycast = FirstHit(position);
+    // A cancelled press clicks nothing, so it ends on what the pointer was last over without casting
+    // again (a finger id that begins anew is cancelled at its old place and pressed at its new one).
+    if (!canceled)
+        data.pointerCurrentRaycast = HitUnder(state);
     SceneObject* over = data.pointerCurrentRaycast.object.Get();
     SceneObject* pressed = data.pointerPress.Get();
     if (pressed)
@@ -174,8 +183,10 @@ void EventSystem::OnInput(World& world) {
     const InputState& input = world.GetInput();
     const PointerBlockers* blockers = world.FindService<PointerBlockers>();
     auto blocked = [blockers](glm::vec2 at) { return blockers && blockers->BlocksAt(at); };
-    for (auto& [id, state] : pointers_)
+    for (auto& [id, state] : pointers_) {
         state.seen = false;
+        state.hit.reset();
+    }
 
     {
         PointerState& mouse = pointers_[-1];
@@ -183,22 +194,22 @@ void EventSystem::OnInput(World& world) {
         mouse.data.pointerId = -1;
         const glm::vec2 at = input.mousePosition;
         if (input.mouseButtonsDown[0] && !mouse.pressed && blocked(at)) {
-            Move(mouse.data, at, true);
+            Move(mouse, at, true);
         } else if (input.mouseButtonsDown[0] && !mouse.pressed) {
-            Move(mouse.data, at, true);
-            Press(mouse.data, at);
+            Move(mouse, at, true);
+            Press(mouse, at);
             mouse.pressed = true;
             if (!input.mouseButtons[0]) {
-                Release(mouse.data, at, false);
+                Release(mouse, at, false);
                 mouse.pressed = false;
             }
         } else if (mouse.pressed && (input.mouseButtonsUp[0] || !input.mouseButtons[0])) {
             // A release ends the press where the pointer is now, without a last drag.
-            Release(mouse.data, at, false);
+            Release(mouse, at, false);
             mouse.pressed = false;
             UpdateEnter(mouse.data, mouse.data.pointerCurrentRaycast.object.Get());
         } else {
-            Move(mouse.data, at, true);
+            Move(mouse, at, true);
         }
     }
 
@@ -209,21 +220,21 @@ void EventSystem::OnInput(World& world) {
         switch (touch.phase) {
         case TouchPhase::Began:
             if (state.pressed)
-                Release(state.data, state.data.position, true);
+                Release(state, state.data.position, true);
             state.data.position = touch.position;
             state.pressed = !blocked(touch.position);
             if (state.pressed)
-                Press(state.data, touch.position);
+                Press(state, touch.position);
             break;
         case TouchPhase::Moved:
         case TouchPhase::Stationary:
             if (state.pressed)
-                Move(state.data, touch.position, false);
+                Move(state, touch.position, false);
             break;
         case TouchPhase::Ended:
         case TouchPhase::Canceled:
             if (state.pressed)
-                Release(state.data, touch.position, touch.phase == TouchPhase::Canceled);
+                Release(state, touch.position, touch.phase == TouchPhase::Canceled);
             state.pressed = false;
             UpdateEnter(state.data, nullptr);
             break;
@@ -233,7 +244,7 @@ void EventSystem::OnInput(World& world) {
     for (auto it = pointers_.begin(); it != pointers_.end();) {
         if (!it->second.seen) {
             if (it->second.pressed)
-                Release(it->second.data, it->second.data.position, true);
+                Release(it->second, it->second.data.position, true);
             UpdateEnter(it->second.data, nullptr);
             it = pointers_.erase(it);
         } else if (it->first != -1 && !it->second.pressed) {

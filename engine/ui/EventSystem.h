@@ -6,6 +6,7 @@
 #include "engine/ui/PointerEventData.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -16,7 +17,8 @@ namespace engine {
 // past the drag threshold sends begin-drag, and every frame it moves, drag; a release sends pointer-up
 // to the pressed object, click when released over what was pressed, and end-drag. Once a drag that
 // another object takes begins, the pressed object gets its pointer-up and no click. Enter and exit
-// follow the object under each pointer. Everything is sent synchronously.
+// follow the object under each pointer. Everything is sent synchronously. The canvases are ray cast at
+// most once per pointer and frame, and the events of that frame all see that one result.
 class EventSystem final : public WorldSystem {
 public:
     // Pixels a pointer moves from its press before a drag begins.
@@ -46,13 +48,14 @@ private:
         PointerEventData data;
         bool pressed = false;
         bool seen = false;
+        std::optional<RaycastResult> hit; // what is under the pointer this frame, once asked
     };
 
-    void Press(PointerEventData& data, glm::vec2 position);
-    void Move(PointerEventData& data, glm::vec2 position, bool hover);
-    void Release(PointerEventData& data, glm::vec2 position, bool canceled);
+    void Press(PointerState& state, glm::vec2 position);
+    void Move(PointerState& state, glm::vec2 position, bool hover);
+    void Release(PointerState& state, glm::vec2 position, bool canceled);
     void UpdateEnter(PointerEventData& data, SceneObject* over);
-    RaycastResult FirstHit(glm::vec2 position) const;
+    const RaycastResult& HitUnder(PointerState& state) const;
 
     std::map<int, PointerState> pointers_;
 };

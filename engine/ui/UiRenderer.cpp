@@ -103,7 +103,7 @@ void UiRenderer::Draw(World& world, RenderDevice& device, glm::ivec2 screen) {
         atlas.id = atlasId;
     }
     for (const UiBatch& batch : batches)
-        device.DrawUi(batch.viewProjection, batch.depthTest, batch.mesh.vertices, atlas);
+        device.DrawUi(batch.viewProjection, batch.depthTest, batch.mesh.vertices, atlas, std::nullopt);
 }
 
 } // namespace engine

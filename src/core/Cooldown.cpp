@@ -8,16 +8,12 @@ namespace volley {
 
 Cooldown::Cooldown(float targetElapsedTime, float) : _tagetElapsedTime(targetElapsedTime) {}
 
-float Cooldown::GameTime() {
-    return Time::time();
-}
-
 bool Cooldown::Finished() const {
-    return GameTime() - resetTime >= _tagetElapsedTime;
+    return Time::timeSince(resetTime) >= _tagetElapsedTime;
 }
 
 void Cooldown::Reset() {
-    resetTime = GameTime();
+    resetTime = Time::timeAsDouble();
 }
 
 void Cooldown::Reset(float newTargetElapsedTime) {
@@ -26,11 +22,11 @@ void Cooldown::Reset(float newTargetElapsedTime) {
 }
 
 void Cooldown::Finish() {
-    resetTime = GameTime() - _tagetElapsedTime;
+    resetTime = Time::timeAsDouble() - _tagetElapsedTime;
 }
 
 float Cooldown::GetElapsedTime() const {
-    return GameTime() - resetTime;
+    return Time::timeSince(resetTime);
 }
 
 float Cooldown::GetTimeLeft() const {

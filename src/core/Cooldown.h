@@ -21,7 +21,7 @@ public:
     float TargetElapsedTime() const { return _tagetElapsedTime; }
     void SetTargetElapsedTime(float seconds) { _tagetElapsedTime = seconds; }
     // The game time of the last reset.
-    float ResetTime_() const { return resetTime; }
+    float ResetTime_() const { return static_cast<float>(resetTime); }
 
     // Whether the target time has passed since the last reset.
     bool Finished() const final;
@@ -37,10 +37,10 @@ public:
     void Reflect(Fields& fields);
 
 private:
-    static float GameTime();
-
     float _tagetElapsedTime = 0.f;
-    float resetTime = 0.f;
+    // Full precision, so that an elapsed time equal to the target counts as finished however late in
+    // the run.
+    double resetTime = 0.0;
 };
 
 } // namespace volley

@@ -19,17 +19,17 @@ void Request(const HapticRequest& request) {
 } // namespace
 
 void HapticManager::Vibrate(HapticTypes hapticType) {
-    if (muted || !CooledDown(Time::time()))
+    if (muted || !CooledDown())
         return;
     Request(HapticRequest::Typed(hapticType));
-    hapticFeedbackCooldownTimeCheckpoint = Time::time();
+    hapticFeedbackCooldownTimeCheckpoint = Time::timeAsDouble();
 }
 
 void HapticManager::TriggerVibrate() {
-    if (!CooledDown(Time::time()))
+    if (!CooledDown())
         return;
     Request(HapticRequest::Vibration());
-    hapticFeedbackCooldownTimeCheckpoint = Time::time();
+    hapticFeedbackCooldownTimeCheckpoint = Time::timeAsDouble();
 }
 
 void HapticManager::TriggerDefault() {

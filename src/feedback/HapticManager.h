@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Time.h"
 #include "engine/haptics/HapticTypes.h"
 #include "src/Namespace.h"
 #include "src/core/ComponentSingleton.h"
@@ -37,19 +38,18 @@ public:
     // Nothing to cancel: patterns are short and play out.
     void Cancel() {}
 
-    float CooldownCheckpoint() const { return hapticFeedbackCooldownTimeCheckpoint; }
+    float CooldownCheckpoint() const { return static_cast<float>(hapticFeedbackCooldownTimeCheckpoint); }
 
     void Reflect(Fields& f) override;
     static void Operations(OperationTable<HapticManager>& table);
 
 private:
-    // True when the cooldown has run out at game time `now`.
-    bool CooledDown(float now) const {
-        return now - hapticFeedbackCooldownTimeCheckpoint >= minTimeBetweenHaptic;
-    }
+    bool CooledDown() const { return Time::timeSince(hapticFeedbackCooldownTimeCheckpoint) >= minTimeBetweenHaptic; }
 
     bool muted = false;
-    float hapticFeedbackCooldownTimeCheckpoint = std::numeric_limits<float>::lowest();
+    // Full precision, so that a request exactly the cooldown after the last one passes however late in
+    // the run.
+    double hapticFeedbackCooldownTimeCheckpoint = std::numeric_limits<float>::lowest();
 };
 
 } // namespace volley

@@ -1,6 +1,7 @@
 #include "src/input/InputManager.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/World.h"
 #include "engine/ui/Joystick.h"
 #include "src/panels/PanelManager.h"
 
@@ -20,20 +21,33 @@ Joystick* InputManager::InputJoystick() {
     return panel ? panel->Joystick.Get() : nullptr;
 }
 
-void InputManager::OnEnable() {
-    // A scene without an input panel simply has no input to follow.
-    volley::InputPanel* panel = InputPanel();
-    if (!panel)
-        return;
-    startId_ = panel->OnInputStart.Add([this](glm::vec2) { _hasInputStarted = true; });
-    endId_ = panel->OnInputEnd.Add([this](glm::vec2) { _hasInputStarted = false; });
+void InputManager::OnEnable() { SubscribeToPanel(); }
+
+void InputManager::OnDisable() { UnsubscribeFromPanel(); }
+
+void InputManager::OnInputPanelRegistered() {
+    for (InputManager* manager : World::Current().FindAll<InputManager>())
+        if (manager->IsActiveAndEnabled())
+            manager->SubscribeToPanel();
 }
 
-void InputManager::OnDisable() {
-    if (!_inputPanel)
+void InputManager::SubscribeToPanel() {
+    // A scene without an input panel simply has no input to follow until one registers.
+    volley::InputPanel* panel = InputPanel();
+    if (!panel || subscribedPanel_.Get() == panel)
         return;
-    _inputPanel->OnInputStart.Remove(startId_);
-    _inputPanel->OnInputEnd.Remove(endId_);
+    UnsubscribeFromPanel();
+    startId_ = panel->OnInputStart.Add([this](glm::vec2) { _hasInputStarted = true; });
+    endId_ = panel->OnInputEnd.Add([this](glm::vec2) { _hasInputStarted = false; });
+    subscribedPanel_.Reset(panel);
+}
+
+void InputManager::UnsubscribeFromPanel() {
+    if (subscribedPanel_) {
+        subscribedPanel_->OnInputStart.Remove(startId_);
+        subscribedPanel_->OnInputEnd.Remove(endId_);
+    }
+    subscribedPanel_.Reset();
 }
 
 void InputManager::Reflect(Fields& f) { f("_hasInputStarted", _hasInputStarted); }

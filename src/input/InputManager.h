@@ -51,8 +51,16 @@ public:
     void OnDisable() override;
     void Reflect(Fields& f) override;
 
+    // Called by an input panel as the panel engine registers it: managers enabled before it existed
+    // follow its input from then on.
+    static void OnInputPanelRegistered();
+
 private:
+    void SubscribeToPanel();
+    void UnsubscribeFromPanel();
+
     Ref<volley::InputPanel> _inputPanel;
+    Ref<volley::InputPanel> subscribedPanel_;
     bool _hasInputStarted = false;
     InputPanel::InputEvent::Id startId_ = 0;
     InputPanel::InputEvent::Id endId_ = 0;

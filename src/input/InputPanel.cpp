@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/World.h"
 #include "engine/ui/Joystick.h"
+#include "src/input/InputManager.h"
 
 namespace volley {
 
@@ -28,6 +29,7 @@ void InputPanel::Reflect(Fields& f) {
 }
 
 void InputPanel::OnInit() {
+    InputManager::OnInputPanelRegistered();
     Joystick.Reset(Owner().GetComponentInChildren<engine::Joystick>());
     if (!Joystick)
         return;

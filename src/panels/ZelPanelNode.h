@@ -52,6 +52,7 @@ public:
     bool IsWaitingToClose() const { return State() == PanelState::IsWaitingToClose; }
     bool NotDefined() const { return State() == PanelState::NotDefined; }
     bool IsWaiting() const { return IsWaitingToOpen() || IsWaitingToClose(); }
+    bool InOpeningState() const { return IsOpen() || IsOpening() || IsWaitingToOpen(); }
     void SetIsOpen(bool value) { SetIf(value, PanelState::Opened); }
     void SetIsClosed(bool value) { SetIf(value, PanelState::Closed); }
     void SetIsOpening(bool value) { SetIf(value, PanelState::IsOpening); }
@@ -79,7 +80,6 @@ private:
         if (value)
             SetState(state);
     }
-    bool InOpeningState() const { return IsOpen() || IsOpening() || IsWaitingToOpen(); }
 
     const AnimationClip* openingAnimation = nullptr;
     const AnimationClip* closingAnimation = nullptr;

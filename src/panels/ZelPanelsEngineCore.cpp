@@ -16,8 +16,6 @@ namespace volley {
 
 namespace {
 
-bool IsOpeningState(const ZelPanelNode& n) { return n.IsOpening(); }
-
 void SetActiveIfNeeded(ZelPanel& panel, bool active) {
     if (panel.Owner().ActiveSelf() != active)
         panel.Owner().SetActive(active);
@@ -402,7 +400,9 @@ void ZelPanelsEngineCore::AnimateNode(ZelPanelNode& node) {
 
     const PanelProperties& properties = panel.PanelProperties;
     const float factor = node.IsOpening() ? properties.OpeningSpeed : node.IsClosing() ? properties.ClosingSpeed : 1.f;
-    const float direction = IsOpeningState(node) ? 1.f : -1.f;
+    // An opened or closed panel away from its end (after a rewind) settles toward that end; neither state has
+    // an end check, so the settling is clamped there.
+    const float direction = node.InOpeningState() ? 1.f : -1.f;
     if (const AnimationClip* clip = node.ActiveClip()) {
         const float length = clip->Duration();
         if (length > 0.f && factor > 0.f)
@@ -410,6 +410,10 @@ void ZelPanelsEngineCore::AnimateNode(ZelPanelNode& node) {
         else
             node.simulatedTime = direction > 0.f ? 1.f : 0.f;
     }
+    if (node.IsOpen())
+        node.simulatedTime = std::min(node.simulatedTime, 1.f);
+    else if (node.IsClosed())
+        node.simulatedTime = std::max(node.simulatedTime, 0.f);
     CheckIfPanelIsNowOpened(node);
     CheckIfPanelIsNowClosed(node);
     node.SamplePanelAnimator(force);

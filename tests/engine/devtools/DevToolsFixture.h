@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/platform/TestWorld.h"
-#include "engine/render/RenderDevice.h"
+#include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderSystem.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 namespace volleytest {
 
 // A device that keeps every interface draw it is handed, in order.
-class RecordingDevice final : public engine::RenderDevice {
+class RecordingDevice final : public engine::NullRenderDevice {
 public:
     struct Draw {
         glm::mat4 viewProjection{1.f};
@@ -23,11 +23,9 @@ public:
         size_t atlasBytes = 0;
     };
 
-    const char* Name() const override { return "Recording"; }
     void DrawUi(const glm::mat4& viewProjection, bool depthTest, std::span<const engine::UiVertex> vertices,
                 const engine::GlyphAtlasPixels& atlas,
                 const std::optional<engine::UiClipRect>& clip) override {
-        RenderDevice::DrawUi(viewProjection, depthTest, vertices, atlas, clip);
         draws.push_back({viewProjection,
                          {vertices.begin(), vertices.end()},
                          clip,

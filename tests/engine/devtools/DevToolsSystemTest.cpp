@@ -129,7 +129,7 @@ class MarkerOverlay final : public RenderOverlay {
 public:
     void DrawOverlay(World&, RenderDevice& device, glm::ivec2) override {
         const UiVertex triangle[3];
-        device.DrawUi(glm::mat4(1.f), false, triangle, GlyphAtlasPixels{});
+        device.DrawUi(glm::mat4(1.f), false, triangle, GlyphAtlasPixels{}, std::nullopt);
     }
 };
 

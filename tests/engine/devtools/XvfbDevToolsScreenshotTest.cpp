@@ -60,7 +60,8 @@ public:
         atlas.pixels = pixels_;
         atlas.version = 1;
         atlas.id = id_;
-        device.DrawUi(glm::ortho(0.f, float(size.x), 0.f, float(size.y), -1.f, 1.f), false, quad, atlas);
+        device.DrawUi(glm::ortho(0.f, float(size.x), 0.f, float(size.y), -1.f, 1.f), false, quad, atlas,
+                      std::nullopt);
     }
 
 private:

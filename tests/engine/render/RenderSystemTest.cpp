@@ -1,10 +1,12 @@
+#include "engine/render/RenderSystem.h"
+
 #include "engine/core/Transform.h"
 #include "engine/platform/TestWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/render/NullRenderDevice.h"
 #include "engine/render/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +15,25 @@ namespace engine {
 namespace {
 
 // Records what the render system asks a device to draw.
-class RecordingDevice final : public RenderDevice {
+class RecordingDevice final : public NullRenderDevice {
 public:
     struct MeshDraw {
         ShaderKind shader;
         bool transparent;
         std::vector<MeshInstance> instances;
     };
-    const char* Name() const override { return "Recording"; }
     void Clear(const std::optional<Color>& color, bool depth) override { clears.push_back(color); }
     void DrawMeshInstances(const Mesh& mesh, ShaderKind shader, bool transparent,
                            std::span<const MeshInstance> instances) override {
-        RenderDevice::DrawMeshInstances(mesh, shader, transparent, instances);
         meshDraws.push_back({shader, transparent, {instances.begin(), instances.end()}});
     }
     void DrawLines(std::span<const DynamicVertex> vertices) override {
-        RenderDevice::DrawLines(vertices);
+        ++lineDraws;
         lineVertices += vertices.size();
     }
     std::vector<std::optional<Color>> clears;
     std::vector<MeshDraw> meshDraws;
+    int lineDraws = 0;
     size_t lineVertices = 0;
 };
 
@@ -109,8 +110,10 @@ TEST_F(RenderSystemTest, InstancesCarryTheMaterialColoursTheirShaderReads) {
     sky.GetTransform().SetPosition({1, 2, 3});
     RenderFrame();
     ASSERT_EQ(device_->meshDraws.size(), 2u);
-    const auto& litDraw = device_->meshDraws[0].shader == ShaderKind::Lit ? device_->meshDraws[0] : device_->meshDraws[1];
-    const auto& skyDraw = device_->meshDraws[0].shader == ShaderKind::Lit ? device_->meshDraws[1] : device_->meshDraws[0];
+    const auto& litDraw =
+        device_->meshDraws[0].shader == ShaderKind::Lit ? device_->meshDraws[0] : device_->meshDraws[1];
+    const auto& skyDraw =
+        device_->meshDraws[0].shader == ShaderKind::Lit ? device_->meshDraws[1] : device_->meshDraws[0];
     EXPECT_EQ(litDraw.instances[0].colorA, glm::vec4(0.2f, 0.4f, 0.6f, 1));
     EXPECT_EQ(litDraw.instances[0].colorB, glm::vec4(0.1f, 0, 0, 1));
     EXPECT_EQ(skyDraw.shader, ShaderKind::Gradient);
@@ -133,13 +136,41 @@ TEST_F(RenderSystemTest, DebugLinesLastTheirDurationInScaledTime) {
     EXPECT_EQ(render_.DebugLineCount(), 0u);
 }
 
+// The recording device counts nothing itself: whatever the statistics show, the render system counted.
+TEST_F(RenderSystemTest, EveryDeviceIsCountedAndAnEmptyDrawIsNoDrawCall) {
+    world_.Add<Camera>("Camera");
+    world_.Add<MeshRenderer>("Box");
+    world_.Add<MeshRenderer>("Box").GetTransform().SetPosition({2, 0, 5});
+    RenderFrame();
+    const RenderStats& stats = render_.Device().Stats();
+    EXPECT_EQ(stats.frames, 1);
+    EXPECT_EQ(stats.passes, 1);
+    EXPECT_EQ(stats.drawCalls, 1);
+    EXPECT_EQ(stats.meshInstances, 2);
+
+    render_.Device().ResetStats();
+    render_.Device().DrawLines({});
+    render_.Device().DrawUi(glm::mat4(1.f), false, {}, GlyphAtlasPixels{}, std::nullopt);
+    EXPECT_EQ(render_.Device().Stats().drawCalls, 0);
+    EXPECT_EQ(device_->lineDraws, 1) << "the device still sees the call";
+
+    const DynamicVertex line[2];
+    render_.Device().DrawLines(line);
+    EXPECT_EQ(render_.Device().Stats().drawCalls, 1);
+    EXPECT_EQ(render_.Device().Stats().dynamicVertices, 2);
+
+    render_.SetDevice(std::make_unique<RecordingDevice>());
+    EXPECT_EQ(render_.Device().Stats().drawCalls, 0) << "a new device counts from zero";
+    device_ = nullptr;
+}
+
 TEST_F(RenderSystemTest, HeadlessFramesNeverReachTheDevice) {
     world_.Add<Camera>("Camera");
     world_.Add<MeshRenderer>("Box");
     world_.Step(3);
-    EXPECT_EQ(device_->Stats().frames, 0);
+    EXPECT_EQ(render_.Device().Stats().frames, 0);
     RenderFrame();
-    EXPECT_EQ(device_->Stats().frames, 1);
+    EXPECT_EQ(render_.Device().Stats().frames, 1);
 }
 
 TEST_F(RenderSystemTest, SpritesAndShadowsAreBlendedDynamicGeometry) {
@@ -151,7 +182,7 @@ TEST_F(RenderSystemTest, SpritesAndShadowsAreBlendedDynamicGeometry) {
     world_.Add<SpriteRenderer>("Sprite");
     RenderFrame();
     // The shadow's quad and the sprite's quad, six vertices each.
-    EXPECT_EQ(device_->Stats().dynamicVertices, 12);
+    EXPECT_EQ(render_.Device().Stats().dynamicVertices, 12);
 }
 
 } // namespace

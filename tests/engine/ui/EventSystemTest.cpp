@@ -7,6 +7,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiImage.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -242,9 +243,11 @@ TEST_F(EventSystemTest, APressThatStartsOnABlockerNeverReachesTheInterface) {
     Release({200, 300});
     EXPECT_EQ(leftClicks, 0) << "the mouse press was the tools'";
     auto touch = [](int id, glm::vec2 at, TouchPhase phase) { return Touch{id, at, {0, 0}, phase}; };
-    world_.Input().SetTouches({touch(1, {200, 300}, TouchPhase::Began), touch(2, {600, 300}, TouchPhase::Began)});
+    world_.Input().SetTouches(
+        {touch(1, {200, 300}, TouchPhase::Began), touch(2, {600, 300}, TouchPhase::Began)});
     world_.Step(1);
-    world_.Input().SetTouches({touch(1, {200, 300}, TouchPhase::Ended), touch(2, {600, 300}, TouchPhase::Ended)});
+    world_.Input().SetTouches(
+        {touch(1, {200, 300}, TouchPhase::Ended), touch(2, {600, 300}, TouchPhase::Ended)});
     world_.Step(1);
     world_.Input().SetTouches({});
     world_.Step(1);
@@ -262,6 +265,74 @@ TEST_F(EventSystemTest, APressThatStartsOnABlockerNeverReachesTheInterface) {
     Press({200, 300});
     Release({200, 300});
     EXPECT_EQ(leftClicks, 1);
+}
+
+// An image that counts the ray casts that test it.
+class CountingImage : public UiImage {
+public:
+    bool HitTest(glm::vec2 screenPoint, const Camera* camera) const override {
+        ++hitTests;
+        return UiImage::HitTest(screenPoint, camera);
+    }
+    mutable int hitTests = 0;
+};
+
+TEST_F(EventSystemTest, TheCanvasesAreRayCastOncePerPointerAndFrame) {
+    CountingImage& image = MakeRect("Target", nullptr, {0, 0}, {0, 0}, {0.5f, 0.5f}, {400, 300}, {200, 200})
+                               .Owner()
+                               .AddComponent<CountingImage>();
+    image.Owner().AddComponent<PointerRecorder>();
+    auto touch = [](int id, glm::vec2 at, TouchPhase phase) { return Touch{id, at, {0, 0}, phase}; };
+    struct Frame {
+        const char* what;
+        std::function<void()> input;
+        int hitTests;
+    };
+    const std::vector<Frame> frames = {
+        {"hover",
+         [&] {
+             world_.Input().SetMousePosition({400, 300});
+         },
+         1},
+        {"press", [&] { world_.Input().SetMouseButton(0, true); }, 1},
+        {"drag",
+         [&] {
+             world_.Input().SetMousePosition({450, 300});
+         },
+         1},
+        {"release", [&] { world_.Input().SetMouseButton(0, false); }, 1},
+        {"two fingers begin",
+         [&] {
+             world_.Input().SetTouches(
+                 {touch(1, {400, 300}, TouchPhase::Began), touch(2, {420, 300}, TouchPhase::Began)});
+         },
+         3},
+        {"a finger begins again without ending",
+         [&] {
+             world_.Input().SetTouches(
+                 {touch(1, {410, 300}, TouchPhase::Began), touch(2, {420, 300}, TouchPhase::Ended)});
+         },
+         3},
+        {"the finger ends",
+         [&] {
+             world_.Input().SetTouches({touch(1, {410, 300}, TouchPhase::Ended)});
+         },
+         2},
+    };
+    for (const Frame& frame : frames) {
+        frame.input();
+        const int before = image.hitTests;
+        world_.Step(1);
+        EXPECT_EQ(image.hitTests - before, frame.hitTests) << frame.what << " (the mouse hovers in each)";
+    }
+    // The mouse's drag ends with a click (it never left what it pressed); each finger is pressed, the
+    // first cancelled without a click when it begins again, the others released with one.
+    EXPECT_EQ(Journal(), (std::vector<std::string>{
+                             "Target down", "Target initdrag", "Target begindrag", "Target drag", "Target up",
+                             "Target click", "Target enddrag", "Target down", "Target initdrag",
+                             "Target down", "Target initdrag", "Target up", "Target down", "Target initdrag",
+                             "Target up", "Target click", "Target up", "Target click"}))
+        << "the same events as when every event cast again";
 }
 
 TEST_F(EventSystemTest, ASliderFollowsThePointerFromThePressAndMovesItsFill) {

@@ -1,7 +1,7 @@
 #include "engine/ui/RichText.h"
 
 #include "UiFixture.h"
-#include "engine/render/RenderDevice.h"
+#include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Color32.h"
 #include "engine/ui/RichTextLabel.h"
@@ -113,11 +113,9 @@ TEST_F(RichTextLabelTest, ALabelAndAnImageFadeThroughTheirColoursAlpha) {
 
 TEST_F(RichTextLabelTest, TheInterfaceReachesTheRenderDeviceWithTheGlyphAtlas) {
     // A device that keeps what the interface hands it.
-    struct Recorder final : RenderDevice {
-        const char* Name() const override { return "Recorder"; }
+    struct Recorder final : NullRenderDevice {
         void DrawUi(const glm::mat4&, bool depthTest, std::span<const UiVertex> vertices,
-                    const GlyphAtlasPixels& atlas) override {
-            RenderDevice::DrawUi({}, depthTest, vertices, atlas);
+                    const GlyphAtlasPixels& atlas, const std::optional<UiClipRect>&) override {
             overlayDepthTests.push_back(depthTest);
             glyphs +=
                 static_cast<size_t>(std::count_if(vertices.begin(), vertices.end(), [](const UiVertex& v) {
@@ -144,7 +142,8 @@ TEST_F(RichTextLabelTest, TheInterfaceReachesTheRenderDeviceWithTheGlyphAtlas) {
     world_.Service<RenderSystem>().Render(world_); // headless frames skip drawing
     const std::vector<UiBatch> batches = UiRenderer::Build(world_, glm::ivec2(kScreen));
     ASSERT_EQ(batches.size(), 1u);
-    EXPECT_EQ(recorder.Stats().uiVertices, static_cast<int64_t>(batches[0].mesh.vertices.size()));
+    EXPECT_EQ(world_.Service<RenderSystem>().Device().Stats().uiVertices,
+              static_cast<int64_t>(batches[0].mesh.vertices.size()));
     EXPECT_EQ(recorder.overlayDepthTests, std::vector<bool>{false})
         << "an overlay canvas draws over everything";
     EXPECT_GE(recorder.glyphs, 6u * 6u) << "two triangles a letter";

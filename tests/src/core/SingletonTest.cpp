@@ -78,11 +78,10 @@ TYPED_TEST(SingletonBases, ADestroyedInstanceIsReplacedByTheNextActiveOneOrByNot
 }
 
 TYPED_TEST(SingletonBases, AFreshWorldStartsWithoutAnInstance) {
-    {
-        TestWorld world;
-        world.Add<TypeParam>();
-        ASSERT_NE(TypeParam::Instance(), nullptr);
-    }
+    TestWorld previous;
+    previous.Add<TypeParam>();
+    ASSERT_NE(TypeParam::Instance(), nullptr);
+    // The previous world's manager is still alive, so only the reset at load keeps it from answering.
     TestWorld world;
     EXPECT_EQ(TypeParam::Instance(), nullptr);
     auto& again = world.Add<TypeParam>();

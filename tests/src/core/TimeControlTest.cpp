@@ -87,6 +87,23 @@ TEST(Cooldown, RunsOnGameTimeFromItsLastReset) {
     EXPECT_FLOAT_EQ(cooldown.GetTimeLeft(), 0.f);
 }
 
+TEST(Cooldown, FinishesInTheFrameItsTargetIsReachedAtTheUsualFrameRates) {
+    for (const int fps : {30, 60, 120}) {
+        SCOPED_TRACE(fps);
+        TestWorld world;
+        Time::SetTargetFrameRate(fps);
+        Cooldown cooldown(0.1f);
+        // Long enough that a float clock has lost part of a frame.
+        for (int i = 0; i < 200; ++i) {
+            cooldown.Reset();
+            world.Step(fps / 10 - 1);
+            ASSERT_FALSE(cooldown.Finished()) << "a frame early, at game time " << Time::time();
+            world.Step(1);
+            ASSERT_TRUE(cooldown.Finished()) << "at game time " << Time::time();
+        }
+    }
+}
+
 TEST(Cooldown, RunsSlowerInSlowMotion) {
     TestWorld world;
     Cooldown cooldown(1.f);

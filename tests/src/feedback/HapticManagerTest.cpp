@@ -132,6 +132,32 @@ TEST_F(HapticManagerTest, TheDeviceDefaultIgnoresMuteAndCooldownAndLeavesTheCool
     EXPECT_EQ(Played(), 4u) << "the next typed request is not delayed";
 }
 
+// The default 0.1 s cooldown at the usual frame rates, for long enough that a float clock has lost part
+// of a frame: a request exactly the cooldown after the last passes, one a frame earlier is dropped.
+TEST(HapticManagerFrameRates, ARequestExactlyTheCooldownAfterTheLastPasses) {
+    for (const int fps : {30, 60, 120}) {
+        SCOPED_TRACE(fps);
+        engine::TestWorld world;
+        engine::Time::SetTargetFrameRate(fps);
+        auto& haptics = world.Add<HapticManager>("Managers");
+        ASSERT_EQ(haptics.minTimeBetweenHaptic, 0.1f);
+        auto* device = world.Service<engine::HapticsSystem>().DeviceAs<engine::NullHapticsDevice>();
+        haptics.Vibrate(HapticTypes::RigidImpact);
+        const int framesPerCooldown = fps / 10;
+        int dropped = 0;
+        for (int i = 0; i < 200; ++i) {
+            world.Step(framesPerCooldown - 1);
+            haptics.Vibrate(HapticTypes::RigidImpact);
+            world.Step(1);
+            const size_t before = device->Records().size();
+            haptics.Vibrate(HapticTypes::RigidImpact);
+            dropped += device->Records().size() == before ? 1 : 0;
+        }
+        EXPECT_EQ(dropped, 0) << "at game time " << engine::Time::time();
+        EXPECT_EQ(device->Records().size(), 201u) << "every early request is dropped";
+    }
+}
+
 TEST(HapticManagerContent, TheCooldownAndTheOperationsComeFromContent) {
     volleytest::TempContent content;
     content.Write("scenes/feedback", R"({"objects": [{"name": "Managers",

@@ -32,9 +32,15 @@ struct InputFixture {
     vec2 lastPosition{0.f};
     engine::TestWorld world;
     volley::InputPanel* panel = nullptr;
+    volley::InputManager* manager = nullptr;
     engine::SceneObject* canvas = nullptr;
 
-    explicit InputFixture(bool withJoystick = false) {
+    // `managerFirst` enables an input manager before the panel exists.
+    explicit InputFixture(bool withJoystick = false, bool managerFirst = false) {
+        if (managerFirst) {
+            manager = &world.Add<volley::InputManager>("Input Manager");
+            EXPECT_EQ(manager->InputPanel(), nullptr);
+        }
         world.Input().SetScreenSize({800, 600});
         world.Input().SetDpi(160);
         canvas = &world.CreateObject("Canvas");
@@ -90,6 +96,9 @@ struct GestureCase {
 };
 
 TEST(InputPanelTest, PressesAndDragsBecomeTapsAndSwipesInInches) {
+    // 1 and 17 pixels at 160 dots per inch are 1/160 and 17/160 inch, whose float difference is the
+    // float 0.1 itself: the "exactly" cases meet each swipe comparison at its boundary.
+    ASSERT_EQ(17.f / 160.f - 1.f / 160.f, volley::InputPanel::SWIPE_DISTANCE);
     const std::vector<GestureCase> cases = {
         {"press and release in place", {{320, 160}, {320, 160}, {320, 160}}, {"start(2,1)", "end(2,1)", "tap(2,1)"}},
         // 0.3 inch to the right, the swipe in the first frame past 0.1 inch (16 pixels).
@@ -97,10 +106,13 @@ TEST(InputPanelTest, PressesAndDragsBecomeTapsAndSwipesInInches) {
          {"start(2,1)", "right", "end(2.3,1)"}},
         {"right and back", {{320, 160}, {352, 160}, {320, 160}, {320, 160}}, {"start(2,1)", "right", "end(2,1)"}},
         {"moved only in the release frame", {{320, 160}, {320, 160}, {400, 160}}, {"start(2,1)", "end(2.5,1)", "tap(2.5,1)"}},
-        {"exactly 0.1 inch is no swipe", {{320, 160}, {336, 160}, {336, 160}}, {"start(2,1)", "end(2.1,1)", "tap(2.1,1)"}},
         {"a diagonal gives both, horizontal first", {{320, 160}, {280, 200}, {280, 200}},
          {"start(2,1)", "left", "up", "end(1.75,1.25)"}},
         {"down", {{320, 160}, {320, 100}, {320, 100}}, {"start(2,1)", "down", "end(2,0.625)"}},
+        {"exactly 0.1 inch right", {{1, 160}, {17, 160}, {17, 160}}, {"start(0.00625,1)", "end(0.106,1)", "tap(0.106,1)"}},
+        {"exactly 0.1 inch left", {{17, 160}, {1, 160}, {1, 160}}, {"start(0.106,1)", "end(0.00625,1)", "tap(0.00625,1)"}},
+        {"exactly 0.1 inch up", {{320, 1}, {320, 17}, {320, 17}}, {"start(2,0.00625)", "end(2,0.106)", "tap(2,0.106)"}},
+        {"exactly 0.1 inch down", {{320, 17}, {320, 1}, {320, 1}}, {"start(2,0.106)", "end(2,0.00625)", "tap(2,0.00625)"}},
     };
     for (const GestureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,22 +173,32 @@ TEST(InputPanelTest, ATouchOnTheJoystickStartsAndEndsAnInputAndMovesItsAxes) {
 }
 
 TEST(InputPanelTest, TheManagerForwardsSubscriptionsAndKnowsWhenAnInputIsInProgress) {
-    InputFixture f;
-    auto& manager = f.world.Add<volley::InputManager>("Input Manager");
-    int taps = 0;
-    const auto id = manager.OnTap().Add([&](vec2) { ++taps; });
-    f.world.Input().SetMousePosition({100, 100});
-    f.world.Input().SetMouseButton(0, true);
-    f.world.Step(1);
-    EXPECT_TRUE(manager.HasInputStarted());
-    f.world.Input().SetMouseButton(0, false);
-    f.world.Step(1);
-    EXPECT_FALSE(manager.HasInputStarted());
-    EXPECT_EQ(taps, 1);
-    manager.OnTap().Remove(id);
-    f.Drag({{100, 100}, {100, 100}});
-    EXPECT_EQ(taps, 1);
-    EXPECT_EQ(manager.InputPanel(), f.panel);
+    // Enabled after the panel registered, or before: then it subscribes as the panel registers.
+    for (const bool managerFirst : {false, true}) {
+        SCOPED_TRACE(managerFirst ? "manager first" : "panel first");
+        InputFixture f(false, managerFirst);
+        auto& manager = managerFirst ? *f.manager : f.world.Add<volley::InputManager>("Input Manager");
+        int taps = 0;
+        const auto id = manager.OnTap().Add([&](vec2) { ++taps; });
+        f.world.Input().SetMousePosition({100, 100});
+        f.world.Input().SetMouseButton(0, true);
+        f.world.Step(1);
+        EXPECT_TRUE(manager.HasInputStarted());
+        f.world.Input().SetMouseButton(0, false);
+        f.world.Step(1);
+        EXPECT_FALSE(manager.HasInputStarted());
+        EXPECT_EQ(taps, 1);
+        manager.OnTap().Remove(id);
+        f.Drag({{100, 100}, {100, 100}});
+        EXPECT_EQ(taps, 1);
+        EXPECT_EQ(manager.InputPanel(), f.panel);
+
+        // Disabled, it no longer follows the input.
+        manager.SetEnabled(false);
+        f.world.Input().SetMouseButton(0, true);
+        f.world.Step(1);
+        EXPECT_FALSE(manager.HasInputStarted());
+    }
 }
 
 TEST(InputPanelTest, WithoutAnInputPanelRemovingDoesNothingAndAddingIsRefused) {

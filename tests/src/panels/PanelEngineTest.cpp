@@ -248,6 +248,22 @@ TEST(PanelEngineTest, ASecondManagerIsReported) {
     EXPECT_TRUE(log.Contains("There should never be more than 1 Panel Manager!"));
 }
 
+TEST(PanelEngineTest, ARewoundPanelAtRestSettlesBackToItsEndAndStaysThere) {
+    for (const bool opened : {true, false}) {
+        SCOPED_TRACE(opened ? "opened" : "closed");
+        PanelFixture f;
+        ZelPanel& a = f.Panel("A", nullptr, PanelType::Independent, false, opened);
+        f.Manager();
+        f.Settle();
+        ASSERT_EQ(a.IsOpened(), opened);
+        ZelPanelsEngine::Instance().RewindPanelAnimation(a);
+        ASSERT_FLOAT_EQ(PanelFixture::Time(a), opened ? 0.f : 1.f);
+        f.world.Step(120);
+        EXPECT_EQ(a.IsOpened(), opened);
+        EXPECT_NEAR(PanelFixture::Time(a), opened ? 1.f : 0.f, 1e-4f);
+    }
+}
+
 TEST(PanelEngineTest, AnUnscaledAnimatorKeepsAnimatingAtTimeScaleZero) {
     PanelFixture f;
     ZelPanel& scaled = f.Panel("Scaled", nullptr, PanelType::Independent);
