@@ -2,12 +2,12 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/RenderQueue.h"
-
-#include <glm/gtc/constants.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 namespace engine {
 
@@ -35,13 +35,16 @@ void ParticleSystem::Stop(bool clear) {
     emitting_ = false;
     if (clear)
         particles_.clear();
-    playing_ = !particles_.empty();
+    if (particles_.empty())
+        Finished();
+    else
+        playing_ = true;
 }
 
 void ParticleSystem::Clear() {
     particles_.clear();
     if (!emitting_)
-        playing_ = false;
+        Finished();
 }
 
 void ParticleSystem::Emit(int count) {
@@ -124,7 +127,14 @@ void ParticleSystem::Advance(float deltaTime) {
         }
     }
     if (!emitting_ && particles_.empty())
-        playing_ = false;
+        Finished();
+}
+
+void ParticleSystem::Finished() {
+    const bool wasPlaying = playing_;
+    playing_ = false;
+    if (wasPlaying && StopAction == ParticleStopAction::Destroy)
+        Destroy(&Owner());
 }
 
 Bounds ParticleSystem::WorldBounds() const {
@@ -151,12 +161,14 @@ void ParticleSystem::Collect(RenderQueue& queue, const RenderView& view) {
         if (ColorOverLifetimeEnabled)
             color *= ColorOverLifetime.Evaluate(p.age / p.lifetime).ToVec4();
         if (ColorBySpeedEnabled) {
-            const float s = speedRange != 0.f ? (glm::length(p.velocity) - ColorBySpeedMin) / speedRange : 0.f;
+            const float s =
+                speedRange != 0.f ? (glm::length(p.velocity) - ColorBySpeedMin) / speedRange : 0.f;
             color *= ColorBySpeed.Evaluate(s).ToVec4();
         }
         const glm::vec3 r = view.right * (p.size * 0.5f), u = view.up * (p.size * 0.5f);
-        queue.AddQuad({p.position - r - u, color, {-1, -1}, shape}, {p.position + r - u, color, {1, -1}, shape},
-                      {p.position + r + u, color, {1, 1}, shape}, {p.position - r + u, color, {-1, 1}, shape});
+        queue.AddQuad({p.position - r - u, color, {-1, -1}, shape},
+                      {p.position + r - u, color, {1, -1}, shape}, {p.position + r + u, color, {1, 1}, shape},
+                      {p.position - r + u, color, {-1, 1}, shape});
     }
 }
 
@@ -189,6 +201,7 @@ void ParticleSystem::Reflect(Fields& f) {
     f("ColorBySpeedMax", ColorBySpeedMax);
     f("Additive", Additive);
     f("RandomSeed", RandomSeed);
+    f("StopAction", StopAction);
 }
 
 VOLLEY_COMPONENT(ParticleSystem);

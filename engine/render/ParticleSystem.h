@@ -6,7 +6,6 @@
 #include "engine/render/Renderer.h"
 
 #include <glm/vec3.hpp>
-
 #include <vector>
 
 namespace engine {
@@ -20,6 +19,11 @@ struct ParticleBurst {
 
 enum class ParticleShape { Cone, Sphere };
 VOLLEY_ENUM_NAMES(ParticleShape, "Cone", "Sphere");
+
+// What happens once a system has stopped and its last particle is gone: Destroy removes its object
+// (with its children), so a one-shot effect cleans itself up.
+enum class ParticleStopAction { None, Destroy };
+VOLLEY_ENUM_NAMES(ParticleStopAction, "None", "Destroy");
 
 // Billboard particles simulated on the CPU in world space. A cycle lasts Duration seconds and
 // repeats when looping; particles are emitted at RateOverTime per second and in bursts. Stop ends
@@ -38,8 +42,8 @@ public:
     float RateOverTime = 10.f;
     std::vector<ParticleBurst> Bursts;
     ParticleShape Shape = ParticleShape::Cone;
-    float ShapeAngle = 25.f;     // the cone's half angle around the transform's +z, degrees
-    float ShapeRadius = 0.f;     // particles start this far from the centre at most
+    float ShapeAngle = 25.f; // the cone's half angle around the transform's +z, degrees
+    float ShapeRadius = 0.f; // particles start this far from the centre at most
     bool ColorOverLifetimeEnabled = false;
     Gradient ColorOverLifetime;
     bool ColorBySpeedEnabled = false;
@@ -47,7 +51,8 @@ public:
     float ColorBySpeedMin = 0.f; // speed that reads the gradient at 0
     float ColorBySpeedMax = 1.f; // speed that reads it at 1
     bool Additive = false;
-    int RandomSeed = 0;          // 0: a seed of its own from the instance id
+    int RandomSeed = 0; // 0: a seed of its own from the instance id
+    ParticleStopAction StopAction = ParticleStopAction::None;
 
     void Play();
     // Stops emitting; with `clear` the living particles go too.
@@ -84,6 +89,8 @@ private:
     void EmitOne();
     float NextFloat();
     void RunCycle(float from, float to);
+    // Called where playing ends: applies the stop action.
+    void Finished();
 
     std::vector<Particle> particles_;
     Xorshift128 random_{1, 2, 3, 4};

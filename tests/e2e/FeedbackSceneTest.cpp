@@ -1,6 +1,6 @@
 #include "engine/audio/AudioSystem.h"
-#include "engine/camera/ImpulseListener.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/camera/ImpulseListener.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -16,6 +16,7 @@
 #include "src/demo/DemoProjectile.h"
 #include "src/demo/DemoThrowerDriver.h"
 #include "src/movement/MoverController.h"
+#include "support/FindObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,17 +42,7 @@ struct FeedbackScene {
         world.Step(1);
     }
 
-    engine::SceneObject& Object(const std::string& path) const {
-        for (engine::Scene* scene : world.Scenes())
-            for (const auto& root : scene->Roots()) {
-                if (root->Name() == path)
-                    return *root;
-                if (path.rfind(root->Name() + "/", 0) == 0)
-                    if (engine::SceneObject* found = root->Find(path.substr(root->Name().size() + 1)))
-                        return *found;
-            }
-        throw engine::MissingKeyError(path);
-    }
+    engine::SceneObject& Object(const std::string& path) const { return volleytest::FindObject(world, path); }
     glm::quat Local(const std::string& path) const { return Object(path).GetTransform().LocalRotation(); }
     glm::vec3 Position(const std::string& path) const { return Object(path).GetTransform().Position(); }
     void Seconds(float seconds) { world.Step(static_cast<int>(std::lround(seconds * kFps))); }

@@ -1,6 +1,7 @@
+#include "engine/render/ParticleSystem.h"
+
 #include "engine/core/Transform.h"
 #include "engine/platform/TestWorld.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,60 @@ TEST(TrailRendererTest, KeepsPointsForItsTimeAndDropsOlderOnes) {
     EXPECT_EQ(trail.positionCount(), 1);
     trail.Clear();
     EXPECT_EQ(trail.positionCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, TheDestroyStopActionRemovesTheObjectOnceTheLastParticleIsGone) {
+    struct Case {
+        const char* name;
+        ParticleStopAction action;
+        bool loop;
+        bool destroyed;
+    };
+    const Case cases[] = {
+        {"one-shot, destroy", ParticleStopAction::Destroy, false, true},
+        {"one-shot, none", ParticleStopAction::None, false, false},
+        {"looping, destroy", ParticleStopAction::Destroy, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem& ps = Make([&](ParticleSystem& p) {
+            p.RateOverTime = 0.f;
+            p.Bursts = {{0.f, 4}};
+            p.StartLifetime = 0.51f;
+            p.Duration = 0.25f;
+            p.Loop = c.loop;
+            p.StopAction = c.action;
+        });
+        SceneObject& child = world_.CreateObject("Piece", &ps.Owner());
+        const Ref<SceneObject> effect(&ps.Owner()), piece(&child);
+        world_.Step(30); // 0.5 s: emission is over, the particles are not
+        EXPECT_TRUE(effect) << "still playing";
+        world_.Step(2);
+        EXPECT_EQ(!effect, c.destroyed);
+        EXPECT_EQ(!piece, c.destroyed) << "the children go with it";
+        if (effect)
+            world_.Destroy(effect.Get());
+        world_.Step(1);
+    }
+}
+
+TEST_F(ParticleSystemTest, StopAndClearApplyTheStopActionOnlyToASystemThatWasPlaying) {
+    ParticleSystem& idle = Make([](ParticleSystem& p) {
+        p.PlayOnAwake = false;
+        p.StopAction = ParticleStopAction::Destroy;
+    });
+    const Ref<SceneObject> idleObject(&idle.Owner());
+    idle.Stop();
+    idle.Clear();
+    world_.Step(1);
+    EXPECT_TRUE(idleObject) << "it never played";
+
+    ParticleSystem& playing = Make([](ParticleSystem& p) { p.StopAction = ParticleStopAction::Destroy; });
+    const Ref<SceneObject> playingObject(&playing.Owner());
+    world_.Step(5);
+    playing.Stop(true);
+    world_.Step(1);
+    EXPECT_FALSE(playingObject);
 }
 
 } // namespace

@@ -1,0 +1,14 @@
+#include "src/gameplay/TargetManager.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Transform.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(TargetManager);
+
+void TargetManager::Reflect(Fields& f) {
+    f("_target", _target);
+}
+
+} // namespace volley

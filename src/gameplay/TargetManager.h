@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "src/Namespace.h"
+#include "src/core/ComponentSingleton.h"
+
+namespace volley {
+
+// The scene's reference point: what follow points track and what distance-based generation measures
+// from.
+class TargetManager : public ComponentSingleton<TargetManager> {
+public:
+    const Ref<Transform>& Target() const { return _target; }
+    void SetTarget(Ref<Transform> target) { _target = std::move(target); }
+
+    void Reflect(Fields& f) override;
+
+private:
+    Ref<Transform> _target;
+};
+
+} // namespace volley

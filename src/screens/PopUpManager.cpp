@@ -1,0 +1,14 @@
+#include "src/screens/PopUpManager.h"
+
+#include "engine/core/Fields.h"
+#include "src/screens/TextPopUp.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(PopUpManager);
+
+void PopUpManager::Reflect(Fields& f) {
+    f("textPopUpController", textPopUpController);
+}
+
+} // namespace volley

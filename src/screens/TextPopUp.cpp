@@ -1,0 +1,63 @@
+#include "src/screens/TextPopUp.h"
+
+#include "engine/core/Errors.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/RichTextLabel.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(TextPopUp);
+
+void TextPopUp::Settings::Reflect(Fields& f) {
+    f("UpDistance", UpDistance);
+    f("PunchScale", PunchScale);
+    f("Duration", Duration);
+    f("fadeEase", fadeEase);
+    f("moveEase", moveEase);
+}
+
+void TextPopUp::OnCreate() {
+    textField = GetComponent<RichTextLabel>();
+}
+
+RichTextLabel* TextPopUp::Label() {
+    // A clone under an inactive container has not been created yet.
+    if (!textField)
+        textField = GetComponent<RichTextLabel>();
+    return textField.Get();
+}
+
+void TextPopUp::Show(const std::string& text) {
+    RichTextLabel* label = Label();
+    if (!label)
+        throw MissingKeyError("RichTextLabel on the text pop-up '" + Owner().Path() + "'");
+    label->SetText(text);
+
+    Transform& transform = GetTransform();
+    Tweens::Move(transform, transform.LocalPosition() + glm::vec3(0.f, settings.UpDistance, 0.f),
+                 settings.Duration)
+        ->SetEase(settings.moveEase);
+    const Ref<SceneObject> self(&Owner());
+    label->Fade(0.f, settings.Duration)->SetEase(settings.fadeEase).OnComplete([self] {
+        if (self)
+            Destroy(self);
+    });
+    Transform& labelTransform = label->GetTransform();
+    Tweens::PunchScale(labelTransform, labelTransform.LocalScale() * settings.PunchScale, settings.Duration,
+                       3, 1.f);
+}
+
+void TextPopUp::Show(const std::string& text, const Color& color) {
+    if (RichTextLabel* label = Label())
+        label->SetColor(color);
+    Show(text);
+}
+
+void TextPopUp::Reflect(Fields& f) {
+    f("settings", settings);
+}
+
+} // namespace volley

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/tween/Ease.h"
+#include "src/Namespace.h"
+
+#include <string>
+
+namespace engine {
+class RichTextLabel;
+}
+
+namespace volley {
+
+// A short floating text: shown, it rises, swells once and fades out over Duration, then destroys its
+// own object. Sits on a template's root beside its RichTextLabel; TextPopUpController clones it.
+//
+//     {"type": "TextPopUp", "settings": {"UpDistance": 140, "PunchScale": 0.5, "Duration": 1}}
+class TextPopUp : public Component {
+public:
+    struct Settings {
+        float UpDistance = 0.5f; // local units
+        float PunchScale = 0.5f; // of the label's scale
+        float Duration = 1.f;    // seconds, for the rise, the fade and the punch alike
+        Ease fadeEase = Ease::OutQuad;
+        Ease moveEase = Ease::OutQuad;
+
+        void Reflect(Fields& f);
+    };
+
+    Settings settings;
+
+    void Show(const std::string& text);
+    void Show(const std::string& text, const Color& color);
+
+    // The label on this object; nullptr when it has none.
+    RichTextLabel* Label();
+
+    void OnCreate() override;
+    void Reflect(Fields& f) override;
+
+private:
+    Ref<RichTextLabel> textField;
+};
+
+} // namespace volley
