@@ -61,8 +61,8 @@ struct CommandLine {
                        "write the last frame to FILE as a PNG (the frame --frames N ends on, default 1); "
                        "with --headless the frame is drawn in a hidden window")
             ->type_name("FILE")
-            ->check(CLI::Validator([](const std::string& file) { return file.empty() ? "needs a file name" : ""; },
-                                   ""));
+            ->check(CLI::Validator(
+                [](const std::string& file) { return file.empty() ? "needs a file name" : ""; }, ""));
         std::string sceneHelp = "the content path of the first scene";
         if (!config.defaultScene.empty())
             sceneHelp += " (default: " + config.defaultScene + ")";

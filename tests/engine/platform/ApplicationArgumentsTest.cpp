@@ -9,7 +9,8 @@ namespace {
 TEST(ApplicationArgumentsTest, ScreenshotTakesAFileAndDefaultsToOneFrame) {
     ApplicationConfig config;
     std::string error;
-    auto options = Application::ParseArguments({"--screenshot", "/tmp/a.png", "--frames", "30"}, config, error);
+    auto options =
+        Application::ParseArguments({"--screenshot", "/tmp/a.png", "--frames", "30"}, config, error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->screenshot, "/tmp/a.png");
     EXPECT_EQ(options->frames, 30);
@@ -94,7 +95,8 @@ TEST(ApplicationArgumentsTest, TheProgramsOwnOptionsAreParsedBesideTheEngines) {
         cli.add_option("--rounds", count, "play N rounds")->check(CLI::PositiveNumber);
     };
     std::string error;
-    const auto options = Application::ParseArguments({"--rounds", "3", "--headless", "--verbose-report"}, config, error);
+    const auto options =
+        Application::ParseArguments({"--rounds", "3", "--headless", "--verbose-report"}, config, error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_TRUE(flag);
