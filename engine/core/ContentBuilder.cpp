@@ -276,8 +276,16 @@ void ContentBuilder::ApplyOverrides(SceneObject& instance, const json& overrides
             reader_.Fail("'" + objectPath + "' names no object inside the prefab '" + prefabPath + "'");
         reader_.Expect(value.is_object(), value, "an object of the values to override");
         if (componentType.empty()) {
-            CheckKeys(value, {"name", "tag", "layer", "active", "position", "rotation", "scale"});
+            CheckKeys(value, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+                              "children"});
             ApplyObjectKeys(*target, value);
+            // As on the instance's root, components and children add to what the prefab gives the object.
+            const std::string targetPath = target == &instance ? path : path + "/" + objectPath;
+            if (auto it = value.find("components"); it != value.end())
+                AddComponents(*target, *it, targetPath);
+            if (auto it = value.find("children"); it != value.end())
+                AddChildren(*target, *it, targetPath);
+            reader_.SetObjectPath(path);
             continue;
         }
         Component* component = nullptr;

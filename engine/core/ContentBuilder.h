@@ -21,7 +21,8 @@ class World;
 // An object: {"name", "tag", "layer" (name or number), "active", "position", "rotation" (Euler
 // degrees), "scale", "components": [{"type": "T", "enabled": true, ...fields}], "children": [...]}.
 // A prefab instance: {"prefab": "prefabs/enemy", the object keys above but "components" and "children"
-// add to the prefab's, "overrides": {"Body/Hand#T": {...fields}, "Body": {"active": false}}}.
+// add to the prefab's, "overrides": {"Body/Hand#T": {...fields}, "Body": {"active": false}}}. An object's
+// override may also hold "components" and "children", which add to that object's.
 class ContentBuilder {
 public:
     ContentBuilder(World& world, std::string file);

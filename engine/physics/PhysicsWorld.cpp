@@ -169,6 +169,38 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Every collider a moving trigger's shape passes through in one step, each compound child on its own.
+// The pair filter decides what the trigger may meet, as it does for the contacts Bullet finds itself.
+struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
+    const PairFilter& pairs;
+    btBroadphaseProxy* self;
+    struct Hit {
+        Collider* collider;
+        float fraction; // of the step, when the trigger first touches it
+    };
+    std::vector<Hit> found;
+
+    TriggerSweep(const PairFilter& p, btBroadphaseProxy* s) : pairs(p), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy != self && pairs.needBroadphaseCollision(self, proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        // A shape the trigger starts in is already in its contacts, or has just been left.
+        if (r.m_hitFraction <= 0.f)
+            return m_closestHitFraction;
+        Collider* c = HandleOf(r.m_hitCollisionObject)->ColliderAt(ChildIndexOf(r.m_localShapeInfo));
+        if (!c || !c->IsActiveAndEnabled())
+            return m_closestHitFraction;
+        auto same = std::find_if(found.begin(), found.end(), [c](const Hit& h) { return h.collider == c; });
+        if (same == found.end())
+            found.push_back({c, r.m_hitFraction});
+        else
+            same->fraction = std::min(same->fraction, r.m_hitFraction);
+        // Left at 1, so every shape along the way is reported, not only the nearest.
+        return m_closestHitFraction;
+    }
+};
+
 void SetWorldPose(Transform& t, const glm::vec3& p, const glm::quat& q) {
     if (!t.Parent()) {
         t.SetLocalPosition(p);
@@ -210,6 +242,12 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
     btEmptyShape emptyShape;
+    // Triggers riding on continuous bodies, with their pose before the step.
+    struct Sweep {
+        Collider* trigger;
+        btTransform from;
+    };
+    std::vector<Sweep> sweeps;
 };
 
 enum PairEvent { kTriggerEnter, kTriggerExit, kCollisionEnter, kCollisionStay, kCollisionExit };
@@ -221,6 +259,8 @@ struct PhysicsWorld::ContactPair {
     bool trigger = false;
     bool touched = false;
     bool fresh = true;
+    // When in its first step the contact began, as a fraction of the step: 1 unless a sweep saw it.
+    float began = 1.f;
     bool ended = false;
     std::vector<ContactPoint> points; // seen from a: normals point from b toward a
 };
@@ -757,11 +797,21 @@ void PhysicsWorld::RefreshJoints() {
         RigidBody* b = j->connectedBody_.Get();
         if (!a || (b && (b->world_ != this || !b->inBullet_)) || a == b)
             continue; // waits for its bodies
-        // The joint's frame in world space now, seen from each body.
+        // The joint's frame in world space now, seen from each body where it will step from: a body
+        // whose object was moved since the last step (a clone placed after it was made) is pushed there
+        // before the step, and a frame taken from its old pose would put the pivot that far away.
         const Transform& t = j->GetTransform();
         const btTransform world = ToBt(t.TransformPoint(j->anchor_), t.Rotation() * j->FrameRotation());
-        const btTransform frameA = a->body_->getWorldTransform().inverse() * world;
-        const btTransform frameB = b ? b->body_->getWorldTransform().inverse() * world : world;
+        auto poseOf = [](const RigidBody& body) {
+            glm::vec3 p;
+            glm::quat q;
+            ReadWorldPose(body.GetTransform(), p, q);
+            if (p != body.writtenPosition_ || q != body.writtenRotation_)
+                return ToBt(p, q);
+            return body.body_->getWorldTransform();
+        };
+        const btTransform frameA = poseOf(*a).inverse() * world;
+        const btTransform frameB = b ? poseOf(*b).inverse() * world : world;
         j->constraint_ = j->MakeConstraint(*a->body_, b ? b->body_.get() : nullptr, frameA, frameB);
         j->bodyA_ = a;
         j->bodyB_ = b;
@@ -787,6 +837,7 @@ void PhysicsWorld::OnPhysicsStep(World& world, float fixedDeltaTime) {
     Flush();
     PushTransforms();
     RefreshFilters();
+    RecordSweepStarts();
     impl_->world.stepSimulation(fixedDeltaTime, 0, fixedDeltaTime);
     ++stepCount_;
     lastStep_ = fixedDeltaTime;
@@ -923,6 +974,56 @@ void PhysicsWorld::OnInput(World& world) {
 
 // ---- Contacts ----
 
+PhysicsWorld::ContactPair& PhysicsWorld::TouchPair(Collider& c0, Collider& c1, bool trigger,
+                                                   std::vector<ContactPair*>& fresh, float began) {
+    const bool swap = c1.InstanceId() < c0.InstanceId();
+    const PairKey key{swap ? c1.InstanceId() : c0.InstanceId(), swap ? c0.InstanceId() : c1.InstanceId()};
+    auto it = pairs_.find(key);
+    if (it == pairs_.end()) {
+        auto pair = std::make_unique<ContactPair>();
+        pair->a = swap ? &c1 : &c0;
+        pair->b = swap ? &c0 : &c1;
+        pair->trigger = trigger;
+        fresh.push_back(pair.get());
+        it = pairs_.emplace(key, std::move(pair)).first;
+    }
+    ContactPair& pair = *it->second;
+    pair.touched = true;
+    pair.began = std::min(pair.began, began);
+    return pair;
+}
+
+void PhysicsWorld::RecordSweepStarts() {
+    auto& sweeps = impl_->sweeps;
+    sweeps.clear();
+    for (Collider* c : standalone_)
+        if (c->isTrigger_ && c->body_ && c->body_->collisionDetection_ != CollisionDetectionMode::Discrete &&
+            c->inBullet_ && c->shape_->isConvex())
+            sweeps.push_back({c, c->object_->getWorldTransform()});
+}
+
+// A trigger on a continuous body meets what its shape passed through during the step, not only what
+// it overlaps at the end, so a fast one cannot skip a thin collider between two steps.
+void PhysicsWorld::GatherSweptTriggers(std::vector<ContactPair*>& fresh) {
+    for (const Impl::Sweep& sweep : impl_->sweeps) {
+        Collider& trigger = *sweep.trigger;
+        const btTransform& to = trigger.object_->getWorldTransform();
+        if ((to.getOrigin() - sweep.from.getOrigin()).length2() == 0.f &&
+            to.getRotation().dot(sweep.from.getRotation()) > 1.f - 1e-6f)
+            continue;
+        btBroadphaseProxy* proxy = trigger.object_->getBroadphaseHandle();
+        TriggerSweep result(impl_->filter, proxy);
+        result.m_collisionFilterGroup = proxy->m_collisionFilterGroup;
+        result.m_collisionFilterMask = proxy->m_collisionFilterMask;
+        impl_->world.convexSweepTest(static_cast<const btConvexShape*>(trigger.shape_.get()), sweep.from, to,
+                                     result);
+        for (const TriggerSweep::Hit& hit : result.found)
+            if (hit.collider != &trigger)
+                TouchPair(trigger, *hit.collider, true, fresh, hit.fraction);
+    }
+    impl_->sweeps.clear();
+}
+
 void PhysicsWorld::GatherContacts() {
     for (ContactPair* p : pairOrder_) {
         p->touched = false;
@@ -952,19 +1053,7 @@ void PhysicsWorld::GatherContacts() {
             if (!trigger && !h0->dynamic && !h1->dynamic)
                 continue;
             const bool swap = c1->InstanceId() < c0->InstanceId();
-            const PairKey key{swap ? c1->InstanceId() : c0->InstanceId(),
-                              swap ? c0->InstanceId() : c1->InstanceId()};
-            auto it = pairs_.find(key);
-            if (it == pairs_.end()) {
-                auto pair = std::make_unique<ContactPair>();
-                pair->a = swap ? c1 : c0;
-                pair->b = swap ? c0 : c1;
-                pair->trigger = trigger;
-                fresh.push_back(pair.get());
-                it = pairs_.emplace(key, std::move(pair)).first;
-            }
-            ContactPair& pair = *it->second;
-            pair.touched = true;
+            ContactPair& pair = TouchPair(*c0, *c1, trigger, fresh);
             if (!trigger) {
                 // Bullet's normal points from body 1 toward body 0.
                 const glm::vec3 normal = ToGlm(point.m_normalWorldOnB);
@@ -978,8 +1067,12 @@ void PhysicsWorld::GatherContacts() {
             }
         }
     }
-    // Contacts that began in the same step go in instance-id order.
+    GatherSweptTriggers(fresh);
+    // Contacts that began in the same step go in the order a sweep saw them begin, else in instance-id
+    // order: a fast trigger meets the first of two colliders it passed first.
     std::sort(fresh.begin(), fresh.end(), [](const ContactPair* x, const ContactPair* y) {
+        if (x->began != y->began)
+            return x->began < y->began;
         return x->a->InstanceId() != y->a->InstanceId() ? x->a->InstanceId() < y->a->InstanceId()
                                                         : x->b->InstanceId() < y->b->InstanceId();
     });

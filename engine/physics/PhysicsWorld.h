@@ -127,6 +127,12 @@ private:
     void RefreshFilters();
     void WriteBack();
     void GatherContacts();
+    // The pair of two colliders, made (and listed in `fresh`) when it is new, marked as touching since
+    // `began` (a fraction of the step).
+    ContactPair& TouchPair(Collider& c0, Collider& c1, bool trigger, std::vector<ContactPair*>& fresh,
+                           float began = 1.f);
+    void RecordSweepStarts();
+    void GatherSweptTriggers(std::vector<ContactPair*>& fresh);
     void DeliverContacts(World& world);
     void EndPairsOf(Collider& c);
     void DeliverPairEvent(ContactPair& pair, int kind);

@@ -221,7 +221,9 @@ TEST_F(ContentTest, PrefabInstancesCloneTheTemplateAndApplyOverrides) {
     content_.Write("scenes/level", R"({"objects": [
         {"name": "Player"},
         {"prefab": "prefabs/enemy", "name": "E1", "position": [1, 2, 3], "overrides": {
-            "Body/Hand#ContentArcher": {"NumberOfArrows": 3}, "Body": {"active": false},
+            "Body/Hand#ContentArcher": {"NumberOfArrows": 3},
+            "Body": {"active": false, "children": [{"name": "Shield"}],
+                     "components": [{"type": "ContentArcher", "NumberOfArrows": 9, "Target": {"ref": "E1/Body/Shield"}}]},
             ".#ContentArcher": {"Target": {"ref": "Player"}}}},
         {"prefab": "prefabs/enemy"},
         {"prefab": "prefabs/squad", "overrides": {"Leader/Body/Hand#ContentArcher": {"enabled": false}},
@@ -246,7 +248,13 @@ TEST_F(ContentTest, PrefabInstancesCloneTheTemplateAndApplyOverrides) {
     EXPECT_EQ(ArcherOn(&e1).Target.Get(), &player) << "an override's reference names an object of the scene";
     EXPECT_EQ(ArcherOn(&e1).Ally.Get(), &ArcherOn(e1.Find("Body/Hand"))) << "remapped into the instance";
 
+    ContentArcher& added = ArcherOn(e1.Find("Body"));
+    EXPECT_EQ(added.NumberOfArrows, 9) << "an object's override adds components";
+    EXPECT_EQ(added.Target.Get(), e1.Find("Body/Shield")) << "and children, which its references can name";
+
     EXPECT_EQ(e2.Name(), "Enemy");
+    EXPECT_EQ(e2.Find("Body")->GetComponent<ContentArcher>(), nullptr) << "the prefab itself is untouched";
+    EXPECT_EQ(e2.Find("Body/Shield"), nullptr);
     EXPECT_EQ(ArcherOn(&e2).NumberOfArrows, 5);
     EXPECT_EQ(ArcherOn(e2.Find("Body/Hand")).NumberOfArrows, 1) << "overrides of one instance stay there";
     EXPECT_EQ(ArcherOn(&e2).Target.Get(), e2.Find("Body/Hand"));

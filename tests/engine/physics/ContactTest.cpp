@@ -184,6 +184,54 @@ TEST_F(ContactTest, ContinuousCollisionStopsAFastSmallBodyAThinWallLetsThroughOt
     }
 }
 
+// A small trigger on a body crosses, at 20 m/s, 5 cm plates (static, or a kinematic body's) that lie
+// between two of its steps, two of them within one step, and a plate on a layer its layer ignores.
+TEST_F(ContactTest, ATriggerOnAContinuousBodyMeetsWhatItPassesBetweenStepsInTheOrderItPassesThem) {
+    for (CollisionDetectionMode mode :
+         {CollisionDetectionMode::Discrete, CollisionDetectionMode::ContinuousDynamic}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        TestWorld local;
+        local.GetTime().fixedDeltaTime = 1.f / 60.f;
+        std::vector<std::string> seen;
+        auto plate = [&](const char* name, float z, int layer, bool onBody) {
+            SceneObject& o = local.CreateObject(name);
+            o.GetTransform().SetPosition({0, 0, z});
+            o.SetLayer(layer);
+            o.AddComponent<BoxCollider>().SetSize({2, 2, 0.05f});
+            if (onBody)
+                o.AddComponent<RigidBody>().SetIsKinematic(true);
+            o.AddComponent<ContactLog>().journal = &seen;
+        };
+        // 1/3 m a step from z = 0: no step ends near z = 1.5, 3.45, 3.6 or 5.5. The plate met second
+        // is made first, so its instance id is the lower.
+        plate("Wall", 1.5f, 0, false);
+        plate("Back", 3.6f, 0, true);
+        plate("Front", 3.45f, 0, false);
+        plate("Ignored", 5.5f, 9, false);
+        PhysicsWorld::Of(local).IgnoreLayerCollision(8, 9);
+        SceneObject& arrow = local.CreateObject("Arrow");
+        arrow.SetLayer(8);
+        arrow.AddComponent<SphereCollider>().SetRadius(0.02f);
+        arrow.GetComponent<SphereCollider>()->SetIsTrigger(true);
+        RigidBody& body = arrow.AddComponent<RigidBody>();
+        body.SetUseGravity(false);
+        body.SetCollisionDetection(mode);
+        body.SetVelocity({0, 0, 20});
+        arrow.AddComponent<ContactLog>().journal = &seen;
+        local.Step(30);
+        ASSERT_GT(arrow.GetTransform().Position().z, 8.f) << "a trigger never stops";
+        if (mode == CollisionDetectionMode::Discrete)
+            EXPECT_EQ(seen, Journal{}) << "steps over every plate";
+        else
+            EXPECT_EQ(
+                seen,
+                (Journal{"Wall.TriggerEnter(Arrow)", "Arrow.TriggerEnter(Wall)", "Wall.TriggerExit(Arrow)",
+                         "Arrow.TriggerExit(Wall)", "Front.TriggerEnter(Arrow)", "Arrow.TriggerEnter(Front)",
+                         "Back.TriggerEnter(Arrow)", "Arrow.TriggerEnter(Back)", "Front.TriggerExit(Arrow)",
+                         "Arrow.TriggerExit(Front)", "Back.TriggerExit(Arrow)", "Arrow.TriggerExit(Back)"}));
+    }
+}
+
 TEST_F(ContactTest, LayerMatrixFiltersContactsAndMasksFilterCasts) {
     SceneObject& ground = Ground();
     ground.SetLayer(9);

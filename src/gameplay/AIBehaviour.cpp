@@ -1,0 +1,112 @@
+#include "src/gameplay/AIBehaviour.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Instantiate.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "src/animation/CharacterAnimationController.h"
+#include "src/core/LevelManager.h"
+#include "src/core/ScoreManager.h"
+#include "src/feedback/HapticManager.h"
+#include "src/gameplay/FinishHealthBehaviour.h"
+#include "src/gameplay/FiringSolution.h"
+
+#include <glm/geometric.hpp>
+
+namespace volley {
+
+VOLLEY_COMPONENT(AIBehaviour);
+
+namespace {
+bool LevelIsPlaying() {
+    const Ref<LevelManager> level = LevelManager::Instance();
+    return level && level->IsPlaying();
+}
+} // namespace
+
+void AIBehaviour::Reflect(Fields& f) {
+    f("Target", Target);
+    f("ThrowObjectTemplate", ThrowObjectTemplate);
+    f("ThrowForce", ThrowForce);
+    f("animationController", animationController);
+    f("MinTimeBetweenThrows", MinTimeBetweenThrows);
+    f("MaxTimeBetweenThrows", MaxTimeBetweenThrows);
+    f("firingSolution", firingSolution);
+    f("isDead", isDead);
+}
+
+void AIBehaviour::Die() {
+    if (!isDead) {
+        if (Ref<ScoreManager> score = ScoreManager::Instance())
+            score->SetScore(score->Score() + 1);
+        if (Ref<HapticManager> haptics = HapticManager::Instance())
+            haptics->Vibrate(HapticTypes::RigidImpact);
+    }
+    isDead = true;
+}
+
+void AIBehaviour::OnFirstFrame() {
+    StartRoutine(StartCoroutine());
+}
+
+Routine AIBehaviour::StartCoroutine() {
+    co_await WaitForSeconds{START_DELAY};
+    SceneObject* target = World::Current().FindWithTag(TARGET_TAG);
+    // Without the player's body there is nothing to walk to or throw at.
+    if (!target)
+        co_return;
+    Target = Ref<Transform>(&target->GetTransform());
+    thisTransform = Ref<Transform>(&GetTransform());
+    StartRoutine(ThrowLoop());
+}
+
+Routine AIBehaviour::ThrowLoop() {
+    for (;;) {
+        if (!LevelIsPlaying() || isDead || MaxTimeBetweenThrows <= 0.f) {
+            co_await WaitForSeconds{IDLE_CHECK_INTERVAL};
+            continue;
+        }
+        if (animationController)
+            animationController->ThrowObject();
+        co_await WaitForSeconds{THROW_WIND_UP};
+        // The object leaves the hand even if the level ended during the wind-up; only death stops it.
+        if (!isDead)
+            Throw();
+        co_await WaitForSeconds{Random::Range(MinTimeBetweenThrows, MaxTimeBetweenThrows)};
+    }
+}
+
+void AIBehaviour::OnPhysicsStep() {
+    if (!Target || !thisTransform || isDead || !LevelIsPlaying())
+        return;
+    glm::vec3 d = Target->Position() - thisTransform->Position();
+    d.y = 0.f;
+    if (glm::dot(d, d) > 0.f)
+        d = glm::normalize(d);
+    thisTransform->SetPosition(thisTransform->Position() + d * WALK_STEP);
+}
+
+void AIBehaviour::Throw() {
+    if (!ThrowObjectTemplate || !firingSolution)
+        return;
+    firingSolution->UpdateFiringSolution();
+    const Transform& launch = firingSolution->GetTransform();
+    RigidBody& thrown = Instantiate(*ThrowObjectTemplate);
+    thrown.GetTransform().SetPosition(launch.Position());
+    // Under the enemy's parent the object belongs to the level and goes when the level is cleared.
+    thrown.Owner().SetParent(Owner().Parent(), true);
+    thrown.AddForce(launch.Forward() * ThrowForce, ForceMode::Impulse);
+}
+
+void AIBehaviour::OnTriggerEnter(Collider& other) {
+    if (!other.Owner().CompareTag(FINISH_TAG))
+        return;
+    if (auto* finish = other.Owner().GetComponent<FinishHealthBehaviour>())
+        finish->RemoveHealth();
+}
+
+} // namespace volley

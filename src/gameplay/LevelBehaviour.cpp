@@ -1,0 +1,7 @@
+#include "src/gameplay/LevelBehaviour.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(LevelBehaviour);
+
+} // namespace volley
