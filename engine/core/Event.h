@@ -4,6 +4,9 @@
 #include "engine/core/EventBindings.h"
 
 #include <concepts>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -26,6 +29,14 @@ template <class A> Value ToEventValue(const A& a) {
         return static_cast<float>(a);
     else if constexpr (std::is_convertible_v<const D&, std::string>)
         return std::string(a);
+    else if constexpr (std::is_same_v<D, PropertyValue>)
+        return a;
+    else if constexpr (std::is_same_v<D, glm::vec2>)
+        return PropertyValue{a.x, a.y};
+    else if constexpr (std::is_same_v<D, glm::vec3>)
+        return PropertyValue{a.x, a.y, a.z};
+    else if constexpr (std::is_same_v<D, glm::vec4>)
+        return PropertyValue{a.x, a.y, a.z, a.w};
     else if constexpr (std::is_pointer_v<D> &&
                        std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<D>>>)
         return Ref<Object>(const_cast<Object*>(static_cast<const Object*>(a)));

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/ContentReader.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -36,7 +37,13 @@ Value LoadValue(const json& value, ContentReader& reader) {
         return value.get<std::string>();
     if (value.is_object())
         return Ref<Object>(reader.ResolveReference(value, RefQuery::For<Object>()));
-    reader.Fail("an argument is a boolean, a number, a string, a reference or null, not a list");
+    // A single number is already a float argument; a list of two to four is a vector.
+    if (!value.is_array() || value.size() < 2 || value.size() > 4)
+        reader.Fail("an argument is a boolean, a number, a string, a reference, a list of two to four numbers "
+                    "or null");
+    PropertyValue vector;
+    FieldCodec<PropertyValue>::Load(vector, value, reader);
+    return vector;
 }
 
 json SaveValue(const Value& value) {
@@ -50,6 +57,8 @@ json SaveValue(const Value& value) {
         return *s;
     if (auto* r = std::get_if<Ref<Object>>(&value))
         return ReferenceToJson(r->Get());
+    if (auto* p = std::get_if<PropertyValue>(&value))
+        return FieldCodec<PropertyValue>::Save(*p);
     return nullptr;
 }
 } // namespace

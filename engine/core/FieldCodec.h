@@ -7,6 +7,7 @@
 #include "engine/core/EnumNames.h"
 #include "engine/core/EventBindings.h"
 #include "engine/core/Fields.h"
+#include "engine/core/PropertyValue.h"
 #include "engine/core/Ref.h"
 
 #include <cstdint>
@@ -261,6 +262,14 @@ template <class T> struct FieldCodec {
             to = from;
         }
     }
+};
+
+// One to four floats (PropertyValue.cpp).
+template <> struct FieldCodec<PropertyValue> {
+    static constexpr FieldKind Kind() { return FieldKind::Vector4; }
+    static void Load(PropertyValue& field, const nlohmann::json& value, ContentReader& reader);
+    static nlohmann::json Save(const PropertyValue& field);
+    static void Copy(const PropertyValue& from, PropertyValue& to, const CloneMap&) { to = from; }
 };
 
 template <class T> const FieldOps& FieldOpsFor() {

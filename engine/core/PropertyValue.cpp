@@ -1,5 +1,7 @@
 #include "engine/core/PropertyValue.h"
 
+#include "engine/core/Fields.h"
+
 #include <algorithm>
 
 namespace engine {

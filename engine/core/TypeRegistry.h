@@ -7,6 +7,9 @@
 #include "engine/core/Value.h"
 
 #include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -75,6 +78,18 @@ template <class A> A ValueAs(const Value& v) {
     } else if constexpr (std::is_same_v<D, std::string>) {
         if (auto* s = std::get_if<std::string>(&v))
             return *s;
+    } else if constexpr (std::is_same_v<D, PropertyValue>) {
+        if (auto* p = std::get_if<PropertyValue>(&v))
+            return *p;
+    } else if constexpr (std::is_same_v<D, glm::vec2> || std::is_same_v<D, glm::vec3> ||
+                         std::is_same_v<D, glm::vec4>) {
+        // Only a vector of the same size: reading a point as a plane position would drop an axis.
+        if (auto* p = std::get_if<PropertyValue>(&v); p && p->count == D::length()) {
+            D out;
+            for (int i = 0; i < D::length(); ++i)
+                out[i] = p->v[static_cast<size_t>(i)];
+            return out;
+        }
     } else if constexpr (std::is_pointer_v<D>) {
         if (auto* r = std::get_if<Ref<Object>>(&v))
             return dynamic_cast<D>(r->Get());

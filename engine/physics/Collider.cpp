@@ -3,7 +3,9 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/BodyRecord.h"
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/ColliderRecord.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
@@ -17,6 +19,10 @@ namespace engine {
 
 Collider::Collider() = default;
 Collider::~Collider() = default;
+
+RigidBody* Collider::AttachedRigidbody() const {
+    return record_ && record_->body ? &record_->body->component : nullptr;
+}
 
 void Collider::SetCenter(const glm::vec3& center) {
     center_ = center;
@@ -36,8 +42,8 @@ void Collider::SetMaterial(const PhysicsMaterial& material) {
 }
 
 void Collider::ShapeChanged() {
-    if (world_)
-        world_->ColliderChanged(*this);
+    if (record_)
+        record_->world.ColliderChanged(*this);
 }
 
 void Collider::OnEnable() {
@@ -45,13 +51,13 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (world_)
-        world_->RemoveCollider(*this);
+    if (record_)
+        record_->world.RemoveCollider(*this);
 }
 
 void Collider::OnParentChanged() {
-    if (world_)
-        world_->ReattachSubtree(Owner());
+    if (record_)
+        record_->world.ReattachSubtree(Owner());
 }
 
 void Collider::WorldPose(glm::vec3& position, glm::quat& rotation) const {
@@ -63,13 +69,11 @@ void Collider::WorldPose(glm::vec3& position, glm::quat& rotation) const {
 Bounds Collider::WorldBounds() const {
     btTransform pose;
     std::unique_ptr<btCollisionShape> temporary;
-    const btCollisionShape* shape = shape_.get();
-    if (world_) {
-        world_->Flush();
-        if (object_)
-            pose = object_->getWorldTransform();
-        else
-            pose = body_->BulletBody()->getWorldTransform() * bullet::ToBt(localPosition_, localRotation_);
+    const btCollisionShape* shape = nullptr;
+    if (record_) {
+        record_->world.Flush();
+        pose = record_->Pose();
+        shape = record_->shape.get();
     } else {
         // Not in the physics world: the box it would have there.
         glm::vec3 p;
@@ -87,20 +91,16 @@ Bounds Collider::WorldBounds() const {
 bool Collider::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                        float maxDistance) const {
     const float length = glm::length(direction);
-    if (!world_ || !(length > 0.f) || !(maxDistance > 0.f))
+    if (!record_ || !(length > 0.f) || !(maxDistance > 0.f))
         return false;
-    world_->Flush();
+    record_->world.Flush();
     const float distance = std::isfinite(maxDistance) ? maxDistance : 1e4f;
     const btVector3 from = bullet::ToBt(origin);
     const btVector3 to = bullet::ToBt(origin + direction / length * distance);
-    btCollisionObject* owner = object_ ? object_.get() : static_cast<btCollisionObject*>(body_->BulletBody());
-    const btTransform pose =
-        object_ ? object_->getWorldTransform()
-                : body_->BulletBody()->getWorldTransform() * bullet::ToBt(localPosition_, localRotation_);
     btCollisionWorld::ClosestRayResultCallback result(from, to);
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                    btTransform(btQuaternion::getIdentity(), to), owner, shape_.get(), pose,
-                                    result);
+                                    btTransform(btQuaternion::getIdentity(), to), &record_->Owner(),
+                                    record_->shape.get(), record_->Pose(), result);
     if (!result.hasHit())
         return false;
     hit.point = bullet::ToGlm(result.m_hitPointWorld);

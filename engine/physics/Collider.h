@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/core/Bounds.h"
-#include "engine/physics/PhysicsHandle.h"
+#include "engine/core/Component.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -12,12 +11,12 @@
 #include <memory>
 
 class btCollisionShape;
-class btCollisionObject;
 
 namespace engine {
 
 class PhysicsWorld;
 class RigidBody;
+struct ColliderRecord;
 
 // The base of the collider shapes. A collider belongs to the nearest enabled RigidBody on its object or
 // above it; without one it is static. Its size follows the object's scale.
@@ -34,7 +33,7 @@ public:
     void SetMaterial(const PhysicsMaterial& material);
 
     // The body this collider moves with, or null when it is static.
-    RigidBody* AttachedRigidbody() const { return body_; }
+    RigidBody* AttachedRigidbody() const;
     // The world-space box around the collider as the physics world has it now.
     Bounds WorldBounds() const;
     // Casts a ray against this collider only, whatever its layer; disabled colliders are never hit.
@@ -53,8 +52,8 @@ protected:
     void ShapeChanged();
 
 private:
+    // The world links the record while the collider is enabled, and builds its shape.
     friend class PhysicsWorld;
-    friend class RigidBody;
 
     // The pose of the shape's centre in world space.
     void WorldPose(glm::vec3& position, glm::quat& rotation) const;
@@ -63,17 +62,7 @@ private:
     bool isTrigger_ = false;
     PhysicsMaterial material_;
 
-    PhysicsWorld* world_ = nullptr; // set while enabled
-    RigidBody* body_ = nullptr;
-    std::unique_ptr<btCollisionShape> shape_;
-    std::unique_ptr<btCollisionObject> object_; // static and trigger colliders only
-    PhysicsHandle handle_;
-    glm::vec3 builtScale_{1.f};
-    glm::vec3 localPosition_{0.f}; // the shape's pose relative to its body
-    glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
-    int childIndex_ = -1;  // in the body's compound shape
-    int filterLayer_ = -1; // the layer the broadphase filter was made for
-    bool inBullet_ = false;
+    ColliderRecord* record_ = nullptr; // the physics world's, while enabled
 };
 
 } // namespace engine

@@ -22,6 +22,8 @@ namespace engine {
 class Collider;
 class Joint;
 class RigidBody;
+struct BodyRecord;
+struct ColliderRecord;
 class Settings;
 class World;
 
@@ -115,17 +117,30 @@ private:
         }
     };
 
+    // The records the components are linked to while they are in this world.
+    static BodyRecord* RecordOf(const RigidBody& b);
+    static ColliderRecord* RecordOf(const Collider& c);
+    bool Has(const RigidBody& b) const;
+
     void Setup(World& world);
-    RigidBody* BodyFor(Collider& c) const;
-    void Attach(Collider& c, RigidBody* body);
-    void Detach(Collider& c);
-    void Reattach(Collider& c);
-    void RebuildCollider(Collider& c);
-    void RebuildBody(RigidBody& b);
-    void PlaceStandalone(Collider& c);
-    void PushTransforms();
+    // Membership
+    BodyRecord* BodyFor(Collider& c) const;
+    void Attach(ColliderRecord& c, BodyRecord* body);
+    void Detach(ColliderRecord& c);
+    void Reattach(ColliderRecord& c);
+    void MarkChanged(BodyRecord& b);
+    void DropConstraint(Joint& j);
+    // Building Bullet's side
+    void RebuildShape(ColliderRecord& c);
+    void RebuildBody(BodyRecord& b);
+    void PlaceStandalone(ColliderRecord& c);
     void RefreshFilters();
+    void RefreshJoints();
+    void SortBodies();
+    // The step
+    void PushTransforms();
     void WriteBack();
+    // Contacts
     void GatherContacts();
     // The pair of two colliders, made (and listed in `fresh`) when it is new, marked as touching since
     // `began` (a fraction of the step).
@@ -136,9 +151,6 @@ private:
     void DeliverContacts(World& world);
     void EndPairsOf(Collider& c);
     void DeliverPairEvent(ContactPair& pair, int kind);
-    void RefreshJoints();
-    void DropConstraint(Joint& j);
-    void SortBodies();
 
     std::unique_ptr<Impl> impl_;
     World* world_ = nullptr;
@@ -147,11 +159,12 @@ private:
     float angularSleep_ = 0.2f;
     std::array<uint32_t, 32> collidesWith_;
 
-    std::vector<RigidBody*> bodies_;    // enabled bodies, parents before children
-    std::vector<Collider*> standalone_; // colliders with an object of their own (static ones and triggers)
+    std::vector<std::unique_ptr<BodyRecord>> bodies_; // enabled bodies, parents before children
+    std::unordered_map<const Collider*, std::unique_ptr<ColliderRecord>> colliders_; // enabled colliders
+    std::vector<ColliderRecord*>
+        standalone_; // colliders with an object of their own (static ones and triggers)
     std::vector<Joint*> joints_;
-    std::vector<RigidBody*> dirtyBodies_;
-    std::vector<Collider*> dirtyColliders_;
+    std::vector<BodyRecord*> dirtyBodies_;
     bool dirty_ = false;
     bool bodiesUnsorted_ = false;
     bool filtersDirty_ = false;

@@ -4,11 +4,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/BodyRecord.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsWorld.h"
 
-#include <BulletCollision/CollisionShapes/btCollisionShape.h>
-#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +16,10 @@ namespace engine {
 RigidBody::RigidBody() = default;
 RigidBody::~RigidBody() = default;
 
+btRigidBody* RigidBody::BulletBody() const {
+    return record_ ? record_->body.get() : nullptr;
+}
+
 namespace {
 float DampingOf(float drag) {
     return 1.f - std::exp(-std::max(drag, 0.f));
@@ -24,8 +27,8 @@ float DampingOf(float drag) {
 } // namespace
 
 void RigidBody::Changed() {
-    if (world_)
-        world_->BodyChanged(*this);
+    if (record_)
+        record_->world.BodyChanged(*this);
 }
 
 void RigidBody::SetMass(float mass) {
@@ -44,29 +47,29 @@ void RigidBody::SetUseGravity(bool useGravity) {
     if (useGravity == useGravity_)
         return;
     useGravity_ = useGravity;
-    if (!body_)
+    if (!record_)
         return;
     if (useGravity_) {
-        body_->setFlags(body_->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        record_->body->setFlags(record_->body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         if (!isKinematic_)
-            body_->setGravity(bullet::ToBt(world_->Gravity()));
+            record_->body->setGravity(bullet::ToBt(record_->world.Gravity()));
     } else {
-        body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        body_->setGravity(btVector3(0, 0, 0));
+        record_->body->setFlags(record_->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        record_->body->setGravity(btVector3(0, 0, 0));
     }
-    body_->activate(true);
+    record_->body->activate(true);
 }
 
 void RigidBody::SetDrag(float drag) {
     drag_ = drag;
-    if (body_)
-        body_->setDamping(DampingOf(drag_), DampingOf(angularDrag_));
+    if (record_)
+        record_->body->setDamping(DampingOf(drag_), DampingOf(angularDrag_));
 }
 
 void RigidBody::SetAngularDrag(float drag) {
     angularDrag_ = drag;
-    if (body_)
-        body_->setDamping(DampingOf(drag_), DampingOf(angularDrag_));
+    if (record_)
+        record_->body->setDamping(DampingOf(drag_), DampingOf(angularDrag_));
 }
 
 void RigidBody::SetCollisionDetection(CollisionDetectionMode mode) {
@@ -80,66 +83,69 @@ void RigidBody::SetConstraints(RigidbodyConstraints constraints) {
 }
 
 glm::vec3 RigidBody::Velocity() const {
-    return body_ ? bullet::ToGlm(body_->getLinearVelocity()) : glm::vec3(0.f);
+    return record_ ? bullet::ToGlm(record_->body->getLinearVelocity()) : glm::vec3(0.f);
 }
 
 void RigidBody::SetVelocity(const glm::vec3& velocity) {
-    if (!body_ || isKinematic_)
+    if (!record_ || isKinematic_)
         return;
-    world_->Flush();
-    body_->setLinearVelocity(bullet::ToBt(velocity) * body_->getLinearFactor());
+    record_->world.Flush();
+    record_->body->setLinearVelocity(bullet::ToBt(velocity) * record_->body->getLinearFactor());
     if (glm::dot(velocity, velocity) > 0.f)
-        body_->activate(true);
+        record_->body->activate(true);
 }
 
 glm::vec3 RigidBody::AngularVelocity() const {
-    return body_ ? bullet::ToGlm(body_->getAngularVelocity()) : glm::vec3(0.f);
+    return record_ ? bullet::ToGlm(record_->body->getAngularVelocity()) : glm::vec3(0.f);
 }
 
 void RigidBody::SetAngularVelocity(const glm::vec3& radiansPerSecond) {
-    if (!body_ || isKinematic_)
+    if (!record_ || isKinematic_)
         return;
-    world_->Flush();
-    body_->setAngularVelocity(bullet::ToBt(radiansPerSecond) * body_->getAngularFactor());
+    record_->world.Flush();
+    record_->body->setAngularVelocity(bullet::ToBt(radiansPerSecond) * record_->body->getAngularFactor());
     if (glm::dot(radiansPerSecond, radiansPerSecond) > 0.f)
-        body_->activate(true);
+        record_->body->activate(true);
 }
 
 glm::vec3 RigidBody::Position() const {
-    return body_ ? bullet::ToGlm(body_->getWorldTransform().getOrigin()) : GetTransform().Position();
+    return record_ ? bullet::ToGlm(record_->body->getWorldTransform().getOrigin())
+                   : GetTransform().Position();
 }
 
 glm::quat RigidBody::Rotation() const {
-    return body_ ? bullet::ToGlm(body_->getWorldTransform().getRotation()) : GetTransform().Rotation();
+    return record_ ? bullet::ToGlm(record_->body->getWorldTransform().getRotation())
+                   : GetTransform().Rotation();
 }
 
 void RigidBody::AddForce(const glm::vec3& force, ForceMode mode) {
-    if (!body_ || isKinematic_)
+    if (!record_ || isKinematic_)
         return;
-    world_->Flush();
+    record_->world.Flush();
     const btVector3 f = bullet::ToBt(force);
     switch (mode) {
     case ForceMode::Force:
-        body_->applyCentralForce(f);
+        record_->body->applyCentralForce(f);
         break;
     case ForceMode::Acceleration:
-        body_->applyCentralForce(f * mass_);
+        record_->body->applyCentralForce(f * mass_);
         break;
     case ForceMode::Impulse:
-        body_->applyCentralImpulse(f);
+        record_->body->applyCentralImpulse(f);
         break;
     case ForceMode::VelocityChange:
-        body_->setLinearVelocity(body_->getLinearVelocity() + f * body_->getLinearFactor());
+        record_->body->setLinearVelocity(record_->body->getLinearVelocity() +
+                                         f * record_->body->getLinearFactor());
         break;
     }
-    body_->activate(true);
+    record_->body->activate(true);
 }
 
 void RigidBody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPosition, ForceMode mode) {
-    if (!body_ || isKinematic_)
+    if (!record_ || isKinematic_)
         return;
-    world_->Flush();
-    const btVector3 relative = bullet::ToBt(worldPosition) - body_->getCenterOfMassPosition();
+    record_->world.Flush();
+    const btVector3 relative = bullet::ToBt(worldPosition) - record_->body->getCenterOfMassPosition();
     btVector3 f = bullet::ToBt(force);
     switch (mode) {
     case ForceMode::Acceleration:
@@ -150,34 +156,35 @@ void RigidBody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worl
         break;
     }
     if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
-        body_->applyForce(f, relative);
+        record_->body->applyForce(f, relative);
     else
-        body_->applyImpulse(f, relative);
-    body_->activate(true);
+        record_->body->applyImpulse(f, relative);
+    record_->body->activate(true);
 }
 
 void RigidBody::AddTorque(const glm::vec3& torque, ForceMode mode) {
-    if (!body_ || isKinematic_)
+    if (!record_ || isKinematic_)
         return;
-    world_->Flush();
+    record_->world.Flush();
     const btVector3 t = bullet::ToBt(torque);
     switch (mode) {
     case ForceMode::Force:
-        body_->applyTorque(t);
+        record_->body->applyTorque(t);
         break;
     case ForceMode::Impulse:
-        body_->applyTorqueImpulse(t);
+        record_->body->applyTorqueImpulse(t);
         break;
     case ForceMode::VelocityChange:
-        body_->setAngularVelocity(body_->getAngularVelocity() + t * body_->getAngularFactor());
+        record_->body->setAngularVelocity(record_->body->getAngularVelocity() +
+                                          t * record_->body->getAngularFactor());
         break;
     case ForceMode::Acceleration:
         // Whatever the inertia: the velocity it gains over one step.
-        body_->setAngularVelocity(body_->getAngularVelocity() +
-                                  t * Time::fixedDeltaTime() * body_->getAngularFactor());
+        record_->body->setAngularVelocity(record_->body->getAngularVelocity() +
+                                          t * Time::fixedDeltaTime() * record_->body->getAngularFactor());
         break;
     }
-    body_->activate(true);
+    record_->body->activate(true);
 }
 
 void RigidBody::MovePosition(const glm::vec3& position) {
@@ -191,20 +198,20 @@ void RigidBody::MoveRotation(const glm::quat& rotation) {
 }
 
 bool RigidBody::IsSleeping() const {
-    return body_ && body_->getActivationState() == ISLAND_SLEEPING;
+    return record_ && record_->body->getActivationState() == ISLAND_SLEEPING;
 }
 
 void RigidBody::WakeUp() {
-    if (body_)
-        body_->activate(true);
+    if (record_)
+        record_->body->activate(true);
 }
 
 void RigidBody::Sleep() {
-    if (!body_ || isKinematic_)
+    if (!record_ || isKinematic_)
         return;
-    body_->setLinearVelocity(btVector3(0, 0, 0));
-    body_->setAngularVelocity(btVector3(0, 0, 0));
-    body_->setActivationState(ISLAND_SLEEPING);
+    record_->body->setLinearVelocity(btVector3(0, 0, 0));
+    record_->body->setAngularVelocity(btVector3(0, 0, 0));
+    record_->body->setActivationState(ISLAND_SLEEPING);
 }
 
 void RigidBody::OnEnable() {
@@ -212,13 +219,13 @@ void RigidBody::OnEnable() {
 }
 
 void RigidBody::OnDisable() {
-    if (world_)
-        world_->RemoveBody(*this);
+    if (record_)
+        record_->world.RemoveBody(*this);
 }
 
 void RigidBody::OnParentChanged() {
-    if (world_)
-        world_->ReattachSubtree(Owner());
+    if (record_)
+        record_->world.ReattachSubtree(Owner());
 }
 
 void RigidBody::Reflect(Fields& f) {

@@ -2,21 +2,17 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
-#include "engine/physics/PhysicsHandle.h"
 
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-#include <memory>
-#include <vector>
 
 class btRigidBody;
-class btCollisionShape;
 
 namespace engine {
 
-class Collider;
 class PhysicsWorld;
+struct BodyRecord;
 
 enum class ForceMode {
     Force,          // newtons, spread over the next step
@@ -102,7 +98,7 @@ public:
     void Sleep();
 
     // Bullet's body while this one is enabled, for diagnostics; null otherwise.
-    btRigidBody* BulletBody() const { return body_.get(); }
+    btRigidBody* BulletBody() const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -110,8 +106,8 @@ public:
     void Reflect(Fields& f) override;
 
 private:
+    // The world links the record while the body is enabled and takes the moves asked for.
     friend class PhysicsWorld;
-    friend class Joint;
 
     void Changed();
 
@@ -124,30 +120,11 @@ private:
     CollisionDetectionMode collisionDetection_ = CollisionDetectionMode::Discrete;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
 
-    PhysicsWorld* world_ = nullptr;
-    std::unique_ptr<btRigidBody> body_;
-    std::unique_ptr<btCollisionShape> compound_; // when the body has more than one shape or an offset one
-    std::unique_ptr<btCollisionShape> empty_;    // when it has none
-    std::vector<Collider*> colliders_;           // solid colliders, in compound child order
-    std::vector<Collider*> triggers_;            // trigger colliders riding on the body
-    PhysicsHandle handle_;
-    int depth_ = 0;
-    int filterLayer_ = -1;
-    bool inBullet_ = false;
-    bool dirty_ = false;
-    bool movedKinematically_ = false;
+    BodyRecord* record_ = nullptr; // the physics world's, while enabled
     bool hasMovePosition_ = false;
     bool hasMoveRotation_ = false;
-    bool sleepWritten_ = false;
     glm::vec3 movePosition_{0.f};
     glm::quat moveRotation_{1.f, 0.f, 0.f, 0.f};
-    // The pose last written to the transform, to tell code moves from our own writes.
-    glm::vec3 writtenPosition_{0.f};
-    glm::quat writtenRotation_{1.f, 0.f, 0.f, 0.f};
-    // Kept for contact events and interpolation.
-    glm::vec3 stepStartVelocity_{0.f};
-    glm::vec3 previousPosition_{0.f};
-    glm::quat previousRotation_{1.f, 0.f, 0.f, 0.f};
 };
 
 } // namespace engine

@@ -13,6 +13,13 @@ namespace {
 constexpr float kRadToDeg = 57.29578f;
 constexpr float kDegToRad = 0.017453292f;
 
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// NaN passes every "out of reach" test as false, so inputs that are not finite are turned away first.
+bool Finite(const glm::vec3& launch, const glm::vec3& target, float value, float gravity) {
+    return Finite(launch) && Finite(target) && std::isfinite(value) && std::isfinite(gravity);
+}
+
 float HorizontalDistance(const glm::vec3& launch, const glm::vec3& target) {
     glm::vec3 delta = target - launch;
     delta.y = 0.f;
@@ -23,6 +30,9 @@ float HorizontalDistance(const glm::vec3& launch, const glm::vec3& target) {
 
 std::optional<Ballistics::AngleSolutions>
 Ballistics::SolveAngles(const glm::vec3& launch, const glm::vec3& target, float speed, float gravity) {
+    // A negative speed squares to a positive one, but no shot leaves backwards.
+    if (!Finite(launch, target, speed, gravity) || speed < 0.f)
+        return std::nullopt;
     const float d = HorizontalDistance(launch, target);
     const float dy = target.y - launch.y;
     const float v2 = speed * speed;
@@ -52,13 +62,20 @@ Ballistics::SolveAngles(const glm::vec3& launch, const glm::vec3& target, float 
     if (discriminant < 0.f)
         return std::nullopt;
     const float root = std::sqrt(discriminant);
-    const float steep = (-b - root) / (2.f * a);
-    const float flat = (root - b) / (2.f * a);
-    return AngleSolutions{std::atan(steep) * kRadToDeg, std::atan(flat) * kRadToDeg};
+    const float steep = std::atan((-b - root) / (2.f * a)) * kRadToDeg;
+    const float flat = std::atan((root - b) / (2.f * a)) * kRadToDeg;
+    // A gravity so weak that a underflows, or terms that overflow, leave no real answer.
+    if (!std::isfinite(steep) || !std::isfinite(flat))
+        return std::nullopt;
+    return AngleSolutions{steep, flat};
 }
 
 std::optional<float> Ballistics::SpeedForAngle(const glm::vec3& launch, const glm::vec3& target,
                                                float angleDegrees, float gravity) {
+    // Beyond the vertical an elevation points away from the target; its tangent would read it as the
+    // elevation 180 degrees away (100 as -80).
+    if (!Finite(launch, target, angleDegrees, gravity) || !(std::abs(angleDegrees) < 90.f))
+        return std::nullopt;
     const float d = HorizontalDistance(launch, target);
     if (d < kVerticalEpsilon)
         return std::nullopt;
@@ -68,7 +85,8 @@ std::optional<float> Ballistics::SpeedForAngle(const glm::vec3& launch, const gl
     if (denominator == 0.f)
         return std::nullopt;
     const float squared = -gravity * d * d * (1.f + tanTheta * tanTheta) / denominator;
-    if (!(squared >= 0.f) || !std::isfinite(squared))
+    // Zero (without gravity, or -0) is no speed: a projectile at rest never arrives.
+    if (!(squared > 0.f) || !std::isfinite(squared))
         return std::nullopt;
     return std::sqrt(squared);
 }
@@ -76,7 +94,7 @@ std::optional<float> Ballistics::SpeedForAngle(const glm::vec3& launch, const gl
 std::optional<Ballistics::AngleAndSpeed> Ballistics::AngleAndSpeedForTime(const glm::vec3& launch,
                                                                           const glm::vec3& target, float time,
                                                                           float gravity) {
-    if (!(time > 0.f))
+    if (!Finite(launch, target, time, gravity) || !(time > 0.f))
         return std::nullopt;
     const float d = HorizontalDistance(launch, target);
     const float dy = target.y - launch.y;
@@ -86,7 +104,10 @@ std::optional<Ballistics::AngleAndSpeed> Ballistics::AngleAndSpeedForTime(const 
     // speed for that angle, -g d^2 (1 + tan^2) / (2 (d tan - dy)), simplifies to the length of the
     // launch velocity once tan is the ratio of its parts; the length has no division by d.
     const float angle = std::atan2(verticalSpeed, horizontalSpeed) * kRadToDeg;
-    return AngleAndSpeed{angle, std::hypot(horizontalSpeed, verticalSpeed)};
+    const float speed = std::hypot(horizontalSpeed, verticalSpeed);
+    if (!std::isfinite(angle) || !std::isfinite(speed))
+        return std::nullopt;
+    return AngleAndSpeed{angle, speed};
 }
 
 std::vector<glm::vec3> Ballistics::PathPoints(const glm::vec3& launch, const glm::vec3& direction,

@@ -14,8 +14,9 @@ namespace volley {
 
 // Closed-form answers for a point mass under constant vertical gravity, no drag. Angles are elevations
 // in degrees above the horizontal toward the target; gravity is the signed vertical component
-// (negative pulls down). Every answer that has no real value comes back empty rather than as NaN, so a
-// caller can never aim or draw along garbage.
+// (negative pulls down). Every answer that has no real value comes back empty rather than as NaN or
+// infinity, so a caller can never aim or draw along garbage; so does every question with an input that
+// is not finite, a negative speed, or an elevation outside (-90, 90) degrees.
 class Ballistics {
 public:
     struct AngleSolutions {

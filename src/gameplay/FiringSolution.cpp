@@ -52,6 +52,9 @@ std::optional<FiringSolution::Shot> FiringSolution::Solve() const {
     const float gravity = Gravity();
     switch (ShootingType) {
     case volley::ShootingType::Force: {
+        // Only a speed that leaves forward is a shot; a negative one would send the body backwards.
+        if (!(Force >= 0.f) || !std::isfinite(Force))
+            return std::nullopt;
         const auto angles = Ballistics::SolveAngles(from, to, Force, gravity);
         return Shot{angles ? angles->Flat : kOutOfReachAngle, Force};
     }
@@ -62,13 +65,23 @@ std::optional<FiringSolution::Shot> FiringSolution::Solve() const {
         return Shot{solution->Angle, solution->Speed};
     }
     case volley::ShootingType::Angle:
+        if (!std::isfinite(Angle))
+            return std::nullopt;
         return Shot{Angle, Ballistics::SpeedForAngle(from, to, Angle, gravity)};
     }
     return std::nullopt;
 }
 
-void FiringSolution::UpdateFiringSolution() {
+bool FiringSolution::HasTarget() const {
     if (!Target || !thisTransform)
+        return false;
+    // A target gone to NaN or infinity (a body that blew up) has no point to aim at.
+    const glm::vec3 p = Target->Position();
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+void FiringSolution::UpdateFiringSolution() {
+    if (!HasTarget())
         return;
     const glm::vec3 toTarget = Target->Position() - thisTransform->Position();
     // Straight above or below there is no heading to look along; the current one is kept.
@@ -88,7 +101,7 @@ void FiringSolution::UpdateFiringSolution() {
 }
 
 void FiringSolution::Shoot(RigidBody& rb) {
-    if (!Target || !thisTransform)
+    if (!HasTarget())
         return;
     const auto shot = Solve();
     if (!shot)

@@ -47,6 +47,7 @@ private:
         // Empty when no speed reaches the target at that angle.
         std::optional<float> speed;
     };
+    bool HasTarget() const;
     // The elevation and speed the shooting type asks for; empty for a shot that must not be taken.
     std::optional<Shot> Solve() const;
     void UpdateTrajectory(float angle, float force);

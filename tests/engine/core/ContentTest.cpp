@@ -59,6 +59,10 @@ public:
     Ref<ContentSkin> SkinRef;
     Event<> OnFire;
     Event<int> OnScore;
+    Event<glm::vec2> OnTouch;
+    Event<glm::vec3> OnPoint;
+    glm::vec2 aimedAt{0.f};
+    std::vector<glm::vec3> placedAt;
 
     int arrowsAtCreate = -1;
     size_t rootsAtCreate = 0;
@@ -72,6 +76,8 @@ public:
         f("SkinRef", SkinRef);
         f("OnFire", OnFire);
         f("OnScore", OnScore);
+        f("OnTouch", OnTouch);
+        f("OnPoint", OnPoint);
     }
     void OnCreate() override {
         arrowsAtCreate = NumberOfArrows;
@@ -83,7 +89,11 @@ public:
     }
     static void Operations(OperationTable<ContentArcher>& table) {
         table.Add("AddArrows", &ContentArcher::AddArrows);
+        table.Add("Aim", &ContentArcher::Aim);
+        table.Add("Place", &ContentArcher::Place);
     }
+    void Aim(glm::vec2 at) { aimedAt = at; }
+    void Place(glm::vec3 at) { placedAt.push_back(at); }
 };
 VOLLEY_COMPONENT(ContentArcher);
 
@@ -471,6 +481,13 @@ TEST(ContentErrors, EachKindOfBadContentIsOneErrorNamingFileObjectAndField) {
          "Root",
          "OnFire[0].target",
          "an entry needs a target"},
+        {"event argument a list of one number",
+         {{"scenes/bad", R"({"objects": [{"name": "Root", "components": [{"type": "ContentArcher",
+                             "OnFire": [{"target": {"ref": "Root"}, "call": "Place", "arg": [1]}]}]}]})"}},
+         "scenes/bad",
+         "Root",
+         "OnFire[0].arg",
+         "a list of two to four numbers"},
         {"unknown layer",
          {{"scenes/bad", R"({"objects": [{"name": "Root", "layer": "Nope"}]})"}},
          "scenes/bad",
@@ -638,6 +655,26 @@ TEST_F(ContentTest, EventsRunContentEntriesInOrderThenCodeCallbacks) {
     archer.OnFire.Invoke();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"AddArrows 3", "code"}));
     EXPECT_TRUE(log.Contains("target is destroyed"));
+}
+
+TEST_F(ContentTest, EventsCarryVectorsRaisedOrFixedInContent) {
+    content_.Write("scenes/ui", R"({"objects": [
+        {"name": "Root", "components": [{"type": "ContentArcher",
+            "OnTouch": [{"target": {"ref": "Root"}, "call": "Aim"}],
+            "OnPoint": [{"target": {"ref": "Root"}, "call": "Place"},
+                        {"target": {"ref": "Root"}, "call": "Place", "arg": [1, 2.5, -3]}]}]}
+    ]})");
+    Scene& scene = world_.LoadScene("scenes/ui");
+    ContentArcher& archer = ArcherOn(scene.Roots()[0].get());
+
+    archer.OnTouch.Invoke({0.25f, 1.5f});
+    EXPECT_EQ(archer.aimedAt, glm::vec2(0.25f, 1.5f));
+    archer.OnPoint.Invoke({4.f, 5.f, 6.f});
+    EXPECT_EQ(archer.placedAt, (std::vector<glm::vec3>{{4.f, 5.f, 6.f}, {1.f, 2.5f, -3.f}}));
+    EXPECT_EQ(ToJson(archer)["OnPoint"][1]["arg"], json::parse("[1, 2.5, -3]"));
+
+    // A vector of another size is no point: the operation is not called with a made-up axis.
+    EXPECT_THROW(ValueAs<glm::vec3>(detail::ToEventValue(glm::vec2(1.f, 2.f))), InvalidCastError);
 }
 
 TEST(ContentSettings, LayersComeFromTheSettingsFileOfTheWorldsContent) {

@@ -3,9 +3,11 @@
 #include "src/gameplay/KinematicEquations.h"
 
 #include <cmath>
+#include <functional>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -81,6 +83,45 @@ TEST(Ballistics, TimeGivesTheElevationAndTheSpeedForThatElevation) {
 
     EXPECT_FALSE(Ballistics::AngleAndSpeedForTime({0, 0, 0}, {20, 0, 0}, 0.f, kG));
     EXPECT_FALSE(Ballistics::AngleAndSpeedForTime({0, 0, 0}, {20, 0, 0}, -1.f, kG));
+}
+
+TEST(Ballistics, QuestionsWithoutARealAnswerComeBackEmpty) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const glm::vec3 o{0, 0, 0};
+    const glm::vec3 level{30, 0, 0};
+    const glm::vec3 above{0, 10, 0};
+    const glm::vec3 farBelow{1, -30, 0};
+    const glm::vec3 lost{nan, 0, 0};
+    struct Case {
+        const char* name;
+        std::function<bool()> answered;
+    };
+    const Case cases[] = {
+        {"angles for a NaN speed", [&] { return Ballistics::SolveAngles(o, level, nan, kG).has_value(); }},
+        {"angles for a NaN speed, target above", [&] { return Ballistics::SolveAngles(o, above, nan, kG).has_value(); }},
+        {"angles for an infinite speed", [&] { return Ballistics::SolveAngles(o, level, inf, kG).has_value(); }},
+        {"angles for a NaN target", [&] { return Ballistics::SolveAngles(o, lost, 20.f, kG).has_value(); }},
+        {"angles for a NaN gravity", [&] { return Ballistics::SolveAngles(o, level, 20.f, nan).has_value(); }},
+        {"angles for a negative speed", [&] { return Ballistics::SolveAngles(o, level, -20.f, kG).has_value(); }},
+        {"speed for 100 degrees", [&] { return Ballistics::SpeedForAngle(o, farBelow, 100.f, kG).has_value(); }},
+        {"speed for -100 degrees", [&] { return Ballistics::SpeedForAngle(o, level, -100.f, kG).has_value(); }},
+        {"speed for 90 degrees", [&] { return Ballistics::SpeedForAngle(o, level, 90.f, kG).has_value(); }},
+        {"speed for -90 degrees", [&] { return Ballistics::SpeedForAngle(o, farBelow, -90.f, kG).has_value(); }},
+        {"speed for a NaN angle", [&] { return Ballistics::SpeedForAngle(o, level, nan, kG).has_value(); }},
+        {"speed for a NaN target", [&] { return Ballistics::SpeedForAngle(o, lost, 45.f, kG).has_value(); }},
+        {"speed without gravity", [&] { return Ballistics::SpeedForAngle(o, level, 10.f, 0.f).has_value(); }},
+        {"angle and speed for an infinite time",
+         [&] { return Ballistics::AngleAndSpeedForTime(o, level, inf, kG).has_value(); }},
+        {"angle and speed for a NaN time",
+         [&] { return Ballistics::AngleAndSpeedForTime(o, level, nan, kG).has_value(); }},
+        {"angle and speed for a NaN target",
+         [&] { return Ballistics::AngleAndSpeedForTime(o, lost, 2.f, kG).has_value(); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(c.answered()) << c.name;
+    // The 100-degree case is one a tangent alone would answer: -80 degrees reaches that target.
+    EXPECT_TRUE(Ballistics::SpeedForAngle(o, farBelow, -80.f, kG));
 }
 
 TEST(Ballistics, PathFollowsTheHeadingAndFallsUnderGravity) {

@@ -208,6 +208,33 @@ TEST_F(FiringSolutionTest, ShootGivesTheBodyTheLaunchVelocityWithoutDrawing) {
     EXPECT_EQ(line->positionCount(), 0);
 }
 
+TEST_F(FiringSolutionTest, ANegativeOrNotFiniteForceOrTargetIsNoShot) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float force;
+        glm::vec3 target;
+    };
+    const glm::vec3 ahead = shooter->GetTransform().Position() + glm::vec3(30, 0, 0);
+    for (const Case c : {Case{"negative force", -20.f, ahead}, Case{"NaN force", nan, ahead},
+                         Case{"infinite force", std::numeric_limits<float>::infinity(), ahead},
+                         Case{"NaN target", 20.f, {nan, 0, 0}}}) {
+        SCOPED_TRACE(c.name);
+        solution->ShootingType = ShootingType::Force;
+        solution->Force = c.force;
+        target->GetTransform().SetPosition(c.target);
+        SceneObject& arrow = world->CreateObject("Arrow");
+        auto& body = arrow.AddComponent<RigidBody>();
+        solution->Shoot(body);
+        EXPECT_EQ(body.Velocity(), glm::vec3(0.f));
+        solution->UpdateFiringSolution();
+        const glm::vec3 f = shooter->GetTransform().Forward();
+        EXPECT_TRUE(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.z));
+        world->Destroy(&arrow);
+        world->Step(1);
+    }
+}
+
 TEST_F(FiringSolutionTest, ABodyShotAlongTheSolutionFliesOntoTheTarget) {
     struct Case {
         ShootingType type;

@@ -89,6 +89,15 @@ struct InputFixture {
     }
 };
 
+// Follows a position through an operation, the way content wires a touch position to a component.
+class PositionFollower : public engine::Component {
+public:
+    std::vector<vec2> positions;
+    void Follow(vec2 at) { positions.push_back(at); }
+    static void Operations(engine::OperationTable<PositionFollower>& t) { t.Add("Follow", &PositionFollower::Follow); }
+};
+VOLLEY_COMPONENT(PositionFollower);
+
 struct GestureCase {
     const char* name;
     std::vector<vec2> points; // pixels
@@ -132,6 +141,14 @@ TEST(InputPanelTest, TheMovementsAddUpToTheLastPositionMinusTheStart) {
     InputFixture g;
     g.Drag({{100, 100}, {132, 100}, {132, 100}});
     EXPECT_NEAR(g.moved.x, 0.2f, 1e-5f);
+}
+
+TEST(InputPanelTest, AnEntryWiredToThePositionEventReceivesEachPosition) {
+    InputFixture f;
+    auto& follower = f.world.Add<PositionFollower>("Follower");
+    f.panel->OnInputMovePosition.Bind(follower, "Follow");
+    f.Drag({{100, 100}, {132, 100}, {132, 100}});
+    EXPECT_EQ(follower.positions, (std::vector<vec2>{{0.625f, 0.625f}, {0.825f, 0.625f}}));
 }
 
 TEST(InputPanelTest, WithTwoFingersThePositionFollowsTheFirstTouch) {
