@@ -1,6 +1,7 @@
 // What a refused feedback request costs: a haptic inside its cooldown, and a one-shot refused by the
 // global interval or by the per-clip list. Physics contacts may ask for both every step, so a refusal
-// has to stay at a clock read and a comparison or one short list search.
+// has to stay at a clock read and a comparison or one short list search. And the memory the feedback
+// demo scene keeps over a long headless run.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSamples.h"
 #include "engine/core/World.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,5 +95,29 @@ void BM_OneShotRefusedByTheRecentClips(benchmark::State& state) {
         audio.PlayOneShot(asked, AudioManager::AudioType::SFX, 1.f);
 }
 BENCHMARK(BM_OneShotRefusedByTheRecentClips)->Arg(1)->Arg(11)->Arg(64);
+
+// The feedback demo scene (shots, throws, sounds and haptics every few frames) on the headless Null
+// devices: heap in use after 100,000 frames (the devices' record windows are full by then) and after
+// 200,000, and the growth per 1,000 frames between.
+// Heap in use, large (mapped) blocks included: the record vectors are that large.
+double HeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+void BM_FeedbackSceneMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        engine::TestWorld world;
+        world.LoadScene("scenes/feedback");
+        world.Step(100000);
+        const double early = HeapBytes();
+        world.Step(100000);
+        const double late = HeapBytes();
+        state.counters["allocated_after_100000_KiB"] = early / 1024.0;
+        state.counters["allocated_after_200000_KiB"] = late / 1024.0;
+        state.counters["allocated_growth_per_1000_frames_B"] = (late - early) / 100.0;
+    }
+}
+BENCHMARK(BM_FeedbackSceneMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

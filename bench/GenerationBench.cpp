@@ -1,5 +1,6 @@
 // Building and clearing levels from a 200-object template: time per level, and the memory a long run
-// keeps (allocated bytes and resident set after 10 and after 1,000 build/clear cycles).
+// keeps (allocated bytes and resident set after 10 and after 1,000 build/clear cycles, and over 100,000
+// cycles of a small template, where what the run keeps per level would show).
 #include "engine/core/Assets.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/TestWorld.h"
@@ -23,13 +24,14 @@ using namespace volley;
 
 constexpr int kTemplateObjects = 200;
 
-// A world holding level generation over two 200-object templates (a root, 197 props in rows and the
-// two markers), each prop with a mesh renderer.
+// A world holding level generation over two templates of `objects` objects (a root, props in rows and
+// the two markers), each prop with a mesh renderer.
 struct Levels {
     engine::TestWorld world;
     LevelGenerationManager* manager = nullptr;
+    int objects;
 
-    Levels() {
+    explicit Levels(int templateObjects = kTemplateObjects) : objects(templateObjects) {
         LevelProvider* provider = nullptr;
         engine::SceneObject& root = world.CreateObject("Level Generation");
         root.SetActive(false);
@@ -48,7 +50,7 @@ struct Levels {
     engine::SceneObject& Template(const std::string& name) {
         engine::SceneObject& piece = world.CreateObject(name);
         piece.SetActive(false);
-        for (int i = 0; i < kTemplateObjects - 3; ++i) {
+        for (int i = 0; i < objects - 3; ++i) {
             engine::SceneObject& prop = world.CreateObject("Prop " + std::to_string(i), &piece);
             prop.GetTransform().SetLocalPosition({float(i % 10) - 5.f, 0.f, float(i / 10) - 10.f});
             prop.AddComponent<engine::MeshRenderer>();
@@ -91,26 +93,35 @@ void BM_GenerateAndClearLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateAndClearLevel)->Unit(benchmark::kMicrosecond);
 
-// Memory kept by a run: measured after 10 and after 1,000 cycles of the same world.
-void BM_MemoryAfterCycles(benchmark::State& state) {
+// Memory kept by a run of `objects`-object templates: allocated bytes and resident set after `early`
+// and after `late` build/clear cycles of the same world, and the growth per level between the two.
+void MeasureRun(benchmark::State& state, int objects, int early, int late) {
     for (auto _ : state) {
-        auto levels = std::make_unique<Levels>();
+        auto levels = std::make_unique<Levels>(objects);
         int level = 0;
-        for (; level < 10; ++level)
+        for (; level < early; ++level)
             levels->Cycle(level + 1);
-        const size_t allocated10 = AllocatedBytes();
-        const size_t resident10 = ResidentBytes();
-        for (; level < 1000; ++level)
+        const size_t allocatedEarly = AllocatedBytes();
+        const size_t residentEarly = ResidentBytes();
+        for (; level < late; ++level)
             levels->Cycle(level + 1);
         levels->Cycle(++level); // the last one cleared too
-        state.counters["allocated_after_10_KiB"] = double(allocated10) / 1024.0;
-        state.counters["allocated_after_1000_KiB"] = double(AllocatedBytes()) / 1024.0;
+        const std::string at = "_after_" + std::to_string(early);
+        const std::string atLate = "_after_" + std::to_string(late);
+        state.counters["allocated" + at + "_KiB"] = double(allocatedEarly) / 1024.0;
+        state.counters["allocated" + atLate + "_KiB"] = double(AllocatedBytes()) / 1024.0;
         state.counters["allocated_growth_per_level_B"] =
-            (double(AllocatedBytes()) - double(allocated10)) / 991.0;
-        state.counters["rss_after_10_MiB"] = double(resident10) / (1024.0 * 1024.0);
-        state.counters["rss_after_1000_MiB"] = double(ResidentBytes()) / (1024.0 * 1024.0);
+            (double(AllocatedBytes()) - double(allocatedEarly)) / double(level - early);
+        state.counters["rss" + at + "_MiB"] = double(residentEarly) / (1024.0 * 1024.0);
+        state.counters["rss" + atLate + "_MiB"] = double(ResidentBytes()) / (1024.0 * 1024.0);
     }
 }
+
+void BM_MemoryAfterCycles(benchmark::State& state) { MeasureRun(state, kTemplateObjects, 10, 1000); }
 BENCHMARK(BM_MemoryAfterCycles)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A small template, so that a long run is quick and what it keeps per level shows.
+void BM_MemoryOver100000Levels(benchmark::State& state) { MeasureRun(state, 5, 1000, 100000); }
+BENCHMARK(BM_MemoryOver100000Levels)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

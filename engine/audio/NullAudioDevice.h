@@ -23,8 +23,8 @@ struct AudioDeviceEvent {
 
 // The device of headless runs and tests: it plays nothing but records every call, and mixes each frame
 // with the same mixer as the SDL device, so a test can listen to what a real device would have played
-// during the last frame. The record keeps the latest kMaxEvents calls, so that a long headless run
-// does not grow without bound.
+// during the last frame. The record keeps the latest kMaxEvents calls (minutes of play; a test reads a
+// few), so that a long headless run stays flat instead of growing for hours toward a cap of megabytes.
 class NullAudioDevice final : public AudioDevice {
 public:
     explicit NullAudioDevice(int frequency = 44100, int channels = 2);
@@ -46,7 +46,7 @@ public:
     const std::vector<float>& LastOutput() const { return output_; }
     const AudioMixer& Mixer() const { return mixer_; }
 
-    static constexpr size_t kMaxEvents = 65536;
+    static constexpr size_t kMaxEvents = 1024;
 
 private:
     AudioDeviceEvent& Record(AudioDeviceEvent::Kind kind, VoiceId voice);

@@ -15,7 +15,8 @@ struct HapticRecord {
 };
 
 // The device of headless runs and tests: feels nothing, records every request. Keeps the latest
-// kMaxRecords, so that a long headless run does not grow without bound.
+// kMaxRecords (minutes of play; a test reads a few), so that a long headless run stays flat instead of
+// growing for hours toward a cap of megabytes.
 class NullHapticsDevice final : public HapticsDevice {
 public:
     void Play(const HapticRequest& request) override;
@@ -24,7 +25,7 @@ public:
     const std::vector<HapticRecord>& Records() const { return records_; }
     void Clear() { records_.clear(); }
 
-    static constexpr size_t kMaxRecords = 65536;
+    static constexpr size_t kMaxRecords = 1024;
 
 private:
     std::vector<HapticRecord> records_;

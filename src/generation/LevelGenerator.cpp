@@ -55,7 +55,7 @@ Ref<SceneObject> LevelGenerator::GetLevel() const {
 void LevelGenerator::Clear() {
     for (const auto& [level, clones] : level_generatedEntity_relations)
         for (const Ref<SceneObject>& clone : clones)
-            Destroy(clone);
+            Discard(clone);
     level_generatedEntity_relations.clear();
 }
 
@@ -64,7 +64,7 @@ void LevelGenerator::Clear(int level) {
     if (it == level_generatedEntity_relations.end())
         return;
     for (const Ref<SceneObject>& clone : it->second)
-        Destroy(clone);
+        Discard(clone);
     level_generatedEntity_relations.erase(it);
 }
 
@@ -74,8 +74,16 @@ bool LevelGenerator::ClearFirst(int level) {
         return false;
     const Ref<SceneObject> first = it->second.front();
     it->second.erase(it->second.begin());
-    Destroy(first);
+    Discard(first);
     return true;
+}
+
+void LevelGenerator::Discard(const Ref<SceneObject>& clone) {
+    // A run builds levels without end: a cleared clone left in the collector's list would keep an entry
+    // per level for the whole run. The clone is destroyed even when the collector no longer lists it.
+    if (DefaultCollector* keeper = collector.Get(); keeper && clone)
+        keeper->Clear(clone);
+    Destroy(clone);
 }
 
 bool LevelGenerator::ClearFirst() {

@@ -41,10 +41,10 @@ public:
     }
     template <class T> T* GetLevel() const { return GetLevel<T>(CurrentLevel()); }
 
-    // Destroys every clone of every level. The collector keeps its entries; they read as empty once
-    // the clones are gone.
+    // Destroys every clone of every level and takes them off the collector's list.
     void Clear() override;
-    // Destroys the level's clones and forgets the level; a level without clones is ignored.
+    // Destroys the level's clones, takes them off the collector's list and forgets the level; a level
+    // without clones is ignored.
     virtual void Clear(int level);
     // The collector's clear; the level table keeps listing the clone.
     using Base::Clear;
@@ -63,6 +63,7 @@ private:
     friend class volley::LevelPositioner;
 
     static int CurrentLevel();
+    void Discard(const Ref<SceneObject>& clone);
 
     std::map<int, std::vector<Ref<SceneObject>>> level_generatedEntity_relations;
     std::optional<DoublePointInterval> lastGeneratedEntity;

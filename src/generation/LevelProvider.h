@@ -24,9 +24,11 @@ public:
     // Templates pinned to level numbers.
     std::vector<SpecialPiece> specialLevels;
     // The selection history: template instance id to the last level it was chosen for, and level
-    // number to its template (keys 1 to its size, without gaps).
+    // number to its template. A run never ends, so `map` keeps only the latest levels chosen (keys
+    // without gaps up to `chosenLevels`); an older level is chosen again from level 1.
     std::map<uint64_t, int> occurrency;
     std::map<int, Ref<SceneObject>> map;
+    int chosenLevels = 0;
 
     // The template of the current level.
     Ref<SceneObject> Provide() override;

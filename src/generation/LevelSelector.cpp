@@ -53,18 +53,36 @@ Ref<SceneObject> LevelSelector::Select(int level) {
         return it->second;
     if (level < 1)
         return {};
+    if (level <= levels.chosenLevels)
+        return ChooseAgain(level);
     GlobalRandomStateGuard guard;
     Random::SetState(randomState);
     Ref<SceneObject> chosen;
-    for (int l = static_cast<int>(levels.map.size()) + 1; l <= level; ++l)
-        chosen = Choose(l);
+    for (int l = levels.chosenLevels + 1; l <= level; ++l) {
+        chosen = Choose(l, levels.occurrency);
+        levels.map[l] = chosen;
+        levels.chosenLevels = l;
+    }
     randomState = Random::GetState();
+    levels.map.erase(levels.map.begin(), levels.map.lower_bound(levels.chosenLevels - kRememberedLevels + 1));
     return chosen;
 }
 
-// Chooses level `level`'s template and records it; the levels below it are chosen already.
-Ref<SceneObject> LevelSelector::Choose(int level) {
-    LevelProvider& levels = *provider;
+// A level older than the map keeps: the same draws from level 1, on a history and a generator of their
+// own, give the answer it had; the live choosing state is left alone.
+Ref<SceneObject> LevelSelector::ChooseAgain(int level) const {
+    GlobalRandomStateGuard guard;
+    Random::InitState(RANDOM_SEED);
+    std::map<uint64_t, int> history;
+    Ref<SceneObject> chosen;
+    for (int l = 1; l <= level; ++l)
+        chosen = Choose(l, history);
+    return chosen;
+}
+
+// Chooses level `level`'s template, the levels below it chosen already, and records it in `history`.
+Ref<SceneObject> LevelSelector::Choose(int level, std::map<uint64_t, int>& history) const {
+    const LevelProvider& levels = *provider;
     std::vector<Ref<SceneObject>> candidates;
     for (const SpecialPiece& piece : levels.specialLevels)
         if (piece.AppliesTo(level) && piece.Template)
@@ -73,17 +91,15 @@ Ref<SceneObject> LevelSelector::Choose(int level) {
         for (const Ref<SceneObject>& regular : levels.levels)
             if (regular)
                 candidates.push_back(regular);
-    // Nothing to choose from: the level stays recorded as empty, so the later levels keep their numbers.
-    if (candidates.empty()) {
-        levels.map[level] = Ref<SceneObject>();
+    // Nothing to choose from: the level is recorded as empty, so the later levels keep their numbers.
+    if (candidates.empty())
         return {};
-    }
 
     std::vector<PieceWithDistance> pieces;
     pieces.reserve(candidates.size());
     for (size_t j = 0; j < candidates.size(); ++j) {
-        const auto last = levels.occurrency.find(candidates[j]->InstanceId());
-        const int distance = last == levels.occurrency.end() ? 0 : level - last->second;
+        const auto last = history.find(candidates[j]->InstanceId());
+        const int distance = last == history.end() ? 0 : level - last->second;
         pieces.push_back(PieceWithDistance{candidates[j], static_cast<int>(j), distance});
     }
     std::sort(pieces.begin(), pieces.end(), [](const PieceWithDistance& a, const PieceWithDistance& b) {
@@ -95,8 +111,7 @@ Ref<SceneObject> LevelSelector::Choose(int level) {
     if (picked->Distance != 0)
         picked = &pieces[static_cast<size_t>(Random::Range(0, static_cast<int>(pieces.size() * 0.5)))];
 
-    levels.occurrency[picked->Template->InstanceId()] = level;
-    levels.map[level] = picked->Template;
+    history[picked->Template->InstanceId()] = level;
     return picked->Template;
 }
 

@@ -6,6 +6,9 @@
 #include "src/Namespace.h"
 #include "src/generation/Selector.h"
 
+#include <cstdint>
+#include <map>
+
 namespace volley {
 
 class LevelProvider;
@@ -18,6 +21,8 @@ class LevelProvider;
 class LevelSelector : public Selector<LevelProvider, SceneObject, SceneObject> {
 public:
     static constexpr int RANDOM_SEED = 501;
+    // How many of the latest choices the provider's map keeps.
+    static constexpr int kRememberedLevels = 100;
 
     // Out of line, where LevelProvider is complete: the generic base's operations need it.
     LevelSelector();
@@ -39,7 +44,8 @@ public:
     Random::State RandomState() const { return randomState; }
 
 private:
-    Ref<SceneObject> Choose(int level);
+    Ref<SceneObject> Choose(int level, std::map<uint64_t, int>& history) const;
+    Ref<SceneObject> ChooseAgain(int level) const;
 
     Random::State randomState{};
 };

@@ -115,7 +115,7 @@ TEST(LevelGeneration, ClearingNowTakesEffectAtTheEndOfTheFrame) {
     EXPECT_FALSE(second);
     EXPECT_FALSE(extra);
     EXPECT_TRUE(first);
-    EXPECT_EQ(&f.manager->EndPoint(), &f.manager->GetTransform()) << "the last collected clone is gone";
+    EXPECT_EQ(&f.manager->EndPoint(), &first->GetTransform()) << "the content now ends with the level left";
 
     EXPECT_TRUE(f.manager->ClearFirst(1));
     EXPECT_FALSE(f.manager->ClearFirst(1));
@@ -127,7 +127,28 @@ TEST(LevelGeneration, ClearingNowTakesEffectAtTheEndOfTheFrame) {
     f.world.Step(1);
     EXPECT_FALSE(third);
     EXPECT_EQ(f.manager->GetLevels(3), nullptr);
-    EXPECT_EQ(f.collector->Collection().size(), 4u) << "the collector keeps its (now empty) entries";
+    EXPECT_TRUE(f.collector->Collection().empty()) << "every clone was cleared through the generator";
+    EXPECT_EQ(&f.manager->EndPoint(), &f.manager->GetTransform()) << "nothing generated is left";
+}
+
+TEST(LevelGeneration, ALongRunKeepsNoEntryForTheClonesItCleared) {
+    LevelGenerationFixture f;
+    f.Build(f.Templates("AB"));
+    // Each way the generator clears: a level, all levels, a level's first clone.
+    for (int level = 1; level <= 300; ++level) {
+        f.manager->Generate(level);
+        f.manager->Generate(level);
+        if (level % 3 == 0)
+            f.manager->Clear(level);
+        else if (level % 3 == 1)
+            static_cast<IGenerationManager&>(*f.manager).Clear();
+        else
+            while (f.manager->ClearFirst(level)) {
+            }
+        f.world.Step(1);
+        ASSERT_TRUE(f.collector->Collection().empty()) << "level " << level;
+    }
+    EXPECT_LE(f.provider->map.size(), static_cast<size_t>(LevelSelector::kRememberedLevels));
 }
 
 TEST(LevelGeneration, DelayedClearsWaitInGameTime) {

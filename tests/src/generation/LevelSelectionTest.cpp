@@ -99,6 +99,27 @@ TEST(LevelSelection, ChoicesAreFilledFromLevelOneAndNeverRedrawn) {
     EXPECT_EQ(f.Sequence(12), expected) << "the order of the questions changes no answer";
 }
 
+TEST(LevelSelection, ALongRunRemembersOnlyTheLatestChoicesAndGivesOlderLevelsTheSameAnswers) {
+    constexpr int kLevels = 3 * LevelSelector::kRememberedLevels;
+    LevelGenerationFixture reference;
+    reference.Build(reference.Templates("ABCDEF"));
+    const std::string expected = reference.Sequence(kLevels);
+
+    LevelGenerationFixture f;
+    f.Build(f.Templates("ABCDEF"));
+    EXPECT_EQ(f.manager->GetTemplate(kLevels)->Name(), std::string(1, expected.back()));
+    ASSERT_EQ(f.provider->map.size(), static_cast<size_t>(LevelSelector::kRememberedLevels));
+    EXPECT_EQ(f.provider->map.rbegin()->first, kLevels);
+    EXPECT_EQ(f.provider->occurrency.size(), 6u) << "one entry per template";
+
+    const Random::State selectorState = f.provider->selector->Selector.RandomState();
+    EXPECT_EQ(f.Sequence(kLevels), expected) << "older levels are chosen again, alike";
+    EXPECT_EQ(f.provider->selector->Selector.RandomState(), selectorState);
+    EXPECT_EQ(f.provider->map.size(), static_cast<size_t>(LevelSelector::kRememberedLevels));
+    EXPECT_EQ(f.manager->GetTemplate(kLevels + 1)->Name(), reference.manager->GetTemplate(kLevels + 1)->Name())
+        << "the live history goes on where it was";
+}
+
 TEST(LevelSelection, LevelZeroOrBelowIsEmptyAndChangesNothing) {
     LevelGenerationFixture f;
     f.Build(f.Templates("ABC"));
