@@ -1,10 +1,11 @@
 # The engine modules between core and platform, each with what it builds on (a module must come after
-# what it builds on). Platform (the application, window and test harness) comes last and may use all.
+# what it builds on) and the libraries it alone compiles and links with. Platform (the application,
+# window and test harness) comes last and may use all.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
-pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
-find_package(SDL2 REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET GLOBAL bullet)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET GLOBAL epoxy)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET GLOBAL imgui)
+find_package(SDL2 REQUIRED GLOBAL)
 
 volley_engine_module(physics DEPENDS core LIBRARIES PkgConfig::BULLET)
 volley_engine_module(render DEPENDS core LIBRARIES PkgConfig::EPOXY)
@@ -17,4 +18,4 @@ volley_engine_module(camera DEPENDS core render tween)
 volley_engine_module(devtools DEPENDS core render audio LIBRARIES PkgConfig::IMGUI)
 
 set(VOLLEY_PLATFORM_DEPENDS physics render tween animation ui audio haptics camera devtools)
-set(VOLLEY_PLATFORM_LIBRARIES SDL2::SDL2)
+set(VOLLEY_PLATFORM_LIBRARIES SDL2::SDL2 CLI11::CLI11)

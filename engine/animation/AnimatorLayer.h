@@ -48,10 +48,10 @@ struct AnimatorTransition {
 
 // A state plays a clip of the controller (Clip, or the clip of the state's own name) at Speed.
 struct AnimatorState {
-    std::string Name;
-    std::string Clip;
+    std::string Name{};
+    std::string Clip{};
     float Speed = 1.f;
-    std::vector<AnimatorTransition> Transitions;
+    std::vector<AnimatorTransition> Transitions{};
 
     void Reflect(Fields& f);
 };

@@ -29,7 +29,9 @@ void WriteU32(std::vector<uint8_t>& out, uint32_t v) {
         out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
 }
 void WriteTag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    // Byte by byte: GCC 12 reports a false overflow for a ranged insert into a reserved vector.
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 float DecodeSample(const uint8_t* p, uint16_t format, uint16_t bits) {

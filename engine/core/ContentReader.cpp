@@ -161,7 +161,7 @@ json ReferenceToJson(const Object* target) {
     std::string suffix;
     if (auto* component = dynamic_cast<const Component*>(target)) {
         object = &component->Owner();
-        suffix = "#" + component->TypeName();
+        suffix = std::string("#").append(component->TypeName());
     }
     if (!object)
         throw EngineError("Only objects, components and assets can be saved as references.");

@@ -91,9 +91,10 @@ public:
     private:
         ContentReader& reader_;
     };
-    Scope EnterField(std::string_view name) { return Scope(*this, "." + std::string(name)); }
-    Scope EnterIndex(size_t index) { return Scope(*this, "[" + std::to_string(index) + "]"); }
-    Scope EnterKey(const std::string& key) { return Scope(*this, "[" + key + "]"); }
+    // Appending, not "literal" + string: GCC 12 reports a false -Wrestrict for that at -O3.
+    Scope EnterField(std::string_view name) { return Scope(*this, std::string(".").append(name)); }
+    Scope EnterIndex(size_t index) { return Scope(*this, std::string("[").append(std::to_string(index)) + "]"); }
+    Scope EnterKey(const std::string& key) { return Scope(*this, std::string("[").append(key) + "]"); }
 
     // null, {"ref": "A/B#Type"} or {"asset": "path#Type"}; null gives nullptr. Anything that does not
     // resolve to something the query accepts throws ContentError.

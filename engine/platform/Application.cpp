@@ -13,6 +13,7 @@
 #include "engine/render/GlRenderDevice.h"
 #include "engine/render/RenderSystem.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -29,10 +30,6 @@ void OnInterrupt(int) {
     interrupted = 1;
 }
 
-bool Contains(const std::vector<std::string>& list, const std::string& value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 // Sleeps so that a windowed frame takes at least 1/targetFrameRate of real time.
 void PaceFrame(std::chrono::steady_clock::time_point frameStart, int targetFrameRate) {
     if (targetFrameRate <= 0)
@@ -42,6 +39,47 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart, int targetFrame
     if (elapsed < frameLength)
         std::this_thread::sleep_for(frameLength - elapsed);
 }
+
+// The command line's options: the engine's, then the program's. Parsing writes them into `options`.
+struct CommandLine {
+    CLI::App cli;
+    ApplicationOptions options;
+    std::optional<std::filesystem::path> dataDir;
+
+    explicit CommandLine(const ApplicationConfig& config) : cli(config.summary, config.name) {
+        cli.set_help_flag("-h,--help", "this text");
+        options.scene = config.defaultScene;
+        cli.add_flag("--headless", options.headless,
+                     "no window, no devices, a virtual clock: frames run as fast as they can");
+        cli.add_option("--frames", options.frames, "quit after N frames")
+            ->type_name("N")
+            ->check(CLI::Range(0, 1'000'000'000).description(""));
+        cli.add_option("--data-dir", dataDir,
+                       "where player data lives (default: $VOLLEY_DATA_DIR, $XDG_DATA_HOME/volley or "
+                       "~/.local/share/volley)")
+            ->type_name("DIR");
+        cli.add_option("--screenshot", options.screenshot,
+                       "write the last frame to FILE as a PNG (the frame --frames N ends on, default 1); "
+                       "with --headless the frame is drawn in a hidden window")
+            ->type_name("FILE")
+            ->check(CLI::Validator(
+                [](const std::string& file) { return file.empty() ? "needs a file name" : ""; }, ""));
+        cli.add_option("--capture", options.captureDir,
+                       "write frames to DIR as frame_000001.png, ... (with --headless through a hidden window)")
+            ->type_name("DIR")
+            ->check(CLI::Validator(
+                [](const std::string& dir) { return dir.empty() ? "needs a folder" : ""; }, ""));
+        cli.add_option("--capture-every", options.captureEvery, "with --capture: every K-th frame only (default 1)")
+            ->type_name("K")
+            ->check(CLI::Range(1, 1'000'000).description(""));
+        std::string sceneHelp = "the content path of the first scene";
+        if (!config.defaultScene.empty())
+            sceneHelp += " (default: " + config.defaultScene + ")";
+        cli.add_option("--scene", options.scene, sceneHelp)->type_name("PATH");
+        if (config.addOptions)
+            config.addOptions(cli);
+    }
+};
 
 } // namespace
 
@@ -56,113 +94,25 @@ std::filesystem::path Application::DefaultDataDir() {
 }
 
 std::string Application::Usage(const ApplicationConfig& config) {
-    std::string s = "Usage: " + config.name + " [options]\n";
-    if (!config.summary.empty())
-        s += config.summary + "\n";
-    s += "\nOptions:\n"
-         "  --headless         no window, no devices, a virtual clock: frames run as fast as they can\n"
-         "  --frames N         quit after N frames\n"
-         "  --data-dir DIR     where player data lives (default: $VOLLEY_DATA_DIR, $XDG_DATA_HOME/volley\n"
-         "                     or ~/.local/share/volley)\n"
-         "  --screenshot FILE  write the last frame to FILE as a PNG (the frame --frames N ends on, default "
-         "1);\n"
-         "                     with --headless the frame is drawn in a hidden window\n"
-         "  --capture DIR      write frames to DIR as frame_000001.png, ... (with --headless through a hidden\n"
-         "                     window)\n"
-         "  --capture-every K  with --capture: every K-th frame only (default 1)\n"
-         "  --scene PATH       the content path of the first scene";
-    if (!config.defaultScene.empty())
-        s += " (default: " + config.defaultScene + ")";
-    s += "\n";
-    for (const std::string& line : config.extraUsage)
-        s += "  " + line + "\n";
-    s += "  --help             this text\n";
-    return s;
+    return CommandLine(config).cli.help();
 }
 
 std::optional<ApplicationOptions> Application::ParseArguments(const std::vector<std::string>& args,
                                                               const ApplicationConfig& config,
                                                               std::string& error) {
-    ApplicationOptions options;
-    options.scene = config.defaultScene;
-    std::optional<std::filesystem::path> dataDir;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--frames") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            char* end = nullptr;
-            const long frames = std::strtol(v->c_str(), &end, 10);
-            if (v->empty() || *end != '\0' || frames < 0 || frames > 1'000'000'000) {
-                error = "--frames needs a whole number of frames, not '" + *v + "'";
-                return std::nullopt;
-            }
-            options.frames = static_cast<int>(frames);
-        } else if (arg == "--data-dir") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            dataDir = *v;
-        } else if (arg == "--screenshot") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (v->empty()) {
-                error = "--screenshot needs a file name";
-                return std::nullopt;
-            }
-            options.screenshot = *v;
-        } else if (arg == "--capture") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (v->empty()) {
-                error = "--capture needs a folder";
-                return std::nullopt;
-            }
-            options.captureDir = *v;
-        } else if (arg == "--capture-every") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            char* end = nullptr;
-            const long every = std::strtol(v->c_str(), &end, 10);
-            if (v->empty() || *end != '\0' || every < 1 || every > 1'000'000) {
-                error = "--capture-every needs a whole number of frames from 1, not '" + *v + "'";
-                return std::nullopt;
-            }
-            options.captureEvery = static_cast<int>(every);
-        } else if (arg == "--scene") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            options.scene = *v;
-        } else if (Contains(config.extraFlagsWithValue, arg)) {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            options.extra.push_back(arg);
-            options.extra.push_back(*v);
-        } else if (Contains(config.extraFlags, arg)) {
-            options.extra.push_back(arg);
-        } else {
-            error = "unknown option '" + arg + "'";
-            return std::nullopt;
-        }
+    CommandLine line(config);
+    ApplicationOptions& options = line.options;
+    try {
+        // CLI11 takes the arguments last first.
+        line.cli.parse(std::vector<std::string>(args.rbegin(), args.rend()));
+    } catch (const CLI::CallForHelp&) {
+        options.help = true;
+        return options;
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return std::nullopt;
     }
-    options.dataDir = dataDir ? *dataDir : DefaultDataDir();
+    options.dataDir = line.dataDir ? *line.dataDir : DefaultDataDir();
     if (!options.screenshot.empty() && !options.frames)
         options.frames = 1;
     return options;

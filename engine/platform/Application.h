@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace engine {
 
 // What the command line asked for.
@@ -20,19 +24,17 @@ struct ApplicationOptions {
     std::filesystem::path captureDir; // write every captureEvery-th frame here as a numbered PNG
     int captureEvery = 1;
     bool help = false;
-    std::vector<std::string> extra;   // arguments the game itself understands
 };
 
-// Describes the program around the engine: its name, first scene and the flags it adds.
+// Describes the program around the engine: its name, first scene and the options it adds.
 struct ApplicationConfig {
     std::string name = "volley";
     std::string summary;
     std::string defaultScene;
-    // Extra usage lines for the flags the game adds, shown by --help.
-    std::vector<std::string> extraUsage;
-    // Flags the game adds that take a value (so "--levels 3" is kept together in `extra`).
-    std::vector<std::string> extraFlagsWithValue;
-    std::vector<std::string> extraFlags;
+    // Declares the program's own options, each with its help text, on the parser that reads the engine's.
+    // Bind them to variables the program owns: the parser writes them before onStart runs. It may be
+    // called more than once (once for --help's text, once for the parse).
+    std::function<void(CLI::App&)> addOptions;
     // True when the game drives the pointer itself (a bot playing in a window): the window's pointer
     // is then ignored, while its size, keys and quit requests still arrive.
     std::function<bool(const ApplicationOptions&)> scriptsPointer;

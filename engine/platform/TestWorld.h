@@ -16,10 +16,10 @@ struct TemporaryDirectory {
 } // namespace detail
 
 struct TestWorldOptions {
-    std::filesystem::path contentDir; // default: the game's content/
+    std::filesystem::path contentDir{}; // default: the game's content/
     // Default: a temporary directory of the World's own, removed with it. Give one to play a restart:
     // a second World on the same directory finds what the first one stored.
-    std::filesystem::path dataDir;
+    std::filesystem::path dataDir{};
 };
 
 // A World for tests: headless, a virtual clock (1/60 s per frame), scripted input, Null devices and a

@@ -54,7 +54,7 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string&
     impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
-        error = "'" + file.string() + "' is not a TrueType font";
+        error = std::string("'").append(file.string()) + "' is not a TrueType font";
         return nullptr;
     }
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);

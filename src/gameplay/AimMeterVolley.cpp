@@ -1,7 +1,7 @@
 #include "src/gameplay/AimMeterVolley.h"
 
 #include "engine/core/Fields.h"
-#include "src/feedback/EffectsManager.h"
+#include "src/gameplay/EffectsManager.h"
 #include "src/gameplay/ArcherBehaviour.h"
 #include "src/input/InputManager.h"
 #include "src/panels/PanelManager.h"

@@ -8,8 +8,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "src/core/CoinsManager.h"
 #include "src/core/ScoreManager.h"
-#include "src/feedback/EffectsManager.h"
 #include "src/feedback/HapticManager.h"
+#include "src/gameplay/EffectsManager.h"
 #include "src/utilities/LayerMaskExtensions.h"
 
 namespace volley {

@@ -40,7 +40,7 @@ namespace {
 
 void SetCount(const Ref<RichTextLabel>& label, int32_t count) {
     if (label)
-        label->SetText("x" + std::to_string(count));
+        label->SetText(std::string("x").append(std::to_string(count)));
 }
 
 void SetCounts(const std::vector<Ref<RichTextLabel>>& labels, int32_t count) {

@@ -1,5 +1,6 @@
 #include "engine/platform/Application.h"
 
+#include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -8,7 +9,8 @@ namespace {
 TEST(ApplicationArgumentsTest, ScreenshotTakesAFileAndDefaultsToOneFrame) {
     ApplicationConfig config;
     std::string error;
-    auto options = Application::ParseArguments({"--screenshot", "/tmp/a.png", "--frames", "30"}, config, error);
+    auto options =
+        Application::ParseArguments({"--screenshot", "/tmp/a.png", "--frames", "30"}, config, error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->screenshot, "/tmp/a.png");
     EXPECT_EQ(options->frames, 30);
@@ -19,6 +21,88 @@ TEST(ApplicationArgumentsTest, ScreenshotTakesAFileAndDefaultsToOneFrame) {
     EXPECT_NE(error.find("--screenshot"), std::string::npos);
     EXPECT_FALSE(Application::ParseArguments({"--screenshot", ""}, config, error));
     EXPECT_NE(Application::Usage(config).find("--screenshot FILE"), std::string::npos);
+}
+
+TEST(ApplicationArgumentsTest, DefaultsComeFromTheConfigurationAndTheEnvironment) {
+    ApplicationConfig config;
+    config.defaultScene = "scenes/game";
+    std::string error;
+    const auto options = Application::ParseArguments({}, config, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_FALSE(options->headless);
+    EXPECT_FALSE(options->frames);
+    EXPECT_EQ(options->scene, "scenes/game");
+    EXPECT_EQ(options->dataDir, Application::DefaultDataDir());
+    EXPECT_TRUE(options->screenshot.empty());
+}
+
+TEST(ApplicationArgumentsTest, ReadsEveryEngineOptionInEitherSpelling) {
+    ApplicationConfig config;
+    std::string error;
+    const auto options = Application::ParseArguments(
+        {"--headless", "--frames=12", "--data-dir", "/tmp/player", "--scene", "scenes/mover"}, config, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->frames, 12);
+    EXPECT_EQ(options->dataDir, "/tmp/player");
+    EXPECT_EQ(options->scene, "scenes/mover");
+}
+
+TEST(ApplicationArgumentsTest, RejectsBadInputNamingTheOption) {
+    ApplicationConfig config;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--frames", "ten"}, "--frames"},
+        {{"--frames", "-1"}, "--frames"},
+        {{"--frames", "2000000000"}, "--frames"},
+        {{"--frames"}, "--frames"},
+        {{"--data-dir"}, "--data-dir"},
+        {{"--bogus"}, "--bogus"},
+        {{"stray"}, "stray"},
+    };
+    for (const auto& [args, named] : cases) {
+        std::string error;
+        EXPECT_FALSE(Application::ParseArguments(args, config, error)) << args.front();
+        EXPECT_NE(error.find(named), std::string::npos) << error;
+    }
+}
+
+TEST(ApplicationArgumentsTest, HelpIsNoErrorAndListsTheProgramsOwnOptions) {
+    ApplicationConfig config;
+    bool flag = false;
+    int count = 0;
+    config.addOptions = [&](CLI::App& cli) {
+        cli.add_flag("--verbose-report", flag, "print the report");
+        cli.add_option("--rounds", count, "play N rounds")->type_name("N");
+    };
+    for (const std::string help : {"--help", "-h"}) {
+        std::string error;
+        const auto options = Application::ParseArguments({help}, config, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_TRUE(options->help);
+    }
+    const std::string usage = Application::Usage(config);
+    for (const std::string line : {"--headless", "--frames N", "--data-dir DIR", "--scene PATH",
+                                   "--verbose-report", "print the report", "--rounds N", "play N rounds"})
+        EXPECT_NE(usage.find(line), std::string::npos) << line << " missing from\n" << usage;
+}
+
+TEST(ApplicationArgumentsTest, TheProgramsOwnOptionsAreParsedBesideTheEngines) {
+    ApplicationConfig config;
+    bool flag = false;
+    int count = 0;
+    config.addOptions = [&](CLI::App& cli) {
+        cli.add_flag("--verbose-report", flag, "print the report");
+        cli.add_option("--rounds", count, "play N rounds")->check(CLI::PositiveNumber);
+    };
+    std::string error;
+    const auto options =
+        Application::ParseArguments({"--rounds", "3", "--headless", "--verbose-report"}, config, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(Application::ParseArguments({"--rounds", "0"}, config, error));
+    EXPECT_NE(error.find("--rounds"), std::string::npos) << error;
 }
 
 } // namespace

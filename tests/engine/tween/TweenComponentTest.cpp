@@ -130,16 +130,19 @@ TEST(TweenComponentPropertiesTest, TweensOtherComponentsFieldsAndWarnsOnWhatItCa
         world.Step(30);
         EXPECT_EQ(a.GetComponent<TweenComponent>()->IsPlaying(), c.tweens);
         EXPECT_EQ(log.Count(LogLevel::Warning), c.tweens ? 0u : 1u);
-        if (c.tweens && std::string(c.field) == "scale")
+        if (c.tweens && std::string(c.field) == "scale") {
             EXPECT_NEAR(a.GetTransform().LocalScale().z, 2.5f, 1e-4f);
-        if (c.tweens && std::string(c.field) == "position.y")
+        }
+        if (c.tweens && std::string(c.field) == "position.y") {
             EXPECT_NEAR(a.GetTransform().LocalPosition().y, 2.5f, 1e-4f);
+        }
         if (c.tweens && std::string(c.field) == "color.a") {
             EXPECT_NEAR(a.GetComponent<Glow>()->color.a, 0.5f, 1e-4f);
             EXPECT_EQ(a.GetComponent<Glow>()->color.r, 1.f) << "the other channels untouched";
         }
-        if (c.tweens && std::string(c.field) == "intensity")
+        if (c.tweens && std::string(c.field) == "intensity") {
             EXPECT_NEAR(a.GetComponent<Glow>()->intensity, 2.f, 1e-4f);
+        }
     }
 }
 

@@ -21,7 +21,7 @@ protected:
                          : &box.Owner().AddComponent<HorizontalLayoutGroup>();
         const glm::vec2 preferred[] = {{40, 10}, {60, 30}, {20, 20}};
         for (int i = 0; i < 3; ++i) {
-            RectTransform& child = MakeRect("C" + std::to_string(i), &box.Owner(), glm::vec2(0.5f),
+            RectTransform& child = MakeRect(std::string("C").append(std::to_string(i)), &box.Owner(), glm::vec2(0.5f),
                                             glm::vec2(0.5f), glm::vec2(0.5f), {}, {50, 50});
             child.Owner().AddComponent<LayoutElement>().Preferred =
                 vertical ? glm::vec2(preferred[i].y, preferred[i].x) : preferred[i];

@@ -66,9 +66,10 @@ TEST_F(MoverControllerTest, StateTransitions) {
         EXPECT_EQ(mover->CurrentControllerState(), c.to);
         EXPECT_EQ(landings, c.lands ? 1 : 0);
         EXPECT_FALSE(ceiling->HitCeiling()) << "the flag is reset at the end of every step";
-        if (c.ceiling)
+        if (c.ceiling) {
             EXPECT_FLOAT_EQ(mover->GetMomentum().y, -30.f * kStep)
                 << "a ceiling takes the upward speed away; then gravity acts";
+        }
     }
 }
 
@@ -79,8 +80,9 @@ TEST_F(MoverControllerTest, AFallingCharacterGainsThirtyPerSecondDownwardAndLand
     while (mover->CurrentControllerState() != State::Grounded && steps < 200) {
         world->Step(1);
         ++steps;
-        if (mover->CurrentControllerState() == State::Falling)
+        if (mover->CurrentControllerState() == State::Falling) {
             ASSERT_NEAR(mover->GetMomentum().y, -30.f * kStep * steps, 1e-3f);
+        }
     }
     EXPECT_EQ(mover->CurrentControllerState(), State::Grounded);
     EXPECT_EQ(landings, 1);
@@ -97,8 +99,9 @@ TEST_F(MoverControllerTest, TheCharacterHoldsItsHeightAboveTheGroundWhileStandin
     world->Step(3);
     for (int frame = 0; frame < 60; ++frame) {
         world->Step(1);
-        if (mover->CurrentControllerState() == State::Grounded && std::abs(Foot().z - 5.f) > 1.6f)
+        if (mover->CurrentControllerState() == State::Grounded && std::abs(Foot().z - 5.f) > 1.6f) {
             ASSERT_NEAR(Foot().y, 0.f, 1e-3f) << "frame " << frame;
+        }
     }
     input->vertical = 1.f;
     float highest = 0.f;

@@ -1,4 +1,4 @@
-#include "src/feedback/EffectsManager.h"
+#include "src/gameplay/EffectsManager.h"
 
 #include "engine/core/Errors.h"
 #include "engine/core/Fields.h"
