@@ -102,8 +102,9 @@ TEST(AutoplayTest, LevelBestScoreAndCoinsSurviveARestartAndEachLevelIsReportedOn
         for (size_t i = 0; i < reports.size(); ++i) {
             EXPECT_EQ(reports[i].kind, i % 2 == 0 ? "GameStarted" : "GameFinished");
             EXPECT_EQ(reports[i].content["level"], std::to_string(i / 2 + 1));
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(reports[i].sequence, reports[i - 1].sequence);
+            }
         }
     }
     std::filesystem::remove_all(dataDir);
