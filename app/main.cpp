@@ -1,16 +1,46 @@
 #include "engine/core/KeyValueStore.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/devtools/ResidentMemory.h"
 #include "engine/platform/Application.h"
 #include "src/analytics/AnalyticsOutbox.h"
 #include "src/autoplay/AutoplayBot.h"
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <iostream>
+#include <malloc.h>
+
+namespace {
+
+// Objects and components alive in every loaded scene: a soak's count of what a level leaves behind.
+size_t CountLiveObjects(const engine::SceneObject& object) {
+    size_t count = 1 + object.Components().size();
+    for (const auto& child : object.Children())
+        count += CountLiveObjects(*child);
+    return count;
+}
+
+// What a long run watches for growth: " rss KB heap BYTES objects N".
+std::string DescribeMemory(const engine::World& world) {
+    size_t objects = 0;
+    for (const engine::Scene* scene : world.Scenes())
+        for (const auto& root : scene->Roots())
+            objects += CountLiveObjects(*root);
+    const int64_t resident = engine::ResidentMemory::Read().value_or(0);
+    return "  rss " + std::to_string(resident / 1024) + " KB  heap " + std::to_string(mallinfo2().uordblks) +
+           "  objects " + std::to_string(objects);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     bool printAnalytics = false;
     bool autoplay = false;
+    bool reportMemory = false;
     int levels = 0;
+    int killAtFrame = 0;
+    int frames = 0;
     engine::Ref<volley::AutoplayBot> bot;
 
     engine::ApplicationConfig config;
@@ -23,6 +53,12 @@ int main(int argc, char** argv) {
         cli.add_option("--levels", levels, "with --autoplay: quit after N levels, one line each and a summary")
             ->type_name("N")
             ->check(CLI::Range(0, 1'000'000).description(""));
+        cli.add_flag("--memory", reportMemory,
+                     "with --autoplay: end each level's line with the resident and allocated memory and the "
+                     "live objects and components");
+        // The kill-safety test's fault: the process dies with SIGKILL after frame N, as a killed phone
+        // app would, without quitting, closing the store or finishing anything.
+        cli.add_option("--kill-at-frame", killAtFrame)->group("")->check(CLI::Range(1, 1'000'000'000));
     };
     config.scriptsPointer = [&](const engine::ApplicationOptions&) { return autoplay; };
     config.onStart = [&](engine::World& world, const engine::ApplicationOptions&) {
@@ -35,9 +71,19 @@ int main(int argc, char** argv) {
         if (autoplay) {
             auto& player = world.CreateObject("Autoplay").AddComponent<volley::AutoplayBot>();
             player.Levels = levels;
-            player.Output = [](const std::string& line) { std::cout << line << std::endl; };
+            player.Output = [&world, &reportMemory](const std::string& line) {
+                const bool levelLine = line.rfind("level ", 0) == 0;
+                std::cout << line << (reportMemory && levelLine ? DescribeMemory(world) : "") << std::endl;
+            };
             bot = engine::Ref<volley::AutoplayBot>(&player);
         }
+    };
+    config.afterFrame = [&](engine::World&) {
+        if (killAtFrame > 0 && ++frames >= killAtFrame) {
+            std::cout.flush();
+            std::raise(SIGKILL);
+        }
+        return true;
     };
     config.exitStatus = [&](engine::World&) { return bot ? bot->ExitStatus() : 0; };
     return engine::Application::Run(argc, argv, config);
