@@ -10,6 +10,15 @@
 
 namespace volleybench {
 
+// A Bullet dynamics world with Bullet's default parts and nothing of the engine's.
+struct BareBulletWorld {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+};
+
 class BulletMirror {
 public:
     struct Counts {
@@ -141,11 +150,8 @@ private:
         return objects_.back().get();
     }
 
-    btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_{&configuration_};
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
+    BareBulletWorld bare_;
+    btDiscreteDynamicsWorld& world_ = bare_.world;
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
     std::vector<std::unique_ptr<btTypedConstraint>> constraints_;
     Counts counts_;
