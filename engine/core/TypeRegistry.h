@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -65,6 +66,13 @@ template <class A> A ValueAs(const Value& v) {
     } else if constexpr (std::is_enum_v<D>) {
         if (auto* i = std::get_if<int>(&v))
             return static_cast<D>(*i);
+        // Content may name the member, as it may for an enumeration field.
+        if (auto* s = std::get_if<std::string>(&v)) {
+            const auto names = EnumNamesOf<D>();
+            for (size_t k = 0; k < names.size(); ++k)
+                if (names[k] == *s)
+                    return static_cast<D>(k);
+        }
     } else if constexpr (std::is_integral_v<D>) {
         if (auto* i = std::get_if<int>(&v))
             return static_cast<D>(*i);

@@ -14,6 +14,7 @@
 #include "src/core/ScoreManager.h"
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/ArcherBehaviour.h"
+#include "src/gameplay/FinishHealthBehaviour.h"
 #include "src/gameplay/PlayerBehaviour.h"
 #include "src/generation/LevelGenerationManager.h"
 #include "src/panels/PanelManager.h"
@@ -66,7 +67,7 @@ glm::vec2 CentreOf(const engine::Component& component) {
 std::string AutoplayBot::Describe(const LevelResult& r) {
     return "level " + std::to_string(r.level) + "  " + r.templateName + "  " + (r.won ? "won" : "lost") +
            "  volleys " + std::to_string(r.volleys) + "  score " + std::to_string(r.score) + "  frames " +
-           std::to_string(r.frames);
+           std::to_string(r.frames) + "  base " + std::to_string(r.baseHealth);
 }
 
 void AutoplayBot::OnCreate() {
@@ -378,6 +379,11 @@ void AutoplayBot::EndLevel(bool won) {
     current.won = won;
     current.score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
     current.frames = Time::frameCount() - levelStartFrame;
+    current.baseHealth = std::numeric_limits<int32_t>::max();
+    for (FinishHealthBehaviour* base : World::Current().FindAll<FinishHealthBehaviour>())
+        current.baseHealth = std::min(current.baseHealth, int32_t(base->Health()));
+    if (current.baseHealth == std::numeric_limits<int32_t>::max())
+        current.baseHealth = 0;
     results.push_back(current);
     Say(Describe(current));
     current = {};

@@ -34,6 +34,8 @@ public:
         int32_t volleys = 0;
         int32_t score = 0;
         int32_t frames = 0;
+        // The lowest count left on the base's defences when the level ended.
+        int32_t baseHealth = 0;
     };
 
     // Completed levels after which the bot asks the game to quit; 0 plays on.

@@ -1,4 +1,5 @@
 #include "engine/core/KeyValueStore.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RichTextLabel.h"
 #include "src/analytics/AnalyticsOutbox.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 namespace volleytest {
@@ -23,6 +25,7 @@ using volley::PanelManager;
 // The game scene with the bot playing it until it has completed `levels` levels.
 struct BotRun {
     explicit BotRun(int levels, engine::TestWorldOptions options = {}) : game(std::move(options)) {
+        log.emplace();
         bot = &game.world.CreateObject("Autoplay").AddComponent<AutoplayBot>();
         bot->Levels = levels;
         bot->Output = [](const std::string&) {};
@@ -30,6 +33,15 @@ struct BotRun {
         for (int frame = 0; frame < cap && !bot->Finished(); ++frame)
             game.world.Step(1);
     }
+    // The errors the run logged, one a line, to show with a failure.
+    std::string Errors() const {
+        std::string out;
+        for (const engine::LogEntry& entry : log->Entries())
+            if (entry.level == engine::LogLevel::Error)
+                out += entry.message + "\n";
+        return out;
+    }
+    std::optional<engine::LogCapture> log;
     GameSceneFixture game;
     AutoplayBot* bot = nullptr;
 };
@@ -49,7 +61,7 @@ TEST(AutoplayTest, TheBotWinsEveryTemplateInOrder) {
         templates.insert(results[i].templateName);
     }
     EXPECT_EQ(templates.size(), size_t(kTemplates)) << "the first levels each bring a template of their own";
-    EXPECT_EQ(run.bot->ExitStatus(), 0);
+    EXPECT_EQ(run.bot->ExitStatus(), 0) << run.Errors();
 }
 
 TEST(AutoplayTest, AnIdlePlayerLosesAndCompletingTheLostLevelResetsTheScore) {
@@ -102,8 +114,9 @@ TEST(AutoplayTest, LevelBestScoreAndCoinsSurviveARestartAndEachLevelIsReportedOn
         for (size_t i = 0; i < reports.size(); ++i) {
             EXPECT_EQ(reports[i].kind, i % 2 == 0 ? "GameStarted" : "GameFinished");
             EXPECT_EQ(reports[i].content["level"], std::to_string(i / 2 + 1));
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(reports[i].sequence, reports[i - 1].sequence);
+            }
         }
     }
     std::filesystem::remove_all(dataDir);

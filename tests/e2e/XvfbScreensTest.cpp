@@ -2,6 +2,10 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/core/Time.h"
+#include "src/autoplay/AutoplayBot.h"
+#include "src/gameplay/AIBehaviour.h"
+#include "src/gameplay/ArcherBehaviour.h"
 #include "src/screens/DebugBuild.h"
 #include "src/screens/LosePanel.h"
 #include "src/screens/PlayingPanel.h"
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 // Sanitizer builds: D-Bus (opened by SDL's video init) and libepoxy keep process-wide tables they
@@ -108,6 +113,40 @@ TEST_F(XvfbScreensTest, EveryScreenOfOneWonAndOneLostLevelIsAPicture) {
     EndLevel(false);
     ASSERT_TRUE(PanelManager::IsOpen<volley::LosePanel>());
     Shoot("lose");
+}
+
+// The bot plays the first level in the window: the volley in flight in slow motion, the goblins falling
+// as ragdolls and the win, each a real picture.
+TEST_F(XvfbScreensTest, ABotsVolleyInSlowMotionTheRagdollsAndTheWinArePictures) {
+    GameSceneFixture& game = *game_;
+    auto& bot = game.world.CreateObject("Autoplay").AddComponent<volley::AutoplayBot>();
+    bot.Levels = 1;
+    bot.Output = [](const std::string&) {};
+    auto stepUntil = [&](const std::function<bool()>& done, int cap) {
+        for (int frame = 0; frame < cap && !done(); ++frame)
+            game.world.Step(1);
+        return done();
+    };
+    auto deadEnemies = [&] {
+        int dead = 0;
+        for (volley::AIBehaviour* enemy : game.world.FindAll<volley::AIBehaviour>())
+            dead += enemy->IsDead() ? 1 : 0;
+        return dead;
+    };
+    ASSERT_TRUE(stepUntil([&] { return game.Level().IsPlaying(); }, 600));
+    // The first aimed volley: past the start, loosed, and the time slowed.
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            auto* archer = game.world.FindFirst<volley::ArcherBehaviour>();
+            return bot.Results().empty() && archer && archer->IsShooting() && engine::Time::timeScale() < 0.5f;
+        },
+        1200));
+    Shoot("volley");
+    ASSERT_TRUE(stepUntil([&] { return deadEnemies() >= 2; }, 1200));
+    game.world.Step(20);
+    Shoot("ragdolls");
+    ASSERT_TRUE(stepUntil([&] { return PanelManager::IsOpen<volley::WinPanel>(); }, 60 * 90));
+    Shoot("won");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Json.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -297,3 +298,14 @@ TEST(FieldsList, ListsNamesKindsAndValuesInDeclarationOrderAndRefusesDuplicates)
 
 } // namespace
 } // namespace engine
+
+namespace fieldstest {
+
+TEST(EventArguments, AnEnumerationArgumentIsItsNumberOrItsMembersName) {
+    using engine::ValueAs;
+    EXPECT_EQ(ValueAs<Mood>(engine::Value(2)), Mood::Sleepy);
+    EXPECT_EQ(ValueAs<Mood>(engine::Value(std::string("Angry"))), Mood::Angry);
+    EXPECT_THROW(ValueAs<Mood>(engine::Value(std::string("Happy"))), engine::InvalidCastError);
+}
+
+} // namespace fieldstest

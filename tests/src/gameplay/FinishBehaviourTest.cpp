@@ -14,7 +14,7 @@ namespace {
 using engine::SceneObject;
 using volley::LevelStateType;
 
-// The game's finish trigger prefab (its mask holds the Default layer) with a body dropped into it, in
+// The game's finish trigger prefab (its mask holds the Arrow layer: arrows hit it) with a body dropped into it, in
 // each state of the level and from a layer inside and outside the mask.
 TEST(FinishBehaviour, ABodyOfTheMaskEnteringWhileTheLevelIsPlayedWinsWithParticlesAndAVibration) {
     struct Case {
@@ -24,12 +24,12 @@ TEST(FinishBehaviour, ABodyOfTheMaskEnteringWhileTheLevelIsPlayedWinsWithParticl
         bool wins;
     };
     const Case cases[] = {
-        {"playing", [](volley::LevelManager&) {}, "Default", true},
-        {"another layer", [](volley::LevelManager&) {}, "SimpleEnemy", false},
-        {"paused", [](volley::LevelManager& l) { l.PauseLevel(); }, "Default", false},
-        {"won", [](volley::LevelManager& l) { l.WinLevel(); }, "Default", false},
-        {"lost", [](volley::LevelManager& l) { l.LoseLevel(); }, "Default", false},
-        {"not started", [](volley::LevelManager& l) { l.CompleteLevel(); }, "Default", false},
+        {"playing", [](volley::LevelManager&) {}, "Arrow", true},
+        {"another layer", [](volley::LevelManager&) {}, "Default", false},
+        {"paused", [](volley::LevelManager& l) { l.PauseLevel(); }, "Arrow", false},
+        {"won", [](volley::LevelManager& l) { l.WinLevel(); }, "Arrow", false},
+        {"lost", [](volley::LevelManager& l) { l.LoseLevel(); }, "Arrow", false},
+        {"not started", [](volley::LevelManager& l) { l.CompleteLevel(); }, "Arrow", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
