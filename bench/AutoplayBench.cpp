@@ -11,8 +11,10 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <stdexcept>
 
 using namespace engine;
@@ -79,6 +81,8 @@ double HeapInUse() {
     return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
+constexpr double kMiB = 1024.0 * 1024.0;
+
 void BM_AutoplayMemoryHundredLevels(benchmark::State& state) {
     constexpr size_t kEarly = 10, kLate = 100;
     double rss[2] = {0, 0}, heap[2] = {0, 0};
@@ -86,15 +90,20 @@ void BM_AutoplayMemoryHundredLevels(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         BotRun run(kLate);
         run.PlayTo(kLate, [&](size_t levels) {
-            if (levels != kEarly && levels != kLate)
+            if (levels % kEarly != 0)
                 return;
-            const int at = levels == kEarly ? 0 : 1;
-            rss[at] = static_cast<double>(ResidentMemory::Read().value_or(0));
-            heap[at] = HeapInUse();
+            const double resident = static_cast<double>(ResidentMemory::Read().value_or(0));
+            const double inUse = HeapInUse();
+            // The curve between the two readings, and a sign of life on a long run.
+            std::fprintf(stderr, "after %3zu levels: resident %.1f MiB, heap %.1f MiB (SQLite's %.2f MiB)\n",
+                         levels, resident / kMiB, inUse / kMiB, static_cast<double>(sqlite3_memory_used()) / kMiB);
+            if (levels == kEarly || levels == kLate) {
+                rss[levels == kEarly ? 0 : 1] = resident;
+                heap[levels == kEarly ? 0 : 1] = inUse;
+            }
         });
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    constexpr double kMiB = 1024.0 * 1024.0;
     state.counters["rss_10_MiB"] = rss[0] / kMiB;
     state.counters["rss_100_MiB"] = rss[1] / kMiB;
     state.counters["heap_10_MiB"] = heap[0] / kMiB;

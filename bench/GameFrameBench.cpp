@@ -4,7 +4,9 @@
 // timed, split by the World's phase timer, drawn to the Null device. In the same run, a bare Bullet
 // world holding a copy of the engine's bodies at the launch (arrows, ragdoll limbs, the ground and the
 // rest of the level) takes as many steps of the same lengths, so the physics overhead holds as a ratio
-// on a loaded machine.
+// on a loaded machine. The copy is a snapshot: its kinematic limbs and trigger colliders stand where
+// they were, and it does not follow what changes after the launch (arrows sticking, enemies falling as
+// ragdolls), so it is the floor of what Bullet alone would spend on these bodies.
 #include "bench/BulletMirror.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -71,10 +73,23 @@ struct InFlight {
     }
 };
 
+// Bullet's own step inside the engine's physics phase, from its pre-tick to its post-tick callback:
+// the rest of the phase is the engine's work around the step (handlers, poses, contacts, triggers).
+struct BulletTicks {
+    static inline std::chrono::steady_clock::time_point begun;
+    static inline double ms = 0;
+    static void Pre(btDynamicsWorld*, btScalar) { begun = std::chrono::steady_clock::now(); }
+    static void Post(btDynamicsWorld*, btScalar) { ms += Milliseconds(std::chrono::steady_clock::now() - begun); }
+    static void Watch(btDiscreteDynamicsWorld& world) {
+        world.setInternalTickCallback(Pre, nullptr, true);
+        world.setInternalTickCallback(Post, nullptr, false);
+    }
+};
+
 // What the timed frames of one volley add up to, in milliseconds.
 struct Split {
     double physics = 0, updates = 0, animation = 0, interface = 0, render = 0, frame = 0;
-    double bare = 0;
+    double bare = 0, bullet = 0;
     int frames = 0;
     uint64_t steps = 0;
 
@@ -105,6 +120,8 @@ void BM_GameFrameVolleyInFlight(benchmark::State& state) {
 
         Split split;
         std::vector<float> stepLengths;
+        BulletTicks::Watch(physics.BulletWorld());
+        BulletTicks::ms = 0;
         for (int frame = 0; frame < kMaxFlightFrames && !run.Landed(); ++frame) {
             const uint64_t stepsBefore = physics.StepCount();
             const auto start = std::chrono::steady_clock::now();
@@ -114,6 +131,7 @@ void BM_GameFrameVolleyInFlight(benchmark::State& state) {
                 stepLengths.push_back(Time::fixedDeltaTime());
         }
         split.steps = stepLengths.size();
+        split.bullet = BulletTicks::ms;
         drawCalls = (render.Device().Stats().drawCalls - drawsBefore) / std::max(split.frames, 1);
 
         const auto start = std::chrono::steady_clock::now();
@@ -129,6 +147,7 @@ void BM_GameFrameVolleyInFlight(benchmark::State& state) {
         total.render += split.render;
         total.frame += split.frame;
         total.bare += split.bare;
+        total.bullet += split.bullet;
         total.frames += split.frames;
         total.steps += split.steps;
     }
@@ -144,7 +163,9 @@ void BM_GameFrameVolleyInFlight(benchmark::State& state) {
     state.counters["steps_per_frame"] = steps / frames;
     state.counters["engine_ms_per_step"] = total.physics / steps;
     state.counters["bare_ms_per_step"] = total.bare / steps;
+    state.counters["engine_bullet_ms_per_step"] = total.bullet / steps;
     state.counters["physics_ratio"] = total.physics / total.bare;
+    state.counters["bullet_step_ratio"] = total.bullet / total.bare;
     state.counters["draw_calls"] = static_cast<double>(drawCalls);
     state.counters["dynamic"] = bodies.dynamic;
     state.counters["kinematic"] = bodies.kinematic;
