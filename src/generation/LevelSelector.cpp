@@ -3,6 +3,7 @@
 #include "engine/core/Errors.h"
 #include "src/Namespace.h"
 #include "src/core/LevelManager.h"
+#include "src/generation/GlobalRandomStateGuard.h"
 #include "src/generation/LevelProvider.h"
 #include "src/generation/PieceWithDistance.h"
 
@@ -10,22 +11,6 @@
 #include <vector>
 
 namespace volley {
-
-namespace {
-
-// Puts the global generator's state back however the scope is left.
-class GlobalRandomStateGuard {
-public:
-    GlobalRandomStateGuard() : saved_(Random::GetState()) {}
-    ~GlobalRandomStateGuard() { Random::SetState(saved_); }
-    GlobalRandomStateGuard(const GlobalRandomStateGuard&) = delete;
-    GlobalRandomStateGuard& operator=(const GlobalRandomStateGuard&) = delete;
-
-private:
-    Random::State saved_;
-};
-
-} // namespace
 
 LevelSelector::LevelSelector() = default;
 LevelSelector::LevelSelector(const LevelSelector& other) = default;

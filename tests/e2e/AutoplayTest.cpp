@@ -1,3 +1,5 @@
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioDevice.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -68,6 +71,23 @@ TEST(AutoplayTest, TheBotWinsEveryTemplateInOrder) {
     EXPECT_EQ(templates.size(), size_t(kTemplates)) << "the first levels each bring a template of their own";
     EXPECT_LE(run.mostTracked, run.mostEnemies) << "the bot forgets the enemies of the levels behind it";
     EXPECT_EQ(run.bot->ExitStatus(), 0) << run.Errors();
+}
+
+TEST(AutoplayTest, ALevelSoundsTheBowTheReleaseTheKillsAndTheWinOnce) {
+    BotRun run(1);
+    ASSERT_EQ(run.bot->Results().size(), 1u);
+    const auto* device = run.game.world.Service<engine::AudioSystem>().DeviceAs<engine::NullAudioDevice>();
+    ASSERT_NE(device, nullptr);
+    std::map<std::string, int> plays;
+    for (const engine::AudioDeviceEvent& e : device->Played())
+        if (e.kind == engine::AudioDeviceEvent::Kind::Play)
+            ++plays[e.clip];
+    const int volleys = run.bot->Results()[0].volleys;
+    EXPECT_GE(plays["audio/bow_draw"], volleys);
+    EXPECT_GE(plays["audio/volley_release"], volleys);
+    EXPECT_GE(plays["audio/enemy_death"], 1);
+    EXPECT_EQ(plays["audio/win"], 1);
+    EXPECT_EQ(plays["audio/lose"], 0);
 }
 
 TEST(AutoplayTest, AnIdlePlayerLosesAndCompletingTheLostLevelResetsTheScore) {

@@ -1,0 +1,62 @@
+#include "src/generation/AmountGenerationModifier.h"
+
+#include "engine/core/Errors.h"
+#include "engine/core/Fields.h"
+#include "engine/core/TypeRegistry.h"
+#include "src/Namespace.h"
+#include "src/core/LevelManager.h"
+#include "src/generation/DefaultGenerationManager.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(AmountGenerationModifier);
+
+void AmountGenerationModifier::Generate() {
+    IGenerationManager& manager = *generationManager;
+    manager.Generate(NumberOfTemplates);
+    if (!GenerateFinish)
+        return;
+    auto* pieces = dynamic_cast<GenerationManager<>*>(&manager);
+    if (!pieces)
+        throw InvalidCastError("Only a GenerationManager generates a finish.");
+    pieces->GenerateFinish();
+}
+
+void AmountGenerationModifier::OnEnable() {
+    if (const Ref<LevelManager> levels = LevelManager::Instance()) {
+        levelInitId = levels->OnLevelInit().Add([this] { OnLevelInit(); });
+        levelCompleteId = levels->OnLevelComplete().Add([this] { OnLevelComplete(); });
+    }
+}
+
+void AmountGenerationModifier::OnDisable() {
+    if (const Ref<LevelManager> levels = LevelManager::Instance()) {
+        levels->OnLevelInit().Remove(levelInitId);
+        levels->OnLevelComplete().Remove(levelCompleteId);
+    }
+}
+
+void AmountGenerationModifier::OnDestroy() {
+    if (generationManager)
+        generationManager->Clear();
+}
+
+void AmountGenerationModifier::OnLevelInit() {
+    if (!shouldGenerateOnStart)
+        Generate();
+}
+
+void AmountGenerationModifier::OnLevelComplete() {
+    shouldGenerateOnStart = false;
+    generationManager->Clear();
+    if (auto* pieces = dynamic_cast<GenerationManager<>*>(generationManager.Get()))
+        pieces->ResetGeneration();
+}
+
+void AmountGenerationModifier::Reflect(Fields& fields) {
+    fields("NumberOfTemplates", NumberOfTemplates);
+    fields("GenerateFinish", GenerateFinish);
+    fields("shouldGenerateOnStart", shouldGenerateOnStart);
+}
+
+} // namespace volley

@@ -1,0 +1,26 @@
+#include "src/generation/CountBasedCollectorModifier.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "src/Namespace.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(CountBasedCollectorModifier);
+
+void CountBasedCollectorModifier::OnCreate() {
+    _collector = Ref<Collector>(Owner().GetComponent<Collector>());
+}
+
+void CountBasedCollectorModifier::OnUpdate() {
+    Collector& collector = *_collector;
+    while (collector.Collection().size() > static_cast<size_t>(std::max(_maxCount, 0)))
+        collector.ClearFirst();
+}
+
+void CountBasedCollectorModifier::Reflect(Fields& fields) {
+    fields("_maxCount", _maxCount);
+}
+
+} // namespace volley

@@ -1,0 +1,24 @@
+#include "src/generation/DefaultProvider.h"
+
+#include "engine/core/Fields.h"
+#include "src/Namespace.h"
+
+#include <memory>
+
+namespace volley {
+
+VOLLEY_COMPONENT(DefaultProvider);
+
+void DefaultProvider::Initialize() {
+    selector = std::make_shared<Selector>();
+    SceneObjectProvider::Initialize();
+}
+
+void DefaultProvider::Reflect(Fields& fields) {
+    // The selector is built by Initialize, never content.
+    fields("pieces", pieces);
+    fields("specialPieces", specialPieces);
+    fields("KeepSameLevels", KeepSameLevels);
+}
+
+} // namespace volley

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "src/Namespace.h"
+#include "src/generation/GenerationManagerModifier.h"
+
+namespace volley {
+
+// Clears the manager's content when this component is destroyed (with its object, or the scene).
+class DestructionGenerationManagerModifier : public GenerationManagerModifier {
+public:
+    void OnDestroy() override;
+    void Reflect(Fields& fields) override;
+
+private:
+    bool _clear = true;
+};
+
+} // namespace volley

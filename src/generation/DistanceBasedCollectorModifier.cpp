@@ -1,0 +1,41 @@
+#include "src/generation/DistanceBasedCollectorModifier.h"
+
+#include "engine/core/Transform.h"
+#include "engine/core/Fields.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "src/Namespace.h"
+#include "src/generation/IReferenceTarget.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+namespace volley {
+
+VOLLEY_COMPONENT(DistanceBasedCollectorModifier);
+
+void DistanceBasedCollectorModifier::SetDistance(float value) {
+    _distance = std::clamp(value, 0.f, _MAX_REASONABLE_DISTANCE);
+}
+
+void DistanceBasedCollectorModifier::OnCreate() {
+    _collector = Ref<Collector>(Owner().GetComponent<Collector>());
+    SetDistance(_distance);
+}
+
+void DistanceBasedCollectorModifier::OnUpdate() {
+    const Ref<Transform> target = IReferenceTarget::Find();
+    if (!target)
+        return;
+    Collector& collector = *_collector;
+    for (Ref<SceneObject> first = collector.FirstCollectedEntity();
+         first && glm::distance(first->GetTransform().Position(), target->Position()) > _distance;
+         first = collector.FirstCollectedEntity())
+        collector.ClearFirst();
+}
+
+void DistanceBasedCollectorModifier::Reflect(Fields& fields) {
+    fields("_distance", _distance);
+}
+
+} // namespace volley

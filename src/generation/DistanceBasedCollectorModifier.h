@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "src/Namespace.h"
+#include "src/generation/Collector.h"
+
+namespace volley {
+
+// Removes, oldest first, the collected pieces that lie farther than Distance from the reference target.
+class DistanceBasedCollectorModifier : public Component {
+public:
+    static constexpr float _MAX_REASONABLE_DISTANCE = 10000.f;
+
+    float Distance() const { return _distance; }
+    // Clamped to [0, _MAX_REASONABLE_DISTANCE].
+    void SetDistance(float value);
+
+    // Takes the collector on the same object.
+    void OnCreate() override;
+    // Stops at the first piece that is near enough, or that no longer exists.
+    void OnUpdate() override;
+    void Reflect(Fields& fields) override;
+
+private:
+    float _distance = 40.f;
+    Ref<Collector> _collector;
+};
+
+} // namespace volley

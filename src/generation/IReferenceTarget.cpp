@@ -1,0 +1,13 @@
+#include "src/generation/IReferenceTarget.h"
+
+#include "engine/core/World.h"
+#include "src/Namespace.h"
+
+namespace volley {
+
+Ref<Transform> IReferenceTarget::Find() {
+    const IReferenceTarget* holder = FindFirst<IReferenceTarget>();
+    return holder ? holder->Target() : Ref<Transform>();
+}
+
+} // namespace volley

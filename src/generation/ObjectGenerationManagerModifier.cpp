@@ -1,0 +1,20 @@
+#include "src/generation/ObjectGenerationManagerModifier.h"
+
+#include "engine/core/Fields.h"
+#include "src/Namespace.h"
+
+namespace volley {
+
+void ObjectGenerationManagerModifier::Generate() {
+    _generatedObject = generationManager->Generate(Ref<Object>(_template));
+}
+
+void ObjectGenerationManagerModifier::Clear() {
+    generationManager->Clear(_generatedObject);
+}
+
+void ObjectGenerationManagerModifier::Reflect(Fields& fields) {
+    fields("_template", _template);
+}
+
+} // namespace volley

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/Callbacks.h"
+#include "src/Namespace.h"
+#include "src/generation/ObjectGenerationManagerModifier.h"
+
+#include <optional>
+
+namespace volley {
+
+// Generates its template once, right before the manager's first generation and so before that piece.
+class StartObjectGenerationManagerModifier : public ObjectGenerationManagerModifier {
+public:
+    void OnCreate() override;
+    void Generate() override;
+    void Reflect(Fields& fields) override;
+
+private:
+    bool _generateAutomatically = true;
+    std::optional<Callbacks<>::Id> subscription;
+};
+
+} // namespace volley

@@ -1,0 +1,21 @@
+#include "src/utilities/RotateObject.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "src/Namespace.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(RotateObject);
+
+void RotateObject::OnUpdate() {
+    tr->Rotate(rotationAxis * rotationSpeed * Time::deltaTime(), Space::Self);
+}
+
+void RotateObject::Reflect(Fields& fields) {
+    fields("rotationSpeed", rotationSpeed);
+    fields("rotationAxis", rotationAxis);
+}
+
+} // namespace volley

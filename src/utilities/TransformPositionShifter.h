@@ -1,0 +1,18 @@
+#pragma once
+
+#include "src/Namespace.h"
+#include "src/utilities/TransformShifter.h"
+
+namespace volley {
+
+// Moves its object by a random offset, in local or world space.
+class TransformPositionShifter : public TransformShifter {
+public:
+    RangeVector3 range;
+    bool local = true;
+
+    void Shift() override { ShiftPosition(GetTransform(), range, local); }
+    void Reflect(Fields& fields) override;
+};
+
+} // namespace volley

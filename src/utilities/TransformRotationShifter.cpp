@@ -1,0 +1,17 @@
+#include "src/utilities/TransformRotationShifter.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/TypeRegistry.h"
+#include "src/Namespace.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(TransformRotationShifter);
+
+void TransformRotationShifter::Reflect(Fields& fields) {
+    TransformShifter::Reflect(fields);
+    fields("range", range);
+    fields("space", space);
+}
+
+} // namespace volley

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "src/Namespace.h"
+#include "src/utilities/TransformShifter.h"
+
+namespace volley {
+
+// Adds a random amount to its object's local scale; uniformly by default, keeping its proportions.
+class TransformScaleShifter : public TransformShifter {
+public:
+    RangeVector3 range;
+    bool uniformScaling = true;
+
+    void Shift() override { ShiftScale(GetTransform(), range, uniformScaling); }
+    void Reflect(Fields& fields) override;
+};
+
+} // namespace volley
