@@ -1,0 +1,10 @@
+#include "src/skins/SkinSetterModuleLight.h"
+
+namespace volley {
+
+void SkinSetterModuleLight::SetSkinInternal(const Skin& skin) {
+    if (target && ValidateSet(colorType))
+        target->LightColor = skin.GetColor(colorType);
+}
+
+} // namespace volley

@@ -1,0 +1,16 @@
+#include "src/skins/SkinSetterModuleParticleSystem.h"
+
+namespace volley {
+
+void SkinSetterModuleParticleSystem::SetSkinInternal(const Skin& skin) {
+    if (!target)
+        return;
+    if (ValidateSet(startColorType))
+        target->StartColor = skin.GetColor(startColorType);
+    if (ValidateSet(gradientColorOverLifetimeType))
+        target->ColorOverLifetime = skin.GetGradient(gradientColorOverLifetimeType);
+    if (ValidateSet(gradientColorBySpeedType))
+        target->ColorBySpeed = skin.GetGradient(gradientColorBySpeedType);
+}
+
+} // namespace volley
