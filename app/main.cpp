@@ -5,6 +5,7 @@
 #include "src/autoplay/AutoplayBot.h"
 #include "src/autoplay/RunnerAutoplayBot.h"
 #include "src/demo/DemoRunnerCourse.h"
+#include "src/gameplay/ProductNames.h"
 
 #include <CLI/CLI.hpp>
 #include <functional>
@@ -18,9 +19,13 @@ int main(int argc, char** argv) {
     std::function<int()> botExitStatus;
 
     engine::ApplicationConfig config;
-    config.name = "volley";
+    config.name = volley::kProgramName;
     config.summary = "Volley: a touch arcade archery game.";
     config.defaultScene = "scenes/game";
+    config.storeFile = volley::kStoreFile;
+    config.dataDirVariable = volley::kDataDirVariable;
+    config.dataFolder = volley::kDataFolder;
+    config.contentDirVariable = volley::kContentDirVariable;
     config.addOptions = [&](CLI::App& cli) {
         cli.add_flag("--analytics", printAnalytics, "print the analytics outbox as JSON lines and exit");
         cli.add_flag("--autoplay", autoplay, "a bot plays (headless, or in the window to watch it)");
