@@ -28,6 +28,12 @@ void SkinColorSetterFogBehaviour::OnCreate() {
     fog->SetEnabled(true);
 }
 
+void SkinColorSetterFogBehaviour::OnFirstFrame() {
+    const Ref<SkinsManager> manager = SkinsManager::Instance();
+    if (manager)
+        ChangeSkin(manager->ActiveSkin());
+}
+
 void SkinColorSetterFogBehaviour::ChangeSkin(const std::shared_ptr<Skin>& skin) {
     if (!skin)
         return;

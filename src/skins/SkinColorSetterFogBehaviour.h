@@ -19,6 +19,8 @@ public:
     void ChangeSkin(const std::shared_ptr<Skin>& skin);
 
     void OnCreate() override;
+    // The skin chosen by then: a blending fog hears nothing of the first choice, which never blends.
+    void OnFirstFrame() override;
     void Reflect(Fields& f) override;
 
 private:
