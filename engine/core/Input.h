@@ -1,8 +1,7 @@
 #pragma once
 
-#include <glm/vec2.hpp>
-
 #include <bitset>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <vector>
 
@@ -30,6 +29,17 @@ struct InputState {
     static constexpr size_t kKeyCount = 128;
     std::bitset<kKeyCount> keysHeld;
     std::bitset<kKeyCount> keysDown;
+    // Where a pointer is: the touch of that finger, or the mouse for a negative id (and for a finger
+    // that has lifted, since the window layer moves the mouse with the first touch).
+    glm::vec2 PointerPosition(int pointerId) const {
+        if (pointerId >= 0)
+            for (const Touch& touch : touches)
+                if (touch.fingerId == pointerId)
+                    return touch.position;
+        return mousePosition;
+    }
+    // A finger is down or the primary button held.
+    bool AnyPointerHeld() const { return !touches.empty() || mouseButtons[0]; }
     bool GetKey(char key) const { return InRange(key) && keysHeld[Index(key)]; }
     bool GetKeyDown(char key) const { return InRange(key) && keysDown[Index(key)]; }
     static bool InRange(char key) { return static_cast<unsigned char>(key) < kKeyCount; }

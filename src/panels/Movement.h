@@ -5,13 +5,14 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "src/Namespace.h"
+#include "src/widgets/ZelDraggableContent.h"
 
 namespace volley {
 
-// Drag settings of a panel. The draggable content is held as a plain component reference until the
-// draggable-content widget exists; no panel is draggable before then.
+// Drag settings of a panel: a panel naming its draggable content follows the finger between the poses
+// of DragFrom and DragTo (or its content's own position when they are not set).
 struct Movement {
-    Ref<Component> DraggableContent;
+    Ref<ZelDraggableContent> DraggableContent;
     Ref<SceneObject> DragFrom;
     Ref<SceneObject> DragTo;
     Ref<SceneObject> DragFromAnchor;

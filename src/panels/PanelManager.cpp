@@ -10,7 +10,9 @@ VOLLEY_COMPONENT(PanelManager);
 
 const bool PanelManager::loadHookRegistered = RegisterLoadHook(&PanelManager::ResetOnLoad);
 
-void PanelManager::ResetOnLoad() { instance.Reset(); }
+void PanelManager::ResetOnLoad() {
+    instance.Reset();
+}
 
 PanelManager* PanelManager::Instance() {
     if (instance && !instance->IsMarkedForDestruction())
@@ -57,9 +59,15 @@ ZelPanel* PanelManager::Toggle(ZelPanel* panel) {
     return panel;
 }
 
-void PanelManager::OpenPanel(ZelPanel* panel) { ZelPanelsEngine::Instance().Open(Required(panel), true); }
-void PanelManager::ClosePanel(ZelPanel* panel) { ZelPanelsEngine::Instance().Close(Required(panel), false, true); }
-void PanelManager::TogglePanel(ZelPanel* panel) { Required(panel).Toggle(); }
+void PanelManager::OpenPanel(ZelPanel* panel) {
+    ZelPanelsEngine::Instance().Open(Required(panel), true);
+}
+void PanelManager::ClosePanel(ZelPanel* panel) {
+    ZelPanelsEngine::Instance().Close(Required(panel), false, true);
+}
+void PanelManager::TogglePanel(ZelPanel* panel) {
+    Required(panel).Toggle();
+}
 
 bool PanelManager::HasParent(const SceneObject& child, const SceneObject& parent) {
     for (const SceneObject* o = &child; o; o = o->Parent())
@@ -68,11 +76,17 @@ bool PanelManager::HasParent(const SceneObject& child, const SceneObject& parent
     return false;
 }
 
-void PanelManager::StartDragging(ZelPanel* panel) { (void)Required(panel); }
+void PanelManager::StartDragging(ZelPanel* panel) {
+    ZelPanelsEngine::Instance().StartDragging(Required(panel));
+}
 
-void PanelManager::StopDragging(ZelPanel* panel) { ZelPanelsEngine::Instance().StopDragging(Required(panel)); }
+void PanelManager::StopDragging(ZelPanel* panel) {
+    ZelPanelsEngine::Instance().StopDragging(Required(panel));
+}
 
-void PanelManager::DragPanel(ZelPanel* panel, float) { (void)Required(panel); }
+void PanelManager::DragPanel(ZelPanel* panel, float delta) {
+    ZelPanelsEngine::Instance().AddSimulatedTimeManually(Required(panel), delta);
+}
 
 void PanelManager::OnCreate() {
     if (!instance)

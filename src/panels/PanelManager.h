@@ -78,7 +78,7 @@ public:
         return panel && ZelPanelsEngine::Instance().IsOpen(*panel);
     }
 
-    // Dragging arrives with the draggable content; until then only stopping is meaningful.
+    // A drag of the panel by the finger, its relatives following (see ZelPanelsEngineCore).
     static void StartDragging(ZelPanel* panel);
     static void StopDragging(ZelPanel* panel);
     static void DragPanel(ZelPanel* panel, float delta);

@@ -2,20 +2,31 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "src/panels/PanelManager.h"
 #include "src/panels/ZelPanelsEngine.h"
+#include "src/widgets/ZelGestureCapturer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 namespace volley {
 
 VOLLEY_COMPONENT(ZelPanel);
 
-void ZelPanel::Open() { PanelManager::Open(this); }
+void ZelPanel::Open() {
+    PanelManager::Open(this);
+}
 
 void ZelPanel::Close() {
     PanelManager::Close(this);
@@ -71,7 +82,9 @@ RectTransform* ZelPanel::GetRectTransform() {
     return rectTransform.Get();
 }
 
-void ZelPanel::SetCanvas() { Canvas.Reset(Owner().GetComponentInParent<engine::Canvas>(true)); }
+void ZelPanel::SetCanvas() {
+    Canvas.Reset(Owner().GetComponentInParent<engine::Canvas>(true));
+}
 
 int ZelPanel::GetLayerIndex() {
     Animator* a = GetAnimator();
@@ -119,14 +132,20 @@ void ZelPanel::SetWorldSpaceEndPosition(glm::vec3 position) {
 }
 
 void ZelPanel::BaseUpdate() {
+    if (Movement.IsDraggable() && IsBeingDragged() && !eventsBlocked)
+        DragWithPointer();
     Owner().SendHook(PanelManager::BASE_UPDATE);
     if (IsOpenedOrOpening())
         Owner().SendHook(PANEL_UPDATE);
 }
 
-void ZelPanel::RegisterIfNecessary() { ZelPanelsEngine::Instance().RegisterPanel(*this); }
+void ZelPanel::RegisterIfNecessary() {
+    ZelPanelsEngine::Instance().RegisterPanel(*this);
+}
 
 void ZelPanel::OnCreate() {
+    if (Movement.IsDraggable() && !GetComponent<ZelGestureCapturer>())
+        Owner().AddComponent<ZelGestureCapturer>().CaptureType = GestureType::Any;
     SetCanvas();
     RegisterIfNecessary();
 }
@@ -146,10 +165,98 @@ void ZelPanel::OnParentChanged() {
     RegisterIfNecessary();
 }
 
-void ZelPanel::BlockEvents(ZelGestureCapturer*) {}
-void ZelPanel::UnblockEvents(ZelGestureCapturer*) {}
-void ZelPanel::OnPointerDown(PointerEventData&) {}
-void ZelPanel::OnPointerUp(PointerEventData&) {}
+void ZelPanel::BlockEvents(ZelGestureCapturer* gestureCapturer) {
+    if (!gestureCapturer || &gestureCapturer->Owner() == &Owner() || !IsBeingDragged())
+        return;
+    Log::Info(Owner().Name() + " blocked by " + gestureCapturer->Owner().Name());
+    eventsBlocked = true;
+    pointerId = -1;
+    PanelManager::StopDragging(this);
+    ReleaseBySimulatedTime();
+}
+
+void ZelPanel::UnblockEvents(ZelGestureCapturer* gestureCapturer) {
+    if (gestureCapturer && &gestureCapturer->Owner() != &Owner())
+        eventsBlocked = false;
+}
+
+void ZelPanel::OnPointerDown(PointerEventData& eventData) {
+    if (!Movement.IsDraggable())
+        return;
+    pointerId = eventData.pointerId;
+    previousPosition = PointerPosition();
+    previousPositionForAvgSpeed = previousPosition;
+    previousTimeForAvgSpeed = Time::realtimeSinceStartup();
+    PanelManager::StartDragging(this);
+}
+
+void ZelPanel::OnPointerUp(PointerEventData&) {
+    // A drag that a capturer took away has been released already.
+    if (!Movement.IsDraggable() || !IsBeingDragged())
+        return;
+    EndDrag();
+}
+
+glm::vec2 ZelPanel::PointerPosition() const {
+    return World::Current().GetInput().PointerPosition(pointerId);
+}
+
+float ZelPanel::ProjectOnDragAxis(glm::vec2 movement) const {
+    const glm::vec3 axis3 = WorldSpaceEndPosition() - WorldSpaceStartPosition();
+    const glm::vec2 axis(axis3.x, axis3.y);
+    const float length = glm::length(axis);
+    const float moved = glm::length(movement);
+    if (length <= 0.f || moved <= 0.f)
+        return 0.f;
+    const float along = glm::dot(movement, axis) / length; // signed length of the projection
+    const float angle =
+        glm::degrees(std::acos(std::clamp(glm::dot(movement, axis) / (moved * length), -1.f, 1.f)));
+    const float magnitude = std::abs(along) / length;
+    return angle > 1.f && along < 0.f ? -magnitude : magnitude;
+}
+
+void ZelPanel::DragWithPointer() {
+    if (!World::Current().GetInput().AnyPointerHeld()) {
+        EndDrag();
+        return;
+    }
+    const glm::vec2 position = PointerPosition();
+    const float delta = ProjectOnDragAxis(position - previousPosition);
+    previousPosition = position;
+    const float now = Time::realtimeSinceStartup();
+    if (now - previousTimeForAvgSpeed >= avgSpeedTime) {
+        previousPositionForAvgSpeed = position;
+        previousTimeForAvgSpeed = now;
+    }
+    PanelManager::DragPanel(this, delta);
+}
+
+void ZelPanel::EndDrag() {
+    pointerId = -1;
+    PanelManager::StopDragging(this);
+    ReleaseBySpeed();
+}
+
+void ZelPanel::ReleaseBySpeed() {
+    const float elapsed = Time::realtimeSinceStartup() - previousTimeForAvgSpeed;
+    const float speed =
+        elapsed > 0.f ? ProjectOnDragAxis(PointerPosition() - previousPositionForAvgSpeed) / elapsed : 0.f;
+    if (speed > speedTresholdForOpeningClosing)
+        Open();
+    else if (speed < -speedTresholdForOpeningClosing)
+        Close();
+    else
+        ReleaseBySimulatedTime();
+}
+
+void ZelPanel::ReleaseBySimulatedTime() {
+    const ZelPanelsEngine* engine = ZelPanelsEngine::InstanceIfExists();
+    const ZelPanelNode* node = engine ? engine->FindNode(*this) : nullptr;
+    if (node && node->simulatedTime < 0.5f)
+        Close();
+    else
+        Open();
+}
 
 void ZelPanel::Reflect(Fields& f) {
     f("Content", Content);

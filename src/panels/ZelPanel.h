@@ -26,7 +26,10 @@ namespace volley {
 // panel's object about each step through named hooks ("OnInit", "OnOpen", "OnOpenEnd", "OnClose",
 // "OnCloseEnd", "BaseUpdate", "PanelUpdate"); derived panels list the hooks they react to in their
 // Operations table, and so may any other component on the panel's object.
-class ZelPanel : public Component, public IPointerDownHandler, public IPointerUpHandler, public IEventBlocker {
+class ZelPanel : public Component,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IEventBlocker {
 public:
     static constexpr const char* ON_INIT = "OnInit";
     static constexpr const char* ON_OPEN = "OnOpen";
@@ -106,7 +109,8 @@ public:
     void OnParentChanged() override;
     void BlockEvents(ZelGestureCapturer* gestureCapturer) override;
     void UnblockEvents(ZelGestureCapturer* gestureCapturer) override;
-    // Panels are not draggable yet, so the base reactions to the pointer do nothing.
+    // A draggable panel follows the pressing finger until it lifts, then opens or closes by the
+    // finger's speed, or by how far it got when slow. Other panels ignore the pointer.
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
 
@@ -121,10 +125,20 @@ public:
         table.Add("CloseImmediately", static_cast<void (T::*)(bool)>(&ZelPanel::CloseImmediately));
     }
 
+    bool EventsBlocked() const { return eventsBlocked; }
+    // The drag's progress along the start-to-end axis in simulated-time units (negative against it).
+    float ProjectOnDragAxis(glm::vec2 movement) const;
+
 protected:
     void RegisterIfNecessary();
 
 private:
+    glm::vec2 PointerPosition() const;
+    void DragWithPointer();
+    void EndDrag();
+    void ReleaseBySpeed();
+    void ReleaseBySimulatedTime();
+
     Ref<Animator> animator;
     Ref<RectTransform> rectTransform;
     glm::vec2 previousPosition{0.f};

@@ -7,6 +7,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "src/widgets/ZelDraggableContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,7 +103,8 @@ void ZelPanelsEngineCore::AddPanelToEngine(ZelPanel& panel) {
             AddPanelToEngine(*parentPanel);
             parentNode = FindNode(*parentPanel);
         }
-        if (std::find(parentNode->Children.begin(), parentNode->Children.end(), node) == parentNode->Children.end())
+        if (std::find(parentNode->Children.begin(), parentNode->Children.end(), node) ==
+            parentNode->Children.end())
             parentNode->Children.push_back(node);
         node->Parent = parentNode;
         node->ParentTransform = Ref<SceneObject>(&parentPanel->Owner());
@@ -130,7 +132,8 @@ void ZelPanelsEngineCore::RemoveNode(ZelPanelNode& node) {
     }
     for (auto it = panelIds.begin(); it != panelIds.end();)
         it = it->second == &node ? panelIds.erase(it) : std::next(it);
-    auto owned = std::find_if(panelNodes.begin(), panelNodes.end(), [&](const auto& n) { return n.get() == &node; });
+    auto owned =
+        std::find_if(panelNodes.begin(), panelNodes.end(), [&](const auto& n) { return n.get() == &node; });
     if (owned != panelNodes.end()) {
         // Kept alive until the next frame step: the removal can happen inside a hook the engine is
         // delivering to this very node.
@@ -199,9 +202,12 @@ void ZelPanelsEngineCore::Rebuild() {
 }
 
 void ZelPanelsEngineCore::SortTree() {
-    auto byIndex = [](const ZelPanelNode* a, const ZelPanelNode* b) { return a->HierarchyIndex < b->HierarchyIndex; };
-    std::stable_sort(allRootNodes.begin(), allRootNodes.end(),
-                     [](const RootList& a, const RootList& b) { return a.hierarchyIndex < b.hierarchyIndex; });
+    auto byIndex = [](const ZelPanelNode* a, const ZelPanelNode* b) {
+        return a->HierarchyIndex < b->HierarchyIndex;
+    };
+    std::stable_sort(allRootNodes.begin(), allRootNodes.end(), [](const RootList& a, const RootList& b) {
+        return a.hierarchyIndex < b.hierarchyIndex;
+    });
     for (RootList& list : allRootNodes)
         std::stable_sort(list.nodes.begin(), list.nodes.end(), byIndex);
     for (auto& node : panelNodes)
@@ -243,7 +249,9 @@ void ZelPanelsEngineCore::Send(ZelPanelNode& node, const char* hook) {
 
 // Opening.
 
-void ZelPanelsEngineCore::Open(ZelPanel& panel, bool shouldOpenChildren) { OpenNode(NodeOf(panel), shouldOpenChildren); }
+void ZelPanelsEngineCore::Open(ZelPanel& panel, bool shouldOpenChildren) {
+    OpenNode(NodeOf(panel), shouldOpenChildren);
+}
 
 void ZelPanelsEngineCore::OpenNode(ZelPanelNode& node, bool shouldOpenChildren) {
     if (node.IsOpen() || node.IsOpening() || node.IsWaitingToOpen())
@@ -287,7 +295,8 @@ void ZelPanelsEngineCore::CheckIfCanBeOpenedOrShouldBeWaiting(ZelPanelNode& node
     if (node.Parent && node.Parent->simulatedTime < panel.PanelProperties.ParentToOpen)
         next = PanelState::IsWaitingToOpen;
     else
-        next = m <= 1.f - panel.PanelProperties.SiblingsToClose ? PanelState::IsOpening : PanelState::IsWaitingToOpen;
+        next = m <= 1.f - panel.PanelProperties.SiblingsToClose ? PanelState::IsOpening
+                                                                : PanelState::IsWaitingToOpen;
     const PanelState previous = node.State();
     node.SetState(next);
     SetActiveIfNeeded(panel, true);
@@ -301,7 +310,9 @@ void ZelPanelsEngineCore::CheckIfCanBeOpenedOrShouldBeWaiting(ZelPanelNode& node
 
 // Closing.
 
-void ZelPanelsEngineCore::Close(ZelPanel& panel, bool immediate, bool notify) { CloseNode(NodeOf(panel), immediate, notify); }
+void ZelPanelsEngineCore::Close(ZelPanel& panel, bool immediate, bool notify) {
+    CloseNode(NodeOf(panel), immediate, notify);
+}
 
 void ZelPanelsEngineCore::CloseNode(ZelPanelNode& node, bool immediate, bool notify) {
     if (node.IsClosed() || node.IsClosing())
@@ -382,8 +393,9 @@ void ZelPanelsEngineCore::AnimateNode(ZelPanelNode& node) {
         return;
     ZelPanel& panel = *node.Panel;
     Animator* animator = panel.GetAnimator();
-    const float dt = animator && animator->UpdateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
-                                                                                          : Time::deltaTime();
+    const float dt = animator && animator->UpdateMode == AnimatorUpdateMode::UnscaledTime
+                         ? Time::unscaledDeltaTime()
+                         : Time::deltaTime();
     if (node.IsWaitingToOpen())
         CheckIfCanBeOpenedOrShouldBeWaiting(node);
     else if (node.IsWaitingToClose())
@@ -398,8 +410,14 @@ void ZelPanelsEngineCore::AnimateNode(ZelPanelNode& node) {
     if (!animate)
         return;
 
+    if (panel.Movement.IsDraggable()) {
+        SpringStep(node, dt);
+        return;
+    }
     const PanelProperties& properties = panel.PanelProperties;
-    const float factor = node.IsOpening() ? properties.OpeningSpeed : node.IsClosing() ? properties.ClosingSpeed : 1.f;
+    const float factor = node.IsOpening()   ? properties.OpeningSpeed
+                         : node.IsClosing() ? properties.ClosingSpeed
+                                            : 1.f;
     // An opened or closed panel away from its end (after a rewind) settles toward that end; neither state has
     // an end check, so the settling is clamped there.
     const float direction = node.InOpeningState() ? 1.f : -1.f;
@@ -417,6 +435,25 @@ void ZelPanelsEngineCore::AnimateNode(ZelPanelNode& node) {
     CheckIfPanelIsNowOpened(node);
     CheckIfPanelIsNowClosed(node);
     node.SamplePanelAnimator(force);
+}
+
+void ZelPanelsEngineCore::SpringStep(ZelPanelNode& node, float dt) {
+    const ZelDraggableContent& content = *node.Panel->Movement.DraggableContent;
+    const float target = node.IsOpen() || node.IsOpening() ? 1.f : 0.f;
+    const float distance = target - node.simulatedTime;
+    float desired = (distance > 0.f ? 1.f : distance < 0.f ? -1.f : 0.f) * content.MaxVelocity;
+    if (std::abs(distance) < content.SlowingRadius)
+        desired *= std::abs(distance) / content.SlowingRadius;
+    node.Speed += (desired - node.Speed) / ((content.Inertia + 0.1f) * 10.f);
+    node.simulatedTime += dt * node.Speed;
+    CheckIfPanelIsNowOpened(node);
+    CheckIfPanelIsNowClosed(node);
+    // At rest the spring's leftover speed must not carry the pose past it.
+    if (node.IsOpen() && node.simulatedTime > 1.f)
+        node.simulatedTime = 1.f;
+    else if (node.IsClosed() && node.simulatedTime < 0.f)
+        node.simulatedTime = 0.f;
+    node.SamplePanelAnimator(false);
 }
 
 void ZelPanelsEngineCore::CheckIfPanelIsNowOpened(ZelPanelNode& node) {
@@ -475,7 +512,9 @@ void ZelPanelsEngineCore::FinishOpeningAndClosing() {
             FinishNode(*node, true);
 }
 
-void ZelPanelsEngineCore::FinishOpeningAndClosingForPanel(ZelPanel& panel, bool notify) { FinishNode(NodeOf(panel), notify); }
+void ZelPanelsEngineCore::FinishOpeningAndClosingForPanel(ZelPanel& panel, bool notify) {
+    FinishNode(NodeOf(panel), notify);
+}
 
 void ZelPanelsEngineCore::FinishNode(ZelPanelNode& node, bool notify) {
     if (!node.Panel)
@@ -487,25 +526,184 @@ void ZelPanelsEngineCore::FinishNode(ZelPanelNode& node, bool notify) {
     switch (node.State()) {
     case PanelState::IsOpening:
     case PanelState::Opened:
-    case PanelState::IsWaitingToOpen: PerformOpening(node, notify); break;
+    case PanelState::IsWaitingToOpen:
+        PerformOpening(node, notify);
+        break;
     case PanelState::IsClosing:
     case PanelState::Closed:
-    case PanelState::IsWaitingToClose: PerformClosing(node, false, notify); break;
-    default: break;
+    case PanelState::IsWaitingToClose:
+        PerformClosing(node, false, notify);
+        break;
+    default:
+        break;
     }
 }
 
-// Drag steps move a panel only while it is being dragged, which needs the draggable content; without
-// it these do nothing.
-void ZelPanelsEngineCore::PlayOpenAnimationImmdiately(ZelPanel& panel, bool) { (void)NodeOf(panel); }
-void ZelPanelsEngineCore::PlayCloseAnimationImmdiately(ZelPanel& panel, bool) { (void)NodeOf(panel); }
+// Dragging.
+
+void ZelPanelsEngineCore::PlayOpenAnimationImmdiately(ZelPanel& panel, bool) {
+    (void)NodeOf(panel);
+}
+void ZelPanelsEngineCore::PlayCloseAnimationImmdiately(ZelPanel& panel, bool) {
+    (void)NodeOf(panel);
+}
+
+void ZelPanelsEngineCore::StartDragging(ZelPanel& panel) {
+    StartDraggingNode(NodeOf(panel), nullptr, true);
+}
 
 void ZelPanelsEngineCore::StopDragging(ZelPanel& panel) {
-    ZelPanelNode* node = FindNode(panel);
-    if (!node || !node->isBeingDragged)
+    if (ZelPanelNode* node = FindNode(panel))
+        StopDraggingNode(*node, nullptr);
+}
+
+void ZelPanelsEngineCore::StartDraggingNode(ZelPanelNode& node, ZelPanelNode* fromPanelNode,
+                                            bool enableChildren) {
+    if (node.isBeingDragged || !node.Panel)
         return;
-    node->isBeingDragged = false;
-    node->IsDraggedDirectly = false;
+    node.isBeingDragged = true;
+    node.Speed = 0.f;
+    node.IsDraggedDirectly = fromPanelNode == nullptr;
+    if (node.Parent && node.Parent != fromPanelNode && node.Parent->Panel &&
+        node.Parent->Properties().WithChild)
+        StartDraggingNode(*node.Parent, &node, false);
+    if (enableChildren) {
+        const std::vector<ZelPanelNode*> children = node.Children;
+        for (ZelPanelNode* child : children)
+            if (child != fromPanelNode)
+                StartDraggingNode(*child, &node, true);
+    }
+    if (node.IsDependent())
+        for (ZelPanelNode* s : Siblings(node))
+            if (s->IsDependent() && !s->IsClosed() && !s->IsClosing())
+                StartDraggingNode(*s, &node, true);
+}
+
+void ZelPanelsEngineCore::StopDraggingNode(ZelPanelNode& node, ZelPanelNode* fromPanelNode) {
+    if (!node.isBeingDragged)
+        return;
+    node.isBeingDragged = false;
+    node.IsDraggedDirectly = false;
+    if (node.Parent && node.Parent != fromPanelNode && node.Parent->Panel &&
+        node.Parent->Properties().WithChild)
+        StopDraggingNode(*node.Parent, &node);
+    const std::vector<ZelPanelNode*> children = node.Children;
+    for (ZelPanelNode* child : children)
+        if (child != fromPanelNode)
+            StopDraggingNode(*child, &node);
+    if (node.IsDependent())
+        for (ZelPanelNode* s : Siblings(node))
+            if (s->IsDependent() && s != fromPanelNode)
+                StopDraggingNode(*s, &node);
+}
+
+float ZelPanelsEngineCore::CalculateBreakingForce(const ZelPanelNode& node) {
+    const float t = node.simulatedTime;
+    const ZelDraggableContent* content = node.Panel ? node.Panel->Movement.DraggableContent.Get() : nullptr;
+    const float force = content ? content->BreakingForce : 4.f;
+    if (t > 1.f)
+        return t * force;
+    if (t < 0.f)
+        return (1.f - t) * force;
+    return 1.f;
+}
+
+void ZelPanelsEngineCore::AddSimulatedTimeManually(ZelPanel& panel, float delta) {
+    ZelPanelNode& node = NodeOf(panel);
+    SetSimulatedTimeManuallyFromPanel(node, delta / CalculateBreakingForce(node), &node, true, true);
+    for (const auto& n : panelNodes)
+        n->IsTimeSet = false;
+}
+
+void ZelPanelsEngineCore::SetSimulatedTimeManually(ZelPanel& panel, float time) {
+    AddSimulatedTimeManually(panel, time - NodeOf(panel).simulatedTime);
+}
+
+void ZelPanelsEngineCore::SetSimulatedTimeManuallyFromPanel(ZelPanelNode& node, float delta,
+                                                            ZelPanelNode* fromPanelNode, bool openChildren,
+                                                            bool normalizedTime) {
+    if (node.IsTimeSet || !node.isBeingDragged || !node.Panel)
+        return;
+    node.IsTimeSet = true;
+    if (std::abs(delta) < 0.001f)
+        return;
+    if (delta > 0.f)
+        ProcessOpening(node, delta, fromPanelNode, openChildren, normalizedTime);
+    else
+        ProcessClosing(node, delta, fromPanelNode, normalizedTime);
+    node.SamplePanelAnimator(node.Panel && node.Panel->Movement.IsDraggable());
+}
+
+void ZelPanelsEngineCore::ProcessOpening(ZelPanelNode& node, float delta, ZelPanelNode* fromPanelNode,
+                                         bool openChildren, bool normalizedTime) {
+    CheckIfCanBeOpenedOrShouldBeWaiting(node);
+    if (node.Parent && node.Parent->Panel && node.Parent->Properties().WithChild)
+        SetSimulatedTimeManuallyFromPanel(*node.Parent, delta, &node, false, normalizedTime);
+
+    bool dependentChildOpen = false;
+    for (ZelPanelNode* child : node.Children)
+        dependentChildOpen = dependentChildOpen || (child->IsDependent() && child->IsOpen());
+    const std::vector<ZelPanelNode*> children = node.Children;
+    for (ZelPanelNode* child : children) {
+        if (!child->Panel || (dependentChildOpen && child->IsDependent()))
+            continue;
+        if (child->Properties().WithParent)
+            SetSimulatedTimeManuallyFromPanel(*child, delta, &node, true, normalizedTime);
+    }
+
+    if (node.IsDependent()) {
+        for (ZelPanelNode* s : Siblings(node))
+            if (s->IsDependent() && (s->IsOpen() || s->IsOpening()))
+                node.Panel->PreviousDependentPanel = s->Panel;
+        MoveDependentSiblings(node, delta, fromPanelNode == &node || !openChildren);
+    }
+
+    if (node.IsClosed() || node.IsOpening() || node.IsDraggedDirectly) {
+        AdvanceSimulatedTime(node, delta, normalizedTime);
+        CheckIfPanelIsNowOpened(node);
+        CheckIfPanelIsNowClosed(node);
+    }
+}
+
+void ZelPanelsEngineCore::ProcessClosing(ZelPanelNode& node, float delta, ZelPanelNode* fromPanelNode,
+                                         bool normalizedTime) {
+    if (!node.IsClosed() && !node.IsClosing())
+        CheckIfCanBeClosedOrShouldBeWaiting(node);
+    const std::vector<ZelPanelNode*> children = node.Children;
+    for (ZelPanelNode* child : children)
+        if (child->Panel)
+            SetSimulatedTimeManuallyFromPanel(*child, delta, &node, true, normalizedTime);
+    if (node.IsDependent())
+        MoveDependentSiblings(node, delta, fromPanelNode == &node);
+    if (node.IsOpen() || node.IsClosing() || node.IsDraggedDirectly) {
+        AdvanceSimulatedTime(node, delta, normalizedTime);
+        CheckIfPanelIsNowOpened(node);
+    }
+    CheckIfPanelIsNowClosed(node);
+}
+
+void ZelPanelsEngineCore::MoveDependentSiblings(ZelPanelNode& node, float delta, bool reverse) {
+    for (ZelPanelNode* s : Siblings(node)) {
+        if (!s->IsDependent())
+            continue;
+        if (s->IsClosed())
+            s->IsTimeSet = true;
+        else
+            SetSimulatedTimeManuallyFromPanel(*s, reverse ? -delta : delta, &node, true, true);
+    }
+}
+
+void ZelPanelsEngineCore::AdvanceSimulatedTime(ZelPanelNode& node, float delta, bool normalizedTime) {
+    if (!normalizedTime) {
+        const AnimationClip* clip = node.ActiveClip();
+        const PanelProperties& properties = node.Properties();
+        const float factor = node.InOpeningState() ? properties.OpeningSpeed : properties.ClosingSpeed;
+        const float length = clip && factor > 0.f ? clip->Duration() / factor : 0.f;
+        if (length <= 0.f)
+            return;
+        delta /= length;
+    }
+    node.simulatedTime += delta;
 }
 
 void ZelPanelsEngineCore::RewindPanelAnimation(ZelPanel& panel) {
@@ -524,9 +722,15 @@ void ZelPanelsEngineCore::RewindToEndPanelAnimation(ZelPanel& panel) {
 
 // Queries.
 
-bool ZelPanelsEngineCore::IsOpen(const ZelPanel& panel) const { return NodeOf(panel).IsOpen(); }
-bool ZelPanelsEngineCore::IsClosed(const ZelPanel& panel) const { return NodeOf(panel).IsClosed(); }
-bool ZelPanelsEngineCore::IsWaitingToClose(const ZelPanel& panel) const { return NodeOf(panel).IsWaitingToClose(); }
+bool ZelPanelsEngineCore::IsOpen(const ZelPanel& panel) const {
+    return NodeOf(panel).IsOpen();
+}
+bool ZelPanelsEngineCore::IsClosed(const ZelPanel& panel) const {
+    return NodeOf(panel).IsClosed();
+}
+bool ZelPanelsEngineCore::IsWaitingToClose(const ZelPanel& panel) const {
+    return NodeOf(panel).IsWaitingToClose();
+}
 
 ZelPanel* ZelPanelsEngineCore::GetParentPanel(const ZelPanel& panel) {
     SceneObject* parent = panel.Owner().Parent();

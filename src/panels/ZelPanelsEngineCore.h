@@ -47,7 +47,15 @@ public:
     void PlayCloseAnimationImmdiately(ZelPanel& panel, bool notify);
     void RewindPanelAnimation(ZelPanel& panel);
     void RewindToEndPanelAnimation(ZelPanel& panel);
+
+    // Dragging: the panel and the relatives that follow it take drag steps instead of the frame step.
+    void StartDragging(ZelPanel& panel);
     void StopDragging(ZelPanel& panel);
+    // One drag step of `delta` simulated-time units, resisted beyond the open and closed poses.
+    void AddSimulatedTimeManually(ZelPanel& panel, float delta);
+    void SetSimulatedTimeManually(ZelPanel& panel, float time);
+    // 1 between the poses, growing with the distance beyond them.
+    static float CalculateBreakingForce(const ZelPanelNode& node);
 
     // Queries.
     bool IsOpen(const ZelPanel& panel) const;
@@ -97,6 +105,17 @@ private:
     void PerformClosing(ZelPanelNode& node, bool closeChildren, bool notify);
     void FinishNode(ZelPanelNode& node, bool notify);
     void AnimateNode(ZelPanelNode& node);
+    void SpringStep(ZelPanelNode& node, float dt);
+    void StartDraggingNode(ZelPanelNode& node, ZelPanelNode* fromPanelNode, bool enableChildren);
+    void StopDraggingNode(ZelPanelNode& node, ZelPanelNode* fromPanelNode);
+    void SetSimulatedTimeManuallyFromPanel(ZelPanelNode& node, float delta, ZelPanelNode* fromPanelNode,
+                                           bool openChildren, bool normalizedTime);
+    void ProcessOpening(ZelPanelNode& node, float delta, ZelPanelNode* fromPanelNode, bool openChildren,
+                        bool normalizedTime);
+    void ProcessClosing(ZelPanelNode& node, float delta, ZelPanelNode* fromPanelNode, bool normalizedTime);
+    // A drag step moves the open dependent siblings the other way, so two pages trade places.
+    void MoveDependentSiblings(ZelPanelNode& node, float delta, bool reverse);
+    void AdvanceSimulatedTime(ZelPanelNode& node, float delta, bool normalizedTime);
     void Send(ZelPanelNode& node, const char* hook);
     std::shared_ptr<AnimatorController> DefaultController();
 

@@ -64,20 +64,6 @@ protected:
             names.push_back(h.object->Name());
         return names;
     }
-    void Press(glm::vec2 at) {
-        world_.Input().SetMousePosition(at);
-        world_.Input().SetMouseButton(0, true);
-        world_.Step(1);
-    }
-    void MoveTo(glm::vec2 at) {
-        world_.Input().SetMousePosition(at);
-        world_.Step(1);
-    }
-    void Release(glm::vec2 at) {
-        world_.Input().SetMousePosition(at);
-        world_.Input().SetMouseButton(0, false);
-        world_.Step(1);
-    }
     EventSystem& Events() { return world_.Service<EventSystem>(); }
 };
 

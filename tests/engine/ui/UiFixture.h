@@ -34,6 +34,22 @@ protected:
         return rect;
     }
 
+    // The mouse pressed, moved while held, and released, one frame each.
+    void Press(glm::vec2 at) {
+        world_.Input().SetMousePosition(at);
+        world_.Input().SetMouseButton(0, true);
+        world_.Step(1);
+    }
+    void MoveTo(glm::vec2 at) {
+        world_.Input().SetMousePosition(at);
+        world_.Step(1);
+    }
+    void Release(glm::vec2 at) {
+        world_.Input().SetMousePosition(at);
+        world_.Input().SetMouseButton(0, false);
+        world_.Step(1);
+    }
+
     engine::TestWorld world_;
     engine::Canvas* canvas_ = nullptr;
 };

@@ -1,0 +1,18 @@
+#include "src/widgets/ZelDraggableContent.h"
+
+#include "engine/core/Fields.h"
+#include "src/panels/ZelPanel.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(ZelDraggableContent);
+
+void ZelDraggableContent::Reflect(Fields& f) {
+    f("Panel", Panel);
+    f("Inertia", Inertia);
+    f("MaxVelocity", MaxVelocity);
+    f("SlowingRadius", SlowingRadius);
+    f("BreakingForce", BreakingForce);
+}
+
+} // namespace volley

@@ -1,0 +1,83 @@
+#include "src/widgets/ZelEventsPropagator.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/EventSystem.h"
+#include "src/widgets/ZelGestureCapturer.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(ZelEventsPropagator);
+
+template <class I> void ZelEventsPropagator::Forward(PointerEventData* eventData) {
+    SceneObject* parent = Owner().Parent();
+    if (!parent)
+        return;
+    if (eventData) {
+        EventSystem::Send<I>(parent, *eventData);
+        return;
+    }
+    PointerEventData fresh = World::Current().Service<EventSystem>().MakeEventData();
+    EventSystem::Send<I>(parent, fresh);
+}
+
+void ZelEventsPropagator::OnPointerDown(PointerEventData& eventData) {
+    gestureCapturer.Reset(GetComponent<ZelGestureCapturer>());
+    if (!gestureCapturer || gestureCapturer->CaptureType == GestureType::DontCapture) {
+        Forward<IPointerDownHandler>(&eventData);
+        return;
+    }
+    savedPointerDownEventData = eventData;
+    isBlocked = true;
+    StopListening();
+    Ref<ZelEventsPropagator> self(this);
+    listenedCapturer = gestureCapturer;
+    listener = gestureCapturer->OnGestureAttemptEnd.Add([self](bool result) {
+        if (self)
+            self->OnGestureAttemptEnd(result);
+    });
+}
+
+void ZelEventsPropagator::OnBeginDrag(PointerEventData& eventData) {
+    if (isBlocked)
+        savedDragBeginEventData = eventData;
+    else
+        Forward<IBeginDragHandler>(&eventData);
+}
+
+void ZelEventsPropagator::OnPointerUp(PointerEventData& eventData) {
+    Forward<IPointerUpHandler>(&eventData);
+}
+void ZelEventsPropagator::OnInitializePotentialDrag(PointerEventData& eventData) {
+    Forward<IInitializePotentialDragHandler>(&eventData);
+}
+void ZelEventsPropagator::OnDrag(PointerEventData& eventData) {
+    Forward<IDragHandler>(&eventData);
+}
+void ZelEventsPropagator::OnEndDrag(PointerEventData& eventData) {
+    Forward<IEndDragHandler>(&eventData);
+}
+
+void ZelEventsPropagator::OnGestureAttemptEnd(bool result) {
+    isBlocked = false;
+    if (!result) {
+        Forward<IPointerDownHandler>(savedPointerDownEventData ? &*savedPointerDownEventData : nullptr);
+        if (savedDragBeginEventData) {
+            Forward<IBeginDragHandler>(&*savedDragBeginEventData);
+            savedDragBeginEventData.reset();
+        }
+        savedPointerDownEventData.reset();
+    }
+    StopListening();
+}
+
+void ZelEventsPropagator::StopListening() {
+    if (listenedCapturer)
+        listenedCapturer->OnGestureAttemptEnd.Remove(listener);
+    listenedCapturer.Reset();
+}
+
+void ZelEventsPropagator::OnDisable() {
+    StopListening();
+}
+
+} // namespace volley
