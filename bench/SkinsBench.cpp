@@ -64,12 +64,10 @@ struct SkinnedScene {
     }
 };
 
-void BlendedStep(benchmark::State& state) {
-    SkinnedScene scene;
-    scene.manager->SetLerpTime(1e9f); // a blend that outlasts the benchmark
-    scene.manager->ChangeSkin(1);
+// Times single frames of the scene, counting the heap allocations they make.
+void StepFrames(benchmark::State& state, SkinnedScene& scene) {
     scene.world.Step(2);
-    long before = allocations.load();
+    const long before = allocations.load();
     long frames = 0;
     for (auto _ : state) {
         scene.world.Step(1);
@@ -78,18 +76,18 @@ void BlendedStep(benchmark::State& state) {
     state.counters["allocations_per_frame"] = double(allocations.load() - before) / double(frames);
     state.counters["setters"] = kSetters;
 }
+
+void BlendedStep(benchmark::State& state) {
+    SkinnedScene scene;
+    scene.manager->SetLerpTime(1e9f); // a blend that outlasts the benchmark
+    scene.manager->ChangeSkin(1);
+    StepFrames(state, scene);
+}
 BENCHMARK(BlendedStep)->Unit(benchmark::kMicrosecond);
 
 void StepWithoutBlend(benchmark::State& state) {
     SkinnedScene scene;
-    scene.world.Step(2);
-    long before = allocations.load();
-    long frames = 0;
-    for (auto _ : state) {
-        scene.world.Step(1);
-        ++frames;
-    }
-    state.counters["allocations_per_frame"] = double(allocations.load() - before) / double(frames);
+    StepFrames(state, scene);
 }
 BENCHMARK(StepWithoutBlend)->Unit(benchmark::kMicrosecond);
 
