@@ -3,6 +3,7 @@
 #include "engine/platform/Application.h"
 #include "src/analytics/AnalyticsOutbox.h"
 #include "src/autoplay/AutoplayBot.h"
+#include "src/gameplay/ProductNames.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -14,9 +15,13 @@ int main(int argc, char** argv) {
     engine::Ref<volley::AutoplayBot> bot;
 
     engine::ApplicationConfig config;
-    config.name = "volley";
+    config.name = volley::kProgramName;
     config.summary = "Volley: a touch arcade archery game.";
     config.defaultScene = "scenes/game";
+    config.storeFile = volley::kStoreFile;
+    config.dataDirVariable = volley::kDataDirVariable;
+    config.dataFolder = volley::kDataFolder;
+    config.contentDirVariable = volley::kContentDirVariable;
     config.addOptions = [&](CLI::App& cli) {
         cli.add_flag("--analytics", printAnalytics, "print the analytics outbox as JSON lines and exit");
         cli.add_flag("--autoplay", autoplay, "a bot plays (headless, or in the window to watch it)");

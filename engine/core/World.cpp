@@ -7,7 +7,6 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace engine {
 namespace {
@@ -21,12 +20,6 @@ constexpr int kMaxPhysicsStepsPerFrame = 100;
 std::vector<LoadHook>& LoadHooks() {
     static std::vector<LoadHook> hooks;
     return hooks;
-}
-
-std::filesystem::path DefaultContentDir() {
-    if (const char* dir = std::getenv("VOLLEY_CONTENT_DIR"); dir && *dir)
-        return dir;
-    return VOLLEY_DEFAULT_CONTENT_DIR;
 }
 
 } // namespace
@@ -46,8 +39,10 @@ World* World::CurrentOrNull() { return current; }
 
 World::World(WorldOptions options)
     : clock_(std::move(options.clock)), inputSource_(std::move(options.input)), headless_(options.headless),
-      contentDir_(options.contentDir.empty() ? DefaultContentDir() : options.contentDir),
-      dataDir_(std::move(options.dataDir)) {
+      contentDir_(options.contentDir.empty() ? std::filesystem::path(VOLLEY_DEFAULT_CONTENT_DIR)
+                                             : options.contentDir),
+      dataDir_(std::move(options.dataDir)),
+      storePath_(dataDir_.empty() ? dataDir_ : dataDir_ / options.storeFile) {
     // Bad registrations and settings are refused before anything runs, not met by the first load,
     // collider or layer lookup; this World is not current yet, so a throw here leaves nothing behind.
     TypeRegistry::CheckRegistrations();
@@ -62,7 +57,7 @@ World::World(WorldOptions options)
     time_.wallNow = clock_->WallNow();
     routines_ = std::make_unique<RoutineScheduler>(*this);
     if (!dataDir_.empty())
-        store_ = std::make_unique<KeyValueStore>(dataDir_ / "volley.db");
+        store_ = std::make_unique<KeyValueStore>(storePath_);
     for (LoadHook hook : LoadHooks())
         hook();
     activeScene_ = &CreateScene("Untitled");

@@ -24,10 +24,11 @@ class KeyValueStore;
 class Asset;
 
 struct WorldOptions {
-    std::unique_ptr<Clock> clock;             // default: a VirtualClock when headless, a RealClock otherwise
-    std::filesystem::path dataDir;            // where the key-value store lives; empty: no store
-    std::filesystem::path contentDir;         // default: VOLLEY_CONTENT_DIR or the source tree's content/
-    std::unique_ptr<InputSource> input;       // default: a ScriptedInput
+    std::unique_ptr<Clock> clock;       // default: a VirtualClock when headless, a RealClock otherwise
+    std::filesystem::path dataDir;      // where the key-value store lives; empty: no store
+    std::string storeFile = "store.db"; // the store's file name in dataDir
+    std::filesystem::path contentDir;   // default: the source tree's content/
+    std::unique_ptr<InputSource> input; // default: a ScriptedInput
     bool headless = true;
 };
 
@@ -103,6 +104,8 @@ public:
     bool IsHeadless() const { return headless_; }
     const std::filesystem::path& ContentDir() const { return contentDir_; }
     const std::filesystem::path& DataDir() const { return dataDir_; }
+    // The store's file: the data dir and the options' file name; empty without a data dir.
+    const std::filesystem::path& StorePath() const { return storePath_; }
 
     // Services, made on first use and kept for the World's lifetime. A WorldSystem among them takes part
     // in the frame loop, in the order services were made.
@@ -162,6 +165,7 @@ private:
     bool quit_ = false;
     std::filesystem::path contentDir_;
     std::filesystem::path dataDir_;
+    std::filesystem::path storePath_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;

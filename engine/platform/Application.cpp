@@ -40,6 +40,18 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart, int targetFrame
         std::this_thread::sleep_for(frameLength - elapsed);
 }
 
+// The value of an environment variable the config names; empty when it names none or that is unset.
+std::string ReadVariable(const std::string& variable) {
+    if (variable.empty())
+        return {};
+    const char* value = std::getenv(variable.c_str());
+    return value ? value : "";
+}
+
+std::string DataFolder(const ApplicationConfig& config) {
+    return config.dataFolder.empty() ? config.name : config.dataFolder;
+}
+
 // The command line's options: the engine's, then the program's. Parsing writes them into `options`.
 struct CommandLine {
     CLI::App cli;
@@ -54,10 +66,12 @@ struct CommandLine {
         cli.add_option("--frames", options.frames, "quit after N frames")
             ->type_name("N")
             ->check(CLI::Range(0, 1'000'000'000).description(""));
-        cli.add_option("--data-dir", dataDir,
-                       "where player data lives (default: $VOLLEY_DATA_DIR, $XDG_DATA_HOME/volley or "
-                       "~/.local/share/volley)")
-            ->type_name("DIR");
+        std::string dataDirHelp = "where player data lives (default: ";
+        if (!config.dataDirVariable.empty())
+            dataDirHelp += "$" + config.dataDirVariable + ", ";
+        dataDirHelp +=
+            "$XDG_DATA_HOME/" + DataFolder(config) + " or ~/.local/share/" + DataFolder(config) + ")";
+        cli.add_option("--data-dir", dataDir, dataDirHelp)->type_name("DIR");
         cli.add_option("--screenshot", options.screenshot,
                        "write the last frame to FILE as a PNG (the frame --frames N ends on, default 1); "
                        "with --headless the frame is drawn in a hidden window")
@@ -83,14 +97,15 @@ struct CommandLine {
 
 } // namespace
 
-std::filesystem::path Application::DefaultDataDir() {
-    if (const char* dir = std::getenv("VOLLEY_DATA_DIR"); dir && *dir)
+std::filesystem::path Application::DefaultDataDir(const ApplicationConfig& config) {
+    const std::string folder = DataFolder(config);
+    if (const std::string dir = ReadVariable(config.dataDirVariable); !dir.empty())
         return dir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "volley";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "volley";
-    return std::filesystem::current_path() / ".volley-data";
+    if (const std::string xdg = ReadVariable("XDG_DATA_HOME"); !xdg.empty())
+        return std::filesystem::path(xdg) / folder;
+    if (const std::string home = ReadVariable("HOME"); !home.empty())
+        return std::filesystem::path(home) / ".local" / "share" / folder;
+    return std::filesystem::current_path() / ("." + folder + "-data");
 }
 
 std::string Application::Usage(const ApplicationConfig& config) {
@@ -112,7 +127,8 @@ std::optional<ApplicationOptions> Application::ParseArguments(const std::vector<
         error = e.what();
         return std::nullopt;
     }
-    options.dataDir = line.dataDir ? *line.dataDir : DefaultDataDir();
+    options.dataDir = line.dataDir ? *line.dataDir : DefaultDataDir(config);
+    options.contentDir = ReadVariable(config.contentDirVariable);
     if (!options.screenshot.empty() && !options.frames)
         options.frames = 1;
     return options;
@@ -147,6 +163,8 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         WorldOptions worldOptions;
         worldOptions.headless = options.headless;
         worldOptions.dataDir = options.dataDir;
+        worldOptions.storeFile = config.storeFile;
+        worldOptions.contentDir = options.contentDir;
         if (!options.headless) {
             auto windowInput = std::make_unique<SdlInput>(*window);
             if (config.scriptsPointer && config.scriptsPointer(options))

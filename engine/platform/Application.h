@@ -18,7 +18,8 @@ namespace engine {
 struct ApplicationOptions {
     bool headless = false;
     std::optional<int> frames;        // stop after this many frames
-    std::filesystem::path dataDir;    // resolved: --data-dir, VOLLEY_DATA_DIR, XDG_DATA_HOME/volley, ~/.local/share/volley
+    std::filesystem::path dataDir;    // resolved: --data-dir, else Application::DefaultDataDir
+    std::filesystem::path contentDir; // the config's content-dir variable; empty: the World's default
     std::string scene;                // content path of the first scene
     std::filesystem::path screenshot; // write the last frame here as a PNG; empty: none
     std::filesystem::path captureDir; // write every captureEvery-th frame here as a numbered PNG
@@ -26,11 +27,20 @@ struct ApplicationOptions {
     bool help = false;
 };
 
-// Describes the program around the engine: its name, first scene and the options it adds.
+// Describes the program around the engine: its name, where its data lives, its first scene and the
+// options it adds. The defaults name no product; a program sets its own.
 struct ApplicationConfig {
-    std::string name = "volley";
+    std::string name = "game";
     std::string summary;
     std::string defaultScene;
+    // The key-value store's file name in the data dir.
+    std::string storeFile = "store.db";
+    // The environment variable that names the data dir when --data-dir does not; empty: none is read.
+    std::string dataDirVariable;
+    // The data dir's folder under $XDG_DATA_HOME or ~/.local/share; empty: the name.
+    std::string dataFolder;
+    // The environment variable that names the content dir; empty: none is read, the World's default.
+    std::string contentDirVariable;
     // Declares the program's own options, each with its help text, on the parser that reads the engine's.
     // Bind them to variables the program owns: the parser writes them before onStart runs. It may be
     // called more than once (once for --help's text, once for the parse).
@@ -53,7 +63,8 @@ public:
     static std::optional<ApplicationOptions> ParseArguments(const std::vector<std::string>& args,
                                                             const ApplicationConfig& config, std::string& error);
     static std::string Usage(const ApplicationConfig& config);
-    static std::filesystem::path DefaultDataDir();
+    // The config's data-dir variable, else $XDG_DATA_HOME/<folder>, else ~/.local/share/<folder>.
+    static std::filesystem::path DefaultDataDir(const ApplicationConfig& config);
 
     // Runs the program: 0 on a normal quit, 2 on a usage or content error, 1 on another failure.
     static int Run(int argc, char** argv, const ApplicationConfig& config);

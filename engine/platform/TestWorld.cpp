@@ -11,7 +11,7 @@ TemporaryDirectory::TemporaryDirectory() {
     static std::atomic<int> counter{0};
     const auto base = std::filesystem::temp_directory_path();
     for (;;) {
-        path = base / ("volley-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        path = base / ("test-world-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         if (std::filesystem::create_directory(path))
             break;
     }
@@ -30,6 +30,8 @@ WorldOptions TestWorld::MakeOptions(const std::filesystem::path& dataDir, TestWo
     world.clock = std::make_unique<VirtualClock>();
     world.input = std::make_unique<ScriptedInput>();
     world.dataDir = options.dataDir.empty() ? dataDir : options.dataDir;
+    if (!options.storeFile.empty())
+        world.storeFile = options.storeFile;
     world.contentDir = options.contentDir;
     return world;
 }

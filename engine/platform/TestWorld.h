@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 
 #include <filesystem>
+#include <string>
 
 namespace engine {
 
@@ -20,6 +21,7 @@ struct TestWorldOptions {
     // Default: a temporary directory of the World's own, removed with it. Give one to play a restart:
     // a second World on the same directory finds what the first one stored.
     std::filesystem::path dataDir{};
+    std::string storeFile{}; // the store's file name in the data dir; default: the World's
 };
 
 // A World for tests: headless, a virtual clock (1/60 s per frame), scripted input, Null devices and a

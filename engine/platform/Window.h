@@ -12,7 +12,7 @@ union SDL_Event;
 namespace engine {
 
 struct WindowOptions {
-    std::string title = "Volley";
+    std::string title = "Game";
     glm::ivec2 size{540, 960}; // in screen points; pixels may be more on a high-DPI display
     bool hidden = false;        // for rendering screenshots without showing anything
     bool vsync = true;

@@ -62,7 +62,8 @@ class KeyValueStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("volley-kvs-") + std::to_string(getpid()) + "-" + info->name();
+        std::string name =
+            std::string("key-value-store-test-") + std::to_string(getpid()) + "-" + info->name();
         std::replace(name.begin(), name.end(), '/', '_');
         dir_ = fs::temp_directory_path() / name;
         fs::remove_all(dir_);
@@ -76,7 +77,7 @@ protected:
         fs::remove_all(dir_);
     }
 
-    fs::path File() const { return dir_ / "volley.db"; }
+    fs::path File() const { return dir_ / "store.db"; }
 
     // A healthy store with enough rows to span many pages, closed cleanly.
     void WriteLargeStore() const {
@@ -118,7 +119,7 @@ TEST_F(KeyValueStoreTest, EveryTypeRoundTripsThroughTheFile) {
     };
 
     // A parent directory that does not exist yet is created.
-    const fs::path file = dir_ / "data" / "volley" / "volley.db";
+    const fs::path file = dir_ / "data" / "game" / "store.db";
     {
         KeyValueStore store(file);
         for (size_t i = 0; i < ints.size(); ++i)

@@ -1,4 +1,5 @@
 #include "engine/platform/Application.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST(ApplicationArgumentsTest, DefaultsComeFromTheConfigurationAndTheEnvironment
     EXPECT_FALSE(options->headless);
     EXPECT_FALSE(options->frames);
     EXPECT_EQ(options->scene, "scenes/game");
-    EXPECT_EQ(options->dataDir, Application::DefaultDataDir());
+    EXPECT_EQ(options->dataDir, Application::DefaultDataDir(config));
     EXPECT_TRUE(options->screenshot.empty());
 }
 
@@ -103,6 +104,56 @@ TEST(ApplicationArgumentsTest, TheProgramsOwnOptionsAreParsedBesideTheEngines) {
     EXPECT_EQ(count, 3);
     EXPECT_FALSE(Application::ParseArguments({"--rounds", "0"}, config, error));
     EXPECT_NE(error.find("--rounds"), std::string::npos) << error;
+}
+
+TEST(ApplicationArgumentsTest, TheDataAndContentDirsComeFromTheProgramsVariablesAndFolder) {
+    ApplicationConfig rockets;
+    rockets.name = "rockets";
+    rockets.dataDirVariable = "ROCKETS_DATA_DIR";
+    rockets.dataFolder = "rockets-game";
+    rockets.contentDirVariable = "ROCKETS_CONTENT_DIR";
+    ApplicationConfig unfoldered = rockets;
+    unfoldered.dataFolder.clear();
+    const ApplicationConfig defaults;
+    using Value = std::optional<std::string>;
+    struct Case {
+        const char* name;
+        const ApplicationConfig& config;
+        Value rocketsData, xdg, home;
+        const char* dataDir;
+        const char* contentDir;
+    };
+    const Case cases[] = {
+        {"the program's variable first", rockets, "/r", "/x", "/h", "/r", "/rockets-content"},
+        {"an empty variable is none", rockets, "", "/x", "/h", "/x/rockets-game", "/rockets-content"},
+        {"then the home's share folder", rockets, std::nullopt, std::nullopt, "/h",
+         "/h/.local/share/rockets-game", "/rockets-content"},
+        {"no folder: the program's name", unfoldered, std::nullopt, "/x", "/h", "/x/rockets",
+         "/rockets-content"},
+        {"the engine's defaults read no variable", defaults, "/r", "/x", "/h", "/x/game", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        volleytest::ScopedVariable data("ROCKETS_DATA_DIR", c.rocketsData);
+        volleytest::ScopedVariable content("ROCKETS_CONTENT_DIR", "/rockets-content");
+        volleytest::ScopedVariable otherData("VOLLEY_DATA_DIR", "/v");
+        volleytest::ScopedVariable otherContent("VOLLEY_CONTENT_DIR", "/v-content");
+        volleytest::ScopedVariable xdg("XDG_DATA_HOME", c.xdg);
+        volleytest::ScopedVariable home("HOME", c.home);
+        std::string error;
+        const auto options = Application::ParseArguments({}, c.config, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->dataDir, c.dataDir);
+        EXPECT_EQ(options->contentDir, c.contentDir);
+        EXPECT_EQ(Application::ParseArguments({"--data-dir", "/d"}, c.config, error)->dataDir, "/d");
+    }
+    EXPECT_NE(Application::Usage(rockets).find("$ROCKETS_DATA_DIR, $XDG_DATA_HOME/rockets-game or "
+                                               "~/.local/share/rockets-game"),
+              std::string::npos)
+        << Application::Usage(rockets);
+    EXPECT_NE(Application::Usage(defaults).find("(default: $XDG_DATA_HOME/game or ~/.local/share/game)"),
+              std::string::npos)
+        << Application::Usage(defaults);
 }
 
 } // namespace

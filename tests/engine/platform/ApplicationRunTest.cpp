@@ -2,8 +2,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/TempContent.h"
 #include "engine/platform/Application.h"
+#include "tests/support/ScopedVariable.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -17,44 +17,43 @@ namespace fs = std::filesystem;
 // Runs the program headless on a content dir and a data dir of the test's own, with stderr muted.
 class ApplicationRunTest : public ::testing::Test {
 protected:
+    ApplicationRunTest() { config_.contentDirVariable = "APPLICATION_RUN_TEST_CONTENT_DIR"; }
+
     void SetUp() override {
-        if (const char* dir = std::getenv("VOLLEY_CONTENT_DIR"))
-            previousContentDir_ = dir;
-        setenv("VOLLEY_CONTENT_DIR", content_.Dir().c_str(), 1);
+        contentVariable_.emplace(config_.contentDirVariable, content_.Dir().string());
         stderrWasEnabled_ = Log::StderrEnabled();
         Log::SetStderrEnabled(false);
         content_.Write("scenes/empty", R"({"objects": []})");
     }
 
-    void TearDown() override {
-        Log::SetStderrEnabled(stderrWasEnabled_);
-        if (previousContentDir_)
-            setenv("VOLLEY_CONTENT_DIR", previousContentDir_->c_str(), 1);
-        else
-            unsetenv("VOLLEY_CONTENT_DIR");
-    }
+    void TearDown() override { Log::SetStderrEnabled(stderrWasEnabled_); }
 
     int Run(const std::string& scene = "scenes/empty") {
-        std::vector<std::string> args{"volley",     "--headless",       "--frames", "2",
-                                      "--data-dir", DataDir().string(), "--scene",  scene};
+        return Run({"--headless", "--frames", "2", "--data-dir", DataDir().string(), "--scene", scene},
+                   config_);
+    }
+
+    static int Run(std::vector<std::string> args, const ApplicationConfig& config) {
+        args.insert(args.begin(), config.name);
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
-        ApplicationConfig config;
         return Application::Run(static_cast<int>(argv.size()), argv.data(), config);
     }
 
     fs::path DataDir() const { return content_.Outside() / "data"; }
+    fs::path StoreFile() const { return DataDir() / config_.storeFile; }
 
     volleytest::TempContent content_;
-    std::optional<std::string> previousContentDir_;
+    ApplicationConfig config_;
+    std::optional<volleytest::ScopedVariable> contentVariable_;
     bool stderrWasEnabled_ = true;
 };
 
 TEST_F(ApplicationRunTest, SecondInstanceOnADataDirInUseSaysSoAndFails) {
     ASSERT_EQ(Run(), 0);
     {
-        KeyValueStore running(DataDir() / "volley.db");
+        KeyValueStore running(StoreFile());
         running.SetInt("Level", 5);
         running.Save();
         LogCapture log;
@@ -65,7 +64,7 @@ TEST_F(ApplicationRunTest, SecondInstanceOnADataDirInUseSaysSoAndFails) {
         running.SetInt("Level", 6);
     }
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(KeyValueStore(DataDir() / "volley.db").GetInt("Level"), 6);
+    EXPECT_EQ(KeyValueStore(StoreFile()).GetInt("Level"), 6);
 }
 
 TEST_F(ApplicationRunTest, BadContentExitsWithTwoBeforeTheFirstFrame) {
@@ -91,6 +90,38 @@ TEST_F(ApplicationRunTest, BadContentExitsWithTwoBeforeTheFirstFrame) {
         ASSERT_EQ(log.Count(LogLevel::Error), 1u);
         EXPECT_TRUE(log.Contains(c.fragment)) << log.Entries().front().message;
     }
+}
+
+// Another program on the engine keeps its store in its own file, in the data dir its own variable
+// names, and reads the content dir its own variable names; no other program's variable is read.
+TEST_F(ApplicationRunTest, AnotherProgramUsesItsOwnStoreFileAndVariables) {
+    ApplicationConfig rockets;
+    rockets.name = "rockets";
+    rockets.storeFile = "rockets.sqlite";
+    rockets.dataDirVariable = "ROCKETS_DATA_DIR";
+    rockets.contentDirVariable = "ROCKETS_CONTENT_DIR";
+    rockets.onStart = [](World& world, const ApplicationOptions&) { world.Store().SetInt("Launches", 3); };
+    volleytest::TempContent rocketsContent; // the only content with the scene
+    rocketsContent.Write("scenes/launch", R"({"objects": []})");
+    const fs::path dataDir = content_.Outside() / "rockets-data";
+    const fs::path elsewhere = content_.Outside() / "elsewhere";
+    volleytest::ScopedVariable data("ROCKETS_DATA_DIR", dataDir.string());
+    volleytest::ScopedVariable content("ROCKETS_CONTENT_DIR", rocketsContent.Dir().string());
+    volleytest::ScopedVariable otherData("VOLLEY_DATA_DIR", elsewhere.string());
+    volleytest::ScopedVariable otherContent("VOLLEY_CONTENT_DIR", content_.Dir().string());
+    volleytest::ScopedVariable xdg("XDG_DATA_HOME", elsewhere.string());
+
+    ASSERT_EQ(Run({"--headless", "--frames", "1", "--scene", "scenes/launch"}, rockets), 0);
+    EXPECT_EQ(KeyValueStore(dataDir / "rockets.sqlite").GetInt("Launches"), 3);
+    EXPECT_FALSE(fs::exists(elsewhere));
+    EXPECT_FALSE(fs::exists(dataDir / ApplicationConfig{}.storeFile));
+
+    // The engine's defaults read no variable: with both naming the scene's content, the source tree's
+    // content (which has no such scene) is still the one read.
+    volleytest::ScopedVariable misleading("VOLLEY_CONTENT_DIR", rocketsContent.Dir().string());
+    EXPECT_EQ(Run({"--headless", "--frames", "1", "--data-dir", dataDir.string(), "--scene", "scenes/launch"},
+                  ApplicationConfig{}),
+              2);
 }
 
 } // namespace

@@ -70,13 +70,13 @@ TEST(AnalyticsOutbox, AReportThatCannotBeStoredIsLoggedAndTheGameGoesOn) {
 // The child plays a level to its win in a real data dir and is killed without any chance to close.
 TEST(AnalyticsOutbox, ReportsOfEndedFramesSurviveAKilledProcess) {
     TestWorld parent; // only for a temporary directory the child's files go into
-    const std::filesystem::path dataDir = parent.TempDir() / "killed";
+    WorldOptions options;
+    options.dataDir = parent.TempDir() / "killed";
+    const std::filesystem::path storeFile = options.dataDir / options.storeFile;
     const pid_t pid = ::fork();
     ASSERT_NE(pid, -1);
     if (pid == 0) {
         try {
-            WorldOptions options;
-            options.dataDir = dataDir;
             World world(std::move(options));
             SceneObject& managers = world.CreateObject("Managers");
             managers.AddComponent<ScoreManager>();
@@ -96,7 +96,7 @@ TEST(AnalyticsOutbox, ReportsOfEndedFramesSurviveAKilledProcess) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     ASSERT_EQ(WTERMSIG(status), SIGKILL);
 
-    KeyValueStore store(dataDir / "volley.db");
+    KeyValueStore store(storeFile);
     const auto reports = AnalyticsOutbox(store.GetDatabase()).ReadAll();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].kind, "GameStarted");

@@ -9,6 +9,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "src/core/LevelManager.h"
 #include "src/core/ScoreManager.h"
+#include "src/gameplay/ProductNames.h"
 #include "src/panels/PanelManager.h"
 
 #include <string>
@@ -22,7 +23,7 @@ struct GameSceneFixture {
     explicit GameSceneFixture(glm::vec2 screen = {1080, 1920}) : GameSceneFixture(engine::TestWorldOptions{}, screen) {}
     // On a data directory of the caller's, to play a restart.
     explicit GameSceneFixture(engine::TestWorldOptions options, glm::vec2 screen = {1080, 1920})
-        : world(std::move(options)) {
+        : world(WithTheGamesStore(std::move(options))) {
         world.Input().SetScreenSize(screen);
         world.Input().SetDpi(400);
         world.LoadScene("scenes/game");
@@ -65,6 +66,13 @@ struct GameSceneFixture {
         for (int more = 0; more < 600 && engine::Time::timeScale() < 0.999f; ++more)
             world.Step(1);
         world.Step(frames);
+    }
+
+    // The game plays on its own store file unless the caller names another.
+    static engine::TestWorldOptions WithTheGamesStore(engine::TestWorldOptions options) {
+        if (options.storeFile.empty())
+            options.storeFile = volley::kStoreFile;
+        return options;
     }
 
     volley::LevelManager& Level() const { return *volley::LevelManager::Instance(); }

@@ -110,8 +110,7 @@ public:
     };
     AfterQuit QuitAndReopen() {
         world.Quit();
-        const auto file = world.TempDir() / "volley.db";
-        engine::KeyValueStore store(file);
+        engine::KeyValueStore store(world.StorePath());
         AfterQuit after{store.HasKey("Level"), store.GetInt("Level", -1), {}};
         after.reports = volley::AnalyticsOutbox(store.GetDatabase()).ReadAll();
         store.Close();

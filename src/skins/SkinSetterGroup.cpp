@@ -1,0 +1,18 @@
+#include "src/skins/SkinSetterGroup.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/SceneObject.h"
+
+namespace volley {
+
+void SkinSetterGroup::Initialize() {
+    targetsSkinSetters.clear();
+    for (SkinSetter* setter : Owner().GetComponentsInChildren<SkinSetter>(true))
+        targetsSkinSetters.emplace_back(setter);
+}
+
+void SkinSetterGroup::Reflect(Fields& f) {
+    f("targetsSkinSetters", targetsSkinSetters);
+}
+
+} // namespace volley

@@ -1,0 +1,116 @@
+#include "engine/core/Assets.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/RichTextLabel.h"
+#include "src/generation/LevelInfo.h"
+#include "src/screens/WinPanel.h"
+#include "src/skins/SkinSetter.h"
+#include "src/skins/SkinsManager.h"
+#include "src/skins/SkinsSerializeManager.h"
+#include "tests/src/screens/GameSceneFixture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace volleytest {
+namespace {
+
+using volley::Skin;
+using volley::SkinTag;
+
+SkinTag ColorTag(const char* name) {
+    return SkinTag(name, SkinTag::SkinTagType::Color);
+}
+
+// Wins the level being played and presses the win screen's button, which moves on to the next level.
+void WinAndMoveOn(GameSceneFixture& game) {
+    game.Level().StartLevel();
+    game.Level().WinLevel();
+    game.Wait();
+    ASSERT_TRUE(volley::PanelManager::IsOpen<volley::WinPanel>());
+    game.Click("Canvas/Win/Card/Button");
+}
+
+float Distance(const engine::Color& a, const engine::Color& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+TEST(SkinsGameTest, PlayingIntoTheNextThemeBlendsTheSkyAndTheTextsAndSettlesOnIt) {
+    GameSceneFixture game;
+    game.Wait();
+    const auto meadow = engine::Assets::Load<Skin>("skins/meadow");
+    const auto dusk = engine::Assets::Load<Skin>("skins/desert_dusk");
+    const engine::Camera& camera = *game.world.FindFirst<engine::Camera>();
+    const engine::RichTextLabel& title = *game.Object("Canvas/Start/Title").GetComponent<engine::RichTextLabel>();
+    EXPECT_EQ(camera.ClearColor, meadow->GetColor(ColorTag("Sky")));
+
+    WinAndMoveOn(game); // level 2 keeps the meadow
+    game.Wait();
+    EXPECT_EQ(camera.ClearColor, meadow->GetColor(ColorTag("Sky")));
+    WinAndMoveOn(game); // level 3: the desert dusk, blended over the manager's lerp time
+    ASSERT_EQ(game.Level().Level(), 3);
+
+    const engine::Color skyFrom = meadow->GetColor(ColorTag("Sky"));
+    const engine::Color skyTo = dusk->GetColor(ColorTag("Sky"));
+    const int frames = static_cast<int>(std::ceil(volley::SkinsManager::Instance()->LerpTime() * 60.f));
+    float previous = Distance(camera.ClearColor, skyTo);
+    int between = 0;
+    for (int i = 0; i < frames + 2; ++i) {
+        game.world.Step(1);
+        const float left = Distance(camera.ClearColor, skyTo);
+        EXPECT_LE(left, previous + 1e-5f) << "frame " << i;
+        if (left > 0.05f && Distance(camera.ClearColor, skyFrom) > 0.05f)
+            ++between;
+        previous = left;
+    }
+    EXPECT_GT(between, frames / 2) << "the sky should pass through the colours between the themes";
+    EXPECT_LT(Distance(camera.ClearColor, skyTo), 1e-5f); // l + (r - l) * 1 may miss r by a rounding
+    const engine::Color text = dusk->GetColor(ColorTag("HudText"));
+    EXPECT_NEAR(title.GetColor().r, text.r, 1.f / 255);
+    EXPECT_NEAR(title.GetColor().g, text.g, 1.f / 255);
+    EXPECT_NEAR(title.GetColor().b, text.b, 1.f / 255);
+
+    // The level built for level 3 wears its theme at once: its ground is the dusk's.
+    const volley::LevelInfo* level = game.world.FindFirst<volley::LevelInfo>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->Level(), 3);
+    int grounds = 0;
+    for (volley::SkinSetter* setter : level->Owner().GetComponentsInChildren<volley::SkinSetter>()) {
+        if (setter->GetSkinSetterModuleRenderer().BaseColorType() != ColorTag("Ground"))
+            continue;
+        ++grounds;
+        const auto* renderer = setter->Owner().GetComponent<engine::MeshRenderer>();
+        EXPECT_EQ(renderer->DrawMaterial().GetColor(engine::Material::BaseColor), dusk->GetColor(ColorTag("Ground")));
+    }
+    EXPECT_GE(grounds, 1);
+}
+
+TEST(SkinsGameTest, ASavedCustomSetOutlivesARestart) {
+    engine::TestWorldOptions options;
+    options.dataDir = std::filesystem::temp_directory_path() / ("volley-skins-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(options.dataDir);
+    const engine::Color violet(0.5f, 0.1f, 0.9f, 1);
+    {
+        GameSceneFixture game(options);
+        game.Wait();
+        volley::SkinsManager::Instance()->Skins()[0]->SetColor(ColorTag("Sky"), violet);
+        volley::SkinsSerializeManager::Instance()->SaveCurrentSkins();
+    }
+    {
+        GameSceneFixture again(options);
+        again.Wait();
+        EXPECT_EQ(again.world.FindFirst<engine::Camera>()->ClearColor, violet);
+        EXPECT_EQ(again.world.Store().GetInt("DefaultSkinCount"), 6);
+        // The authored set, written on the first run, is what a reset brings back.
+        volley::SkinsSerializeManager::Instance()->ResetSkins();
+        const auto meadow = engine::Assets::Load<Skin>("skins/meadow");
+        EXPECT_EQ(volley::SkinsManager::Instance()->Skins()[0]->GetColor(ColorTag("Sky")),
+                  meadow->GetColor(ColorTag("Sky")));
+        EXPECT_EQ(again.world.Store().GetInt("SkinCount"), 0);
+    }
+    std::filesystem::remove_all(options.dataDir);
+}
+
+} // namespace
+} // namespace volleytest
