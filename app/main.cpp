@@ -3,16 +3,20 @@
 #include "engine/platform/Application.h"
 #include "src/analytics/AnalyticsOutbox.h"
 #include "src/autoplay/AutoplayBot.h"
+#include "src/autoplay/RunnerAutoplayBot.h"
+#include "src/demo/DemoRunnerCourse.h"
 #include "src/gameplay/ProductNames.h"
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv) {
     bool printAnalytics = false;
     bool autoplay = false;
     int levels = 0;
-    engine::Ref<volley::AutoplayBot> bot;
+    std::function<int()> botExitStatus;
 
     engine::ApplicationConfig config;
     config.name = volley::kProgramName;
@@ -37,13 +41,21 @@ int main(int argc, char** argv) {
             world.RequestQuit();
             return;
         }
-        if (autoplay) {
-            auto& player = world.CreateObject("Autoplay").AddComponent<volley::AutoplayBot>();
-            player.Levels = levels;
-            player.Output = [](const std::string& line) { std::cout << line << std::endl; };
-            bot = engine::Ref<volley::AutoplayBot>(&player);
+        if (!autoplay)
+            return;
+        const auto print = [](const std::string& line) { std::cout << line << std::endl; };
+        // The runner demo has a bot of its own; every other scene is the archery game's.
+        if (world.FindFirst<volley::DemoRunnerCourse>()) {
+            auto& runner = world.CreateObject("Autoplay").AddComponent<volley::RunnerAutoplayBot>();
+            runner.Output = print;
+            botExitStatus = [bot = engine::Ref<volley::RunnerAutoplayBot>(&runner)] { return bot ? bot->ExitStatus() : 0; };
+            return;
         }
+        auto& player = world.CreateObject("Autoplay").AddComponent<volley::AutoplayBot>();
+        player.Levels = levels;
+        player.Output = print;
+        botExitStatus = [bot = engine::Ref<volley::AutoplayBot>(&player)] { return bot ? bot->ExitStatus() : 0; };
     };
-    config.exitStatus = [&](engine::World&) { return bot ? bot->ExitStatus() : 0; };
+    config.exitStatus = [&](engine::World&) { return botExitStatus ? botExitStatus() : 0; };
     return engine::Application::Run(argc, argv, config);
 }

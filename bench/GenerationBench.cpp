@@ -1,6 +1,7 @@
 // Building and clearing levels from a 200-object template: time per level, and the memory a long run
 // keeps (allocated bytes and resident set after 10 and after 1,000 build/clear cycles, and over 100,000
 // cycles of a small template, where what the run keeps per level would show).
+#include "bench/BenchMemory.h"
 #include "engine/core/Assets.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/TestWorld.h"
@@ -12,11 +13,8 @@
 #include "src/generation/LevelSelectorAdapter.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <malloc.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -68,20 +66,6 @@ struct Levels {
         world.Frame();
     }
 };
-
-size_t AllocatedBytes() {
-    return mallinfo2().uordblks;
-}
-
-size_t ResidentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
 
 void BM_GenerateAndClearLevel(benchmark::State& state) {
     Levels levels;

@@ -2,6 +2,7 @@
 // "volley" workload of bench/volley-workload.md: 120 continuous arrows launched into 30 ragdolls (11
 // capsules and 10 joints each) standing on a ground box. Each repetition builds both worlds afresh and
 // times only their 250-step loops; the counters give ms per step of each and the engine's overhead.
+#include "bench/BulletMirror.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -349,11 +350,8 @@ private:
     }
 
     float launchSpeed_;
-    btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_{&configuration_};
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
+    volleybench::BareBulletWorld bare_;
+    btDiscreteDynamicsWorld& world_ = bare_.world;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
     std::vector<std::unique_ptr<btTypedConstraint>> constraints_;

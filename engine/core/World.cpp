@@ -493,33 +493,42 @@ void World::RunPhysicsPhase() {
 void World::Frame() {
     if (quit_)
         return;
+    phases_.Begin();
     UpdateTime();
     inputSource_->Poll(input_);
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnFrameBegin(*this);
+    phases_.Lap(FramePhase::Begin);
 
     RunPhysicsPhase();
+    phases_.Lap(FramePhase::Physics);
 
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnInput(*this);
+    phases_.Lap(FramePhase::Input);
 
     RunFirstFrames();
     ForEachHandler(kHandlesUpdate, "OnUpdate", [](Component& c) { c.OnUpdate(); });
 
     routines_->ResumeFrame();
+    phases_.Lap(FramePhase::Update);
 
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnAdvance(*this, time_.deltaTime, time_.unscaledDeltaTime);
+    phases_.Lap(FramePhase::Advance);
 
     ForEachHandler(kHandlesLateUpdate, "OnLateUpdate", [](Component& c) { c.OnLateUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnCameraRig(*this);
+    phases_.Lap(FramePhase::LateUpdate);
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnLayout(*this);
+    phases_.Lap(FramePhase::Layout);
 
     if (!headless_)
         for (size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->OnRender(*this);
+    phases_.Lap(FramePhase::Render);
 
     routines_->ResumeEndOfFrame();
 
@@ -541,6 +550,8 @@ void World::Frame() {
         store_->EndFrame();
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnFrameEnd(*this);
+    phases_.Lap(FramePhase::End);
+    phases_.End();
 }
 
 void World::Quit() {

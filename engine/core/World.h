@@ -2,6 +2,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
+#include "engine/core/FramePhaseTimer.h"
 #include "engine/core/Input.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -99,6 +100,9 @@ public:
     const InputState& GetInput() const { return input_; }
     InputSource& GetInputSource() { return *inputSource_; }
     RoutineScheduler& Routines() { return *routines_; }
+    // The wall time of the last frame's phases; benchmarks and the tools read it.
+    FramePhaseTimer& PhaseTimer() { return phases_; }
+    const FramePhaseTimes& LastFramePhases() const { return phases_.Last(); }
     KeyValueStore& Store();
     bool HasStore() const { return store_ != nullptr; }
     bool IsHeadless() const { return headless_; }
@@ -178,6 +182,7 @@ private:
     std::vector<DelayedDestroy> delayed_;
 
     std::unique_ptr<RoutineScheduler> routines_;
+    FramePhaseTimer phases_;
     std::unique_ptr<KeyValueStore> store_;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
     std::vector<WorldSystem*> systems_;

@@ -26,7 +26,7 @@ TemporaryDirectory::~TemporaryDirectory() {
 
 WorldOptions TestWorld::MakeOptions(const std::filesystem::path& dataDir, TestWorldOptions& options) {
     WorldOptions world;
-    world.headless = true;
+    world.headless = !options.renderFrames;
     world.clock = std::make_unique<VirtualClock>();
     world.input = std::make_unique<ScriptedInput>();
     world.dataDir = options.dataDir.empty() ? dataDir : options.dataDir;

@@ -22,9 +22,11 @@ struct TestWorldOptions {
     // a second World on the same directory finds what the first one stored.
     std::filesystem::path dataDir{};
     std::string storeFile{}; // the store's file name in the data dir; default: the World's
+    // Runs the render phase every frame, on the Null device unless one is given, as a windowed run does.
+    bool renderFrames = false;
 };
 
-// A World for tests: headless, a virtual clock (1/60 s per frame), scripted input, Null devices and a
+// A World for tests: headless (unless it renders frames), a virtual clock (1/60 s per frame), scripted input, Null devices and a
 // temporary data dir of its own.
 class TestWorld : private detail::TemporaryDirectory, public World {
 public:

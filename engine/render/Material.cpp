@@ -49,10 +49,14 @@ const int Material::BottomColor = Material::PropertyToId("_BottomColor");
 int Material::PropertyToId(const std::string& name) {
     PropertyTable& table = Properties();
     std::lock_guard lock(table.mutex);
-    auto [it, added] = table.ids.emplace(name, static_cast<int>(table.names.size()));
-    if (added)
-        table.names.push_back(name);
-    return it->second;
+    // Looked up first: emplace would build a node (an allocation) on every call, and callers such as the
+    // skin setters resolve names every time they apply a colour.
+    if (const auto found = table.ids.find(name); found != table.ids.end())
+        return found->second;
+    const int id = static_cast<int>(table.names.size());
+    table.ids.emplace(name, id);
+    table.names.push_back(name);
+    return id;
 }
 
 const std::string& Material::PropertyName(int id) {

@@ -111,6 +111,16 @@ bool Font::Reserve(glm::ivec2 size, glm::ivec2& at) {
     return true;
 }
 
+int Font::RasterSize(float pixels) {
+    if (!(pixels > 0.f))
+        return 1;
+    if (pixels <= static_cast<float>(kExactRasterSize))
+        return std::max(1, static_cast<int>(std::lround(pixels)));
+    const float steps = std::round(kRasterStepsPerOctave * std::log2(pixels / kExactRasterSize));
+    const float snapped = kExactRasterSize * std::exp2(steps / kRasterStepsPerOctave);
+    return std::min(kMaxRasterSize, static_cast<int>(std::lround(snapped)));
+}
+
 Glyph Font::GetGlyph(char32_t codepoint, int em, int outline) {
     em = std::clamp(em, 1, 1024);
     outline = std::clamp(outline, 0, 64);
@@ -146,20 +156,38 @@ Glyph Font::GetGlyph(char32_t codepoint, int em, int outline) {
                 atlasAt(x, y) = bitmap[static_cast<size_t>(y * inner.x + x)];
     } else {
         // The glyph grown by a disc: each pixel takes the strongest coverage within the radius, with
-        // the rim softened by how far past the radius the source lies.
+        // the rim softened by how far past the radius the source lies. The source sits in a zero
+        // border wide enough for every tap, and the taps go strongest first so that a pixel inside
+        // the glyph stops at its first full one: large outlined text is rasterised while it grows.
         const float radius = static_cast<float>(outline);
+        const int pad = 2 * outline + 1;
+        const int paddedWidth = inner.x + 2 * pad;
+        std::vector<uint8_t> source(static_cast<size_t>(paddedWidth) * static_cast<size_t>(inner.y + 2 * pad), 0);
+        for (int y = 0; y < inner.y; ++y)
+            std::copy_n(bitmap.begin() + static_cast<std::ptrdiff_t>(y) * inner.x, inner.x,
+                        source.begin() + static_cast<std::ptrdiff_t>(y + pad) * paddedWidth + pad);
+        struct Tap {
+            std::ptrdiff_t offset;
+            float reach;
+        };
+        std::vector<Tap> taps;
+        for (int dy = -outline - 1; dy <= outline + 1; ++dy)
+            for (int dx = -outline - 1; dx <= outline + 1; ++dx) {
+                const float reach = std::clamp(radius + 1.f - std::sqrt(float(dx * dx + dy * dy)), 0.f, 1.f);
+                if (reach > 0.f)
+                    taps.push_back({static_cast<std::ptrdiff_t>(dy) * paddedWidth + dx, reach});
+            }
+        std::stable_sort(taps.begin(), taps.end(), [](const Tap& a, const Tap& b) { return a.reach > b.reach; });
         for (int y = 0; y < glyph.size.y; ++y)
             for (int x = 0; x < glyph.size.x; ++x) {
+                const uint8_t* centre =
+                    source.data() + static_cast<std::ptrdiff_t>(y - outline + pad) * paddedWidth + (x - outline + pad);
                 float best = 0.f;
-                for (int dy = -outline - 1; dy <= outline + 1; ++dy)
-                    for (int dx = -outline - 1; dx <= outline + 1; ++dx) {
-                        const int sx = x - outline + dx, sy = y - outline + dy;
-                        if (sx < 0 || sy < 0 || sx >= inner.x || sy >= inner.y)
-                            continue;
-                        const float reach =
-                            std::clamp(radius + 1.f - std::sqrt(float(dx * dx + dy * dy)), 0.f, 1.f);
-                        best = std::max(best, reach * bitmap[static_cast<size_t>(sy * inner.x + sx)]);
-                    }
+                for (const Tap& tap : taps) {
+                    best = std::max(best, tap.reach * centre[tap.offset]);
+                    if (best >= 255.f)
+                        break;
+                }
                 atlasAt(x, y) = static_cast<uint8_t>(std::lround(best));
             }
     }

@@ -24,6 +24,10 @@ struct Glyph {
 class Font {
 public:
     static constexpr int kAtlasSize = 1024;
+    static constexpr int kMaxRasterSize = 512;
+    // Up to this em size glyphs are rasterised at the exact whole pixel size they are shown at.
+    static constexpr int kExactRasterSize = 24;
+    static constexpr int kRasterStepsPerOctave = 12;
 
     // DejaVu Sans from fonts-dejavu-core, loaded once; nullptr (logged once) when the file is missing.
     static std::shared_ptr<Font> Default();
@@ -35,6 +39,13 @@ public:
     float LineHeight(float em) const;
     float Advance(char32_t codepoint, float em) const;
     float Kerning(char32_t left, char32_t right, float em) const;
+
+    // The em size, in whole pixels, at which text shown `pixels` high is rasterised: exact up to
+    // kExactRasterSize, above it the nearest step of a ladder of kRasterStepsPerOctave steps an octave
+    // (at most 3% off; the quads scale the rest). Text whose size moves every frame (a label in the
+    // scene as the camera flies, a punching pop-up) then reuses a few sizes instead of rasterising
+    // new glyphs each frame until the atlas overflows and everything is rasterised again.
+    static int RasterSize(float pixels);
 
     // The glyph at that em size in whole pixels, grown by `outline` pixels when above zero. Filling a
     // full atlas starts it afresh (Version changes), so the glyphs of one frame must fit in it.

@@ -110,7 +110,7 @@ void RichTextLabel::Populate(UiMesh& mesh, const GraphicDrawContext& context) co
     const std::vector<RichTextChar> chars = RichText::Parse(text_, faceColor_);
     const float emLocal = EmSize();
     // Rasterise at the size the text has on screen; lay out in those pixels, then scale back.
-    const int raster = std::clamp(static_cast<int>(std::lround(emLocal * context.pixelsPerUnit)), 1, 512);
+    const int raster = Font::RasterSize(emLocal * context.pixelsPerUnit);
     const float em = static_cast<float>(raster);
     const float k = emLocal / em; // local units per raster pixel
     const Rect rect = GetRectTransform().GetRect();

@@ -173,14 +173,19 @@ void AutoplayBot::UpdateStart() {
 
 void AutoplayBot::TrackEnemies() {
     const float dt = Time::unscaledDeltaTime();
+    // Only the enemies of this frame are kept: those of the levels behind would pile up on a long run.
+    std::unordered_map<uint64_t, glm::vec3> positions, velocities;
     for (AIBehaviour* enemy : World::Current().FindAll<AIBehaviour>()) {
         const glm::vec3 position = enemy->GetTransform().Position();
         const uint64_t id = enemy->InstanceId();
-        auto last = lastEnemyPositions.find(id);
-        if (last != lastEnemyPositions.end() && dt > 0.f)
-            enemyVelocities[id] = (position - last->second) / dt;
-        lastEnemyPositions[id] = position;
+        if (auto last = lastEnemyPositions.find(id); last != lastEnemyPositions.end() && dt > 0.f)
+            velocities[id] = (position - last->second) / dt;
+        else if (auto v = enemyVelocities.find(id); v != enemyVelocities.end())
+            velocities[id] = v->second;
+        positions[id] = position;
     }
+    lastEnemyPositions = std::move(positions);
+    enemyVelocities = std::move(velocities);
 }
 
 float AutoplayBot::LandingDelay(float range) const {

@@ -62,6 +62,8 @@ public:
     // 0 when every level ended within the cap and nothing logged an error, else 1.
     int ExitStatus() const { return failed || errors > 0 ? 1 : 0; }
     bool Finished() const { return finished; }
+    // Enemies whose walk the bot follows to lead its aim: those of the current level only.
+    size_t TrackedEnemies() const { return lastEnemyPositions.size(); }
     static std::string Describe(const LevelResult& result);
 
     void OnCreate() override;

@@ -33,8 +33,11 @@ struct BotRun {
         bot->Levels = levels;
         bot->Output = [](const std::string&) {};
         const int cap = levels * (bot->FrameCap + 600);
-        for (int frame = 0; frame < cap && !bot->Finished(); ++frame)
+        for (int frame = 0; frame < cap && !bot->Finished(); ++frame) {
             game.world.Step(1);
+            mostEnemies = std::max(mostEnemies, game.world.FindAll<volley::AIBehaviour>().size());
+            mostTracked = std::max(mostTracked, bot->TrackedEnemies());
+        }
     }
     // The errors the run logged, one a line, to show with a failure.
     std::string Errors() const {
@@ -47,6 +50,8 @@ struct BotRun {
     std::optional<engine::LogCapture> log;
     GameSceneFixture game;
     AutoplayBot* bot = nullptr;
+    size_t mostEnemies = 0; // in any one frame
+    size_t mostTracked = 0;
 };
 
 TEST(AutoplayTest, TheBotWinsEveryTemplateInOrder) {
@@ -64,6 +69,7 @@ TEST(AutoplayTest, TheBotWinsEveryTemplateInOrder) {
         templates.insert(results[i].templateName);
     }
     EXPECT_EQ(templates.size(), size_t(kTemplates)) << "the first levels each bring a template of their own";
+    EXPECT_LE(run.mostTracked, run.mostEnemies) << "the bot forgets the enemies of the levels behind it";
     EXPECT_EQ(run.bot->ExitStatus(), 0) << run.Errors();
 }
 

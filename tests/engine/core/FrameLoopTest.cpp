@@ -119,4 +119,51 @@ TEST(FrameLoop, PhasesRunInTheDocumentedOrder) {
         << "render is skipped headless";
 }
 
+// A phase timer source that the phases below move on by amounts of their own, so each lap can be told
+// apart from every other.
+double fakeSeconds = 0.0;
+double FakeSeconds() { return fakeSeconds; }
+
+class SpendingComponent : public Component {
+public:
+    void OnPhysicsStep() override { fakeSeconds += 1; }
+    void OnUpdate() override { fakeSeconds += 2; }
+    void OnLateUpdate() override { fakeSeconds += 4; }
+};
+
+class SpendingSystem : public WorldSystem {
+public:
+    void OnFrameBegin(World&) override { fakeSeconds += 8; }
+    void OnInput(World&) override { fakeSeconds += 16; }
+    void OnAdvance(World&, float, float) override { fakeSeconds += 32; }
+    void OnCameraRig(World&) override { fakeSeconds += 64; }
+    void OnLayout(World&) override { fakeSeconds += 128; }
+    void OnRender(World&) override { fakeSeconds += 256; }
+    void OnFrameEnd(World&) override { fakeSeconds += 512; }
+};
+
+TEST(FrameLoop, ThePhaseTimerGivesEachPhaseItsOwnTime) {
+    for (const bool render : {false, true}) {
+        SCOPED_TRACE(render ? "rendering" : "headless");
+        TestWorld world(TestWorldOptions{.renderFrames = render});
+        world.PhaseTimer().SetSource(FakeSeconds);
+        world.GetTime().targetFrameRate = 50; // one physics step per frame
+        world.GetTime().fixedDeltaTime = 0.02f;
+        world.Service<SpendingSystem>();
+        world.Add<SpendingComponent>();
+        world.Step(2); // the component's first frame is behind it
+        const FramePhaseTimes& t = world.LastFramePhases();
+        EXPECT_EQ(t[FramePhase::Begin], 8);
+        EXPECT_EQ(t[FramePhase::Physics], 1);
+        EXPECT_EQ(t[FramePhase::Input], 16);
+        EXPECT_EQ(t[FramePhase::Update], 2);
+        EXPECT_EQ(t[FramePhase::Advance], 32);
+        EXPECT_EQ(t[FramePhase::LateUpdate], 4 + 64);
+        EXPECT_EQ(t[FramePhase::Layout], 128);
+        EXPECT_EQ(t[FramePhase::Render], render ? 256 : 0);
+        EXPECT_EQ(t[FramePhase::End], 512);
+        EXPECT_EQ(t.Total(), 1023 - (render ? 0 : 256)) << "only the last frame is kept";
+    }
+}
+
 } // namespace

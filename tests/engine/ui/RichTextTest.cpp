@@ -4,13 +4,16 @@
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Color32.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace engine {
 namespace {
@@ -150,6 +153,45 @@ TEST_F(RichTextLabelTest, TheInterfaceReachesTheRenderDeviceWithTheGlyphAtlas) {
     EXPECT_EQ(recorder.atlasBytes,
               static_cast<size_t>(recorder.atlasSize) * static_cast<size_t>(recorder.atlasSize));
     EXPECT_GT(recorder.atlasSize, 0);
+}
+
+TEST(FontTest, RasterSizesAreExactForSmallTextAndStepsForLargeText) {
+    for (int pixels = 1; pixels <= Font::kExactRasterSize; ++pixels)
+        EXPECT_EQ(Font::RasterSize(static_cast<float>(pixels) + 0.3f), pixels);
+    std::set<int> sizes;
+    for (float pixels = 24.f; pixels <= 2000.f; pixels *= 1.001f) {
+        const int raster = Font::RasterSize(pixels);
+        sizes.insert(raster);
+        if (pixels <= Font::kMaxRasterSize)
+            EXPECT_NEAR(static_cast<float>(raster) / pixels, 1.f, 0.03f + 0.5f / pixels) << pixels;
+        EXPECT_LE(raster, Font::kMaxRasterSize);
+    }
+    EXPECT_LE(sizes.size(), size_t(5 * Font::kRasterStepsPerOctave) + 1) << "24 to 512 px is under five octaves";
+    EXPECT_EQ(Font::RasterSize(0.f), 1);
+    EXPECT_EQ(Font::RasterSize(-3.f), 1);
+}
+
+TEST_F(RichTextLabelTest, ALabelGrowingEveryFrameReusesItsGlyphsInsteadOfOverflowingTheAtlas) {
+    RichTextLabel& label =
+        MakeRect("Label", nullptr, glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0.5f), {}, {600, 200})
+            .Owner()
+            .AddComponent<RichTextLabel>();
+    label.FontSize = 40.f;
+    label.OutlineWidth = 1.f;
+    label.SetText("Perfect!");
+    const std::shared_ptr<Font> font = Font::Default();
+    ASSERT_TRUE(font);
+    const uint64_t before = font->Version(); // moves with every glyph rasterised
+    for (int frame = 0; frame <= 120; ++frame) {
+        label.GetTransform().SetLocalScale(glm::vec3(1.f + 1.5f * static_cast<float>(frame) / 120.f));
+        UiRenderer::Build(world_, glm::ivec2(kScreen));
+    }
+    // 40 to 100 px: 7 letters, with and without their outline, at each step of the ladder it spans.
+    const uint64_t after = font->Version();
+    const double steps = std::ceil(Font::kRasterStepsPerOctave * std::log2(100.0 / 40.0)) + 1;
+    EXPECT_LE(after - before, static_cast<uint64_t>(2 * 7 * steps)) << "a rasterisation per size shown";
+    font->GetGlyph(U'P', Font::RasterSize(40.f));
+    EXPECT_EQ(font->Version(), after) << "the first frame's glyphs are still in the atlas";
 }
 
 } // namespace

@@ -1,0 +1,160 @@
+#pragma once
+
+// A bare Bullet world that holds a copy of what another Bullet world holds at one moment: every
+// collision object with its shape, pose, velocities, mass, contact and sleep settings and filter, and
+// the hinges and cone twists between them. Stepping it times Bullet alone on exactly the bodies of a
+// scene. The shapes are shared with the original world, which must outlive the mirror.
+#include <btBulletDynamicsCommon.h>
+#include <memory>
+#include <vector>
+
+namespace volleybench {
+
+// A Bullet dynamics world with Bullet's default parts and nothing of the engine's.
+struct BareBulletWorld {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+};
+
+class BulletMirror {
+public:
+    struct Counts {
+        int dynamic = 0, kinematic = 0, fixed = 0, triggers = 0, constraints = 0, unmirrored = 0;
+        int capsules = 0, boxes = 0, spheres = 0, otherShapes = 0;
+    };
+
+    explicit BulletMirror(btDiscreteDynamicsWorld& original) {
+        world_.setGravity(original.getGravity());
+        world_.getSolverInfo() = original.getSolverInfo();
+        std::vector<std::pair<const btCollisionObject*, btCollisionObject*>> copies;
+        const auto& objects = original.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+            copies.emplace_back(objects[i], Copy(*objects[i]));
+        const auto copyOf = [&](const btRigidBody& body) -> btRigidBody& {
+            for (const auto& [from, to] : copies)
+                if (from == &body)
+                    return *btRigidBody::upcast(to);
+            return btTypedConstraint::getFixedBody();
+        };
+        for (int i = 0; i < original.getNumConstraints(); ++i) {
+            btTypedConstraint& c = *original.getConstraint(i);
+            btRigidBody& a = copyOf(c.getRigidBodyA());
+            btRigidBody& b = copyOf(c.getRigidBodyB());
+            std::unique_ptr<btTypedConstraint> copy;
+            if (auto* hinge = dynamic_cast<btHingeConstraint*>(&c)) {
+                auto made = std::make_unique<btHingeConstraint>(a, b, hinge->getAFrame(), hinge->getBFrame());
+                made->setLimit(hinge->getLowerLimit(), hinge->getUpperLimit(), hinge->getLimitSoftness(),
+                               hinge->getLimitBiasFactor(), hinge->getLimitRelaxationFactor());
+                copy = std::move(made);
+            } else if (auto* cone = dynamic_cast<btConeTwistConstraint*>(&c)) {
+                auto made = std::make_unique<btConeTwistConstraint>(a, b, cone->getAFrame(), cone->getBFrame());
+                made->setLimit(cone->getSwingSpan1(), cone->getSwingSpan2(), cone->getTwistSpan(),
+                               cone->getLimitSoftness(), cone->getBiasFactor(), cone->getRelaxationFactor());
+                copy = std::move(made);
+            } else {
+                ++counts_.unmirrored;
+                continue;
+            }
+            world_.addConstraint(copy.get(), LinksBodies(c));
+            constraints_.push_back(std::move(copy));
+            ++counts_.constraints;
+        }
+    }
+
+    ~BulletMirror() {
+        for (auto& c : constraints_)
+            world_.removeConstraint(c.get());
+        for (auto& o : objects_)
+            world_.removeCollisionObject(o.get());
+    }
+
+    const Counts& GetCounts() const { return counts_; }
+    void Step(float seconds) { world_.stepSimulation(seconds, 0, seconds); }
+
+private:
+    // Bullet keeps a constraint among its bodies' references only when collisions between them are off.
+    static bool LinksBodies(btTypedConstraint& c) {
+        btRigidBody& a = c.getRigidBodyA();
+        for (int i = 0; i < a.getNumConstraintRefs(); ++i)
+            if (a.getConstraintRef(i) == &c)
+                return true;
+        return false;
+    }
+
+    void CountShape(const btCollisionShape* shape) {
+        switch (shape->getShapeType()) {
+        case CAPSULE_SHAPE_PROXYTYPE: ++counts_.capsules; break;
+        case BOX_SHAPE_PROXYTYPE: ++counts_.boxes; break;
+        case SPHERE_SHAPE_PROXYTYPE: ++counts_.spheres; break;
+        default: ++counts_.otherShapes; break;
+        }
+    }
+
+    btCollisionObject* Copy(const btCollisionObject& from) {
+        btCollisionShape* shape = const_cast<btCollisionShape*>(from.getCollisionShape());
+        std::unique_ptr<btCollisionObject> copy;
+        const btRigidBody* body = btRigidBody::upcast(&from);
+        if (body) {
+            const btScalar mass = body->getInvMass() > 0 ? 1 / body->getInvMass() : 0;
+            const btVector3 inv = body->getInvInertiaDiagLocal();
+            const btVector3 inertia(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
+                                    inv.z() > 0 ? 1 / inv.z() : 0);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+            info.m_startWorldTransform = from.getWorldTransform();
+            info.m_linearDamping = body->getLinearDamping();
+            info.m_angularDamping = body->getAngularDamping();
+            info.m_linearSleepingThreshold = body->getLinearSleepingThreshold();
+            info.m_angularSleepingThreshold = body->getAngularSleepingThreshold();
+            auto made = std::make_unique<btRigidBody>(info);
+            made->setLinearVelocity(body->getLinearVelocity());
+            made->setAngularVelocity(body->getAngularVelocity());
+            made->setLinearFactor(body->getLinearFactor());
+            made->setAngularFactor(body->getAngularFactor());
+            made->setFlags(body->getFlags());
+            copy = std::move(made);
+        } else {
+            copy = std::make_unique<btCollisionObject>();
+            copy->setCollisionShape(shape);
+            copy->setWorldTransform(from.getWorldTransform());
+        }
+        copy->setCollisionFlags(from.getCollisionFlags());
+        copy->setFriction(from.getFriction());
+        copy->setRestitution(from.getRestitution());
+        copy->setRollingFriction(from.getRollingFriction());
+        copy->setCcdMotionThreshold(from.getCcdMotionThreshold());
+        copy->setCcdSweptSphereRadius(from.getCcdSweptSphereRadius());
+        copy->setDeactivationTime(from.getDeactivationTime());
+        copy->forceActivationState(from.getActivationState());
+        const btBroadphaseProxy* proxy = from.getBroadphaseHandle();
+        const int group = proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
+        const int mask = proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
+        if (auto* made = btRigidBody::upcast(copy.get())) {
+            world_.addRigidBody(made, group, mask);
+            made->setGravity(body->getGravity()); // after adding: the world sets its own otherwise
+        } else {
+            world_.addCollisionObject(copy.get(), group, mask);
+        }
+        if (from.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)
+            ++counts_.triggers;
+        else if (from.isStaticObject() && !from.isKinematicObject())
+            ++counts_.fixed;
+        else if (from.isKinematicObject())
+            ++counts_.kinematic;
+        else
+            ++counts_.dynamic;
+        CountShape(shape);
+        objects_.push_back(std::move(copy));
+        return objects_.back().get();
+    }
+
+    BareBulletWorld bare_;
+    btDiscreteDynamicsWorld& world_ = bare_.world;
+    std::vector<std::unique_ptr<btCollisionObject>> objects_;
+    std::vector<std::unique_ptr<btTypedConstraint>> constraints_;
+    Counts counts_;
+};
+
+} // namespace volleybench
