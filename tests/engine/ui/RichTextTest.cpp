@@ -162,8 +162,9 @@ TEST(FontTest, RasterSizesAreExactForSmallTextAndStepsForLargeText) {
     for (float pixels = 24.f; pixels <= 2000.f; pixels *= 1.001f) {
         const int raster = Font::RasterSize(pixels);
         sizes.insert(raster);
-        if (pixels <= Font::kMaxRasterSize)
+        if (pixels <= Font::kMaxRasterSize) {
             EXPECT_NEAR(static_cast<float>(raster) / pixels, 1.f, 0.03f + 0.5f / pixels) << pixels;
+        }
         EXPECT_LE(raster, Font::kMaxRasterSize);
     }
     EXPECT_LE(sizes.size(), size_t(5 * Font::kRasterStepsPerOctave) + 1) << "24 to 512 px is under five octaves";
