@@ -41,7 +41,7 @@ void DemoRunnerCourse::OnUpdate() {
     const std::string points = std::to_string(score ? score->Score() : 0);
     const std::string metres = std::to_string(static_cast<int>(Distance())) + " m";
     if (!levels || levels->LevelState() == LevelStateType::NotPlaying)
-        Label->SetText("Tap to run, slide to steer");
+        Label->SetText("Tap to run, slide or use the stick to steer");
     else if (levels->LevelState() == LevelStateType::Won)
         Label->SetText("Finish!  Score " + points + "  (" + metres + ")  Tap to run on");
     else
