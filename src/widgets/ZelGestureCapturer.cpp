@@ -66,12 +66,12 @@ void ZelGestureCapturer::OnPointerUp(PointerEventData&) {
 void ZelGestureCapturer::EndWatch() {
     if (gestureState == volley::GestureState::NotPossible)
         return;
-    const bool wasActive = gestureState == volley::GestureState::Active;
-    gestureState = volley::GestureState::NotPossible;
-    if (wasActive)
+    // Listeners still see the state the press ended in.
+    if (gestureState == volley::GestureState::Active)
         NotifyGestureEnd();
     else
         NotifyAttemptEnd(false);
+    gestureState = volley::GestureState::NotPossible;
 }
 
 void ZelGestureCapturer::OnLateUpdate() {

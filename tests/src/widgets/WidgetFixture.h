@@ -61,7 +61,11 @@ protected:
         r.journal = &journal;
         return r;
     }
-    void Release() { UiTest::Release(world_.GetInput().mousePosition); }
+    // Lifts the mouse where the next frame has it.
+    void Release() {
+        world_.Input().SetMouseButton(0, false);
+        world_.Step(1);
+    }
     int Count(const std::string& entry) const {
         int n = 0;
         for (const std::string& e : journal)

@@ -1,0 +1,33 @@
+#include "src/screens/PerformanceOverlayActivationPanel.h"
+
+#include "engine/core/Fields.h"
+#include "engine/devtools/PerformanceOverlay.h"
+#include "src/core/CoroutineProcessorsCollection.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(PerformanceOverlayActivationPanel);
+
+void PerformanceOverlayActivationPanel::OnPointerDown(PointerEventData& eventData) {
+    ZelPanel::OnPointerDown(eventData);
+    activationHoldProcess = StartRoutine(CoroutineProcessorsCollection::InvokeAfterRealtime(
+        activationHoldTimeSeconds, [this] { ToggleActive(); }));
+}
+
+void PerformanceOverlayActivationPanel::OnPointerUp(PointerEventData& eventData) {
+    ZelPanel::OnPointerUp(eventData);
+    StopRoutine(activationHoldProcess);
+}
+
+void PerformanceOverlayActivationPanel::ToggleActive() {
+    SceneObject& overlay = performanceOverlayManager->Owner();
+    overlay.SetActive(!overlay.ActiveSelf());
+}
+
+void PerformanceOverlayActivationPanel::Reflect(Fields& f) {
+    ZelPanel::Reflect(f);
+    f("activationHoldTimeSeconds", activationHoldTimeSeconds);
+    f("performanceOverlayManager", performanceOverlayManager);
+}
+
+} // namespace volley

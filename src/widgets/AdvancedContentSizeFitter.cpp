@@ -1,0 +1,45 @@
+#include "src/widgets/AdvancedContentSizeFitter.h"
+
+#include "engine/core/Fields.h"
+#include "engine/ui/RectTransform.h"
+
+#include <glm/common.hpp>
+
+namespace volley::Core {
+
+VOLLEY_COMPONENT(AdvancedContentSizeFitter);
+
+void AdvancedContentSizeFitter::OnEnable() {
+    ContentSizeFitter::OnEnable();
+    m_rectTransfrom.Reset(GetComponent<RectTransform>());
+}
+
+// The engine's fitter sizes the rectangle while laying out; the limits apply to what it asked for.
+void AdvancedContentSizeFitter::Fit() {
+    ContentSizeFitter::Fit();
+    ClampSize();
+}
+
+void AdvancedContentSizeFitter::OnRectDimensionsChanged() {
+    ContentSizeFitter::OnRectDimensionsChanged();
+    ClampSize();
+}
+
+void AdvancedContentSizeFitter::ClampSize() {
+    if (!m_rectTransfrom)
+        m_rectTransfrom.Reset(GetComponent<RectTransform>());
+    if (!m_rectTransfrom)
+        return;
+    const glm::vec2 size = m_rectTransfrom->SizeDelta();
+    const glm::vec2 clamped = glm::clamp(size, m_minSize, m_maxSize);
+    if (clamped != size)
+        m_rectTransfrom->SetSizeDelta(clamped);
+}
+
+void AdvancedContentSizeFitter::Reflect(Fields& f) {
+    ContentSizeFitter::Reflect(f);
+    f("m_minSize", m_minSize);
+    f("m_maxSize", m_maxSize);
+}
+
+} // namespace volley::Core

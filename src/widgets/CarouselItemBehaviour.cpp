@@ -1,0 +1,14 @@
+#include "src/widgets/CarouselItemBehaviour.h"
+
+#include "engine/core/Fields.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(CarouselItemBehaviour);
+
+void CarouselItemBehaviour::Reflect(Fields& f) {
+    f("OnItemSelected", OnItemSelected);
+    f("OnItemUnselected", OnItemUnselected);
+}
+
+} // namespace volley

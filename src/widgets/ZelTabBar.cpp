@@ -1,0 +1,7 @@
+#include "src/widgets/ZelTabBar.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(ZelTabBar);
+
+} // namespace volley

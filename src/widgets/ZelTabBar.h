@@ -1,0 +1,14 @@
+#pragma once
+
+#include "src/Namespace.h"
+#include "src/panels/ZelPanel.h"
+
+namespace volley {
+
+// A panel that holds tab buttons; it opens and closes with its parent like any panel.
+class ZelTabBar : public ZelPanel {
+public:
+    static void Operations(OperationTable<ZelTabBar>& table) { AddPanelOperations(table); }
+};
+
+} // namespace volley
