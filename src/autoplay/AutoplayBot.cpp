@@ -18,7 +18,6 @@
 #include "src/gameplay/PlayerBehaviour.h"
 #include "src/generation/LevelGenerationManager.h"
 #include "src/panels/PanelManager.h"
-#include "engine/tween/TweenComponent.h"
 #include "src/screens/AimPanel.h"
 #include "src/screens/LosePanel.h"
 #include "src/screens/PlayingPanel.h"
@@ -331,12 +330,7 @@ void AutoplayBot::UpdateAim() {
 
 float AutoplayBot::MeterNeedleAngle() const {
     AimPanel* meter = PanelManager::GetPanel<AimPanel>();
-    if (!meter || !meter->IsOpened() || !meter->ArrowAnimation)
-        return 0.f;
-    const engine::TweenComponent& tween = *meter->ArrowAnimation;
-    const Transform& needle = tween.Target ? tween.Target->GetTransform() : tween.GetTransform();
-    const float z = needle.LocalEulerAngles().z;
-    return std::abs(z > 180.f ? z - 360.f : z);
+    return meter && meter->IsOpened() ? std::abs(meter->NeedleAngle()) : 0.f;
 }
 
 void AutoplayBot::UpdateShot() {

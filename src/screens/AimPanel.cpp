@@ -69,14 +69,18 @@ Transform* AimPanel::Arrow() const {
     return ArrowAnimation->Target ? &ArrowAnimation->Target->GetTransform() : &ArrowAnimation->GetTransform();
 }
 
+float AimPanel::NeedleAngle() const {
+    const Transform* arrow = Arrow();
+    const float a = arrow ? arrow->LocalEulerAngles().z : 0.f;
+    return a > 270.f ? a - 360.f : a;
+}
+
 int32_t AimPanel::GetNumberOfArrows() {
     if (ArrowAnimation)
         ArrowAnimation->Pause();
-    const Transform* arrow = Arrow();
-    const float a = arrow ? arrow->LocalEulerAngles().z : 0.f;
-    const float signedAngle = a > 270.f ? a - 360.f : a;
+    const float signedAngle = NeedleAngle();
     const float b = std::abs(signedAngle);
-    const size_t side = a > 270.f ? 1 : 0;
+    const size_t side = signedAngle < 0.f ? 1 : 0;
     auto sideLabel = [side](const std::vector<Ref<RichTextLabel>>& labels) {
         return side < labels.size() ? labels[side] : Ref<RichTextLabel>();
     };

@@ -30,6 +30,8 @@ public:
     void OnOpen();
     void ShowMeter(bool show);
     int32_t GetNumberOfArrows();
+    // The needle's turn from the middle in degrees, negative on the right side; 0 without a needle.
+    float NeedleAngle() const;
     void StopMeter();
 
     void Reflect(Fields& f) override;
