@@ -1,6 +1,7 @@
 #include "src/core/LevelManager.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Time.h"
 #include "src/Namespace.h"
 #include "src/analytics/Analytics.h"
@@ -14,6 +15,7 @@ VOLLEY_COMPONENT(LevelManager);
 
 void LevelManager::OnCreate() {
     SimpleSingleton::OnCreate();
+    TakeStoredAdvance();
     levelTracker.Initialize();
 }
 
@@ -53,14 +55,14 @@ void LevelManager::WinLevel() {
     ReportGameFinished(true);
     levelState = LevelStateType::Won;
     if (GoToNextLevelOnLevelWin)
-        shouldCompleteLevelOnLevelComplete = true;
+        SetAdvancePending(true);
     onLevelWin.Raise();
 }
 
 void LevelManager::LoseLevel() {
     if (levelState != LevelStateType::Playing)
         return;
-    shouldCompleteLevelOnLevelComplete = false;
+    SetAdvancePending(false);
     ReportGameFinished(false);
     levelState = LevelStateType::Lost;
     onLevelLose.Raise();
@@ -84,22 +86,22 @@ void LevelManager::GoToNextLevel(bool immediate) {
     if (immediate)
         GoToNextLevelImmediate();
     else
-        shouldCompleteLevelOnLevelComplete = true;
+        SetAdvancePending(true);
 }
 
 void LevelManager::GoToNextLevelImmediate() {
     levelTracker.SetLevel(levelTracker.Level() + 1);
-    shouldCompleteLevelOnLevelComplete = false;
+    SetAdvancePending(false);
 }
 
 void LevelManager::GoToPreviousLevelImmediate() {
     levelTracker.SetLevel(levelTracker.Level() - 1);
-    shouldCompleteLevelOnLevelComplete = false;
+    SetAdvancePending(false);
 }
 
 void LevelManager::GoToLevelImmediate(int level) {
     levelTracker.SetLevel(level);
-    shouldCompleteLevelOnLevelComplete = false;
+    SetAdvancePending(false);
 }
 
 void LevelManager::OnApplicationQuit() {
@@ -114,6 +116,32 @@ void LevelManager::OnApplicationQuit() {
 void LevelManager::ReportGameFinished(bool levelComplete) {
     const float score = static_cast<float>(ScoreManager::Instance()->Score());
     Analytics::ReportGameFinished(levelComplete, score, std::to_string(Level()), {});
+}
+
+void LevelManager::SetAdvancePending(bool pending) {
+    const bool changed = pending != shouldCompleteLevelOnLevelComplete;
+    shouldCompleteLevelOnLevelComplete = pending;
+    // Only a change is written, so the many clears of a flag that was never set cost nothing.
+    if (!changed)
+        return;
+    KeyValueStore& store = World::Current().Store();
+    if (pending)
+        store.SetInt(ADVANCE_PENDING_PLAYER_PREFS_KEY, levelTracker.Level());
+    else
+        store.DeleteKey(ADVANCE_PENDING_PLAYER_PREFS_KEY);
+}
+
+void LevelManager::TakeStoredAdvance() {
+    KeyValueStore& store = World::Current().Store();
+    if (!store.HasKey(ADVANCE_PENDING_PLAYER_PREFS_KEY))
+        return;
+    const int won = store.GetInt(ADVANCE_PENDING_PLAYER_PREFS_KEY, 0);
+    const int stored = store.GetInt(LevelTracker::LEVEL_PLAYER_PREFS_KEY, LevelTracker::DEFAULT_LEVEL);
+    // The marker names the level it was set on: one that no longer matches the stored level is stale
+    // (the advance was taken, or the level moved since) and is only dropped.
+    if (won == stored)
+        store.SetInt(LevelTracker::LEVEL_PLAYER_PREFS_KEY, stored + 1);
+    store.DeleteKey(ADVANCE_PENDING_PLAYER_PREFS_KEY);
 }
 
 Routine LevelManager::DelayedInvokeCoroutine(Callbacks<> callbacks) {

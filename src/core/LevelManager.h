@@ -24,6 +24,11 @@ public:
     // Set in the scene: whether a win makes the next CompleteLevel (or quitting) advance the level.
     bool GoToNextLevelOnLevelWin = true;
 
+    // The level whose advance is pending, kept beside "Level" while the advance waits for CompleteLevel
+    // or a quit. A run killed in between finds it at the next start and takes the advance there, so the
+    // won level is neither played nor reported a second time. Absent in stores that never had one.
+    static constexpr const char* ADVANCE_PENDING_PLAYER_PREFS_KEY = "LevelAdvancePending";
+
     // The level events. Each starts with one callback that does nothing.
     Callbacks<>& OnLevelInit() { return onLevelInit; }
     // Raised at the end of the frame in which the level was initialised, with the callbacks the list
@@ -86,6 +91,10 @@ private:
     // Waits until the end of the current frame, then raises the list as it was handed over.
     static Routine DelayedInvokeCoroutine(Callbacks<> callbacks);
     void ReportGameFinished(bool levelComplete);
+    // Sets or clears the advance-pending flag and its stored twin, in the frame's transaction.
+    void SetAdvancePending(bool pending);
+    // Takes an advance that a killed run left pending: "Level" moves on before it is read.
+    static void TakeStoredAdvance();
 
     volley::LevelTracker levelTracker;
     bool shouldCompleteLevelOnLevelComplete = false;

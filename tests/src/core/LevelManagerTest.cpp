@@ -3,6 +3,7 @@
 #include "src/support/GameCoreFixture.h"
 
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -246,6 +247,64 @@ TEST_F(LevelLifecycle, ContentCanSetTheWinFlagAndCallTheLifecycleByName) {
     for (const char* op : {"StartLevel", "WinLevel", "CompleteLevel"})
         type->FindOperation(op)->operator()(*level, Value{});
     EXPECT_EQ(level->Level(), 2);
+}
+
+// The data a SIGKILL would leave: the store's file and its write-ahead log as the last frame committed
+// them, copied while the world still holds them open.
+std::filesystem::path CopyAsKilled(const engine::TestWorld& world, const std::filesystem::path& to) {
+    std::filesystem::create_directories(to);
+    for (const char* suffix : {"", "-wal"}) {
+        std::filesystem::path file = world.StorePath();
+        file += suffix;
+        if (std::filesystem::exists(file))
+            std::filesystem::copy_file(file, to / file.filename());
+    }
+    return to;
+}
+
+TEST_F(LevelLifecycle, ARunKilledBeforeCompletingAWinAdvancesAtTheNextStartAndReportsNothingMore) {
+    struct Case {
+        const char* script;
+        int levelAtNextStart;
+    };
+    const Case cases[] = {
+        {"Start Win", 2},          // killed on the win screen
+        {"Next", 2},               // an advance marked on the start screen
+        {"Start Win Complete", 2}, // taken once, not twice
+        {"Start Lose", 1},
+        {"Start Win Start", 2}, // a second start is refused and changes nothing
+        {"Start", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameCoreFixture killed;
+        killed.StartGame();
+        killed.Play(c.script);
+        killed.world.Step(1);
+        const size_t reports = killed.Reports().size();
+        // Inside the killed world's own directory, which outlives the next world.
+        const auto dataDir = CopyAsKilled(killed.world, killed.world.TempDir() / "next");
+
+        engine::TestWorld next(engine::TestWorldOptions{.dataDir = dataDir});
+        SceneObject& managers = next.CreateObject("Managers");
+        managers.AddComponent<ScoreManager>();
+        auto& level = managers.AddComponent<LevelManager>();
+        EXPECT_EQ(level.Level(), c.levelAtNextStart);
+        next.Step(1);
+        EXPECT_FALSE(next.Store().HasKey(LevelManager::ADVANCE_PENDING_PLAYER_PREFS_KEY));
+        EXPECT_EQ(AnalyticsOutbox(next.Store().GetDatabase()).ReadAll().size(), reports);
+        next.Quit();
+        engine::KeyValueStore reopened(next.StorePath());
+        EXPECT_EQ(reopened.GetInt("Level", 1), c.levelAtNextStart) << "a normal quit adds no second advance";
+    }
+}
+
+TEST_F(LevelLifecycle, AStaleAdvanceMarkerIsDroppedWithoutMovingTheLevel) {
+    world.Store().SetInt("Level", 3);
+    world.Store().SetInt(LevelManager::ADVANCE_PENDING_PLAYER_PREFS_KEY, 2);
+    CreateManagers();
+    EXPECT_EQ(level->Level(), 3);
+    EXPECT_FALSE(world.Store().HasKey(LevelManager::ADVANCE_PENDING_PLAYER_PREFS_KEY));
 }
 
 } // namespace

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "engine/core/Database.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+// The real game as a process, and its store as the next run finds it: what the e2e tests that stop
+// the game from outside share.
+namespace volleytest {
+
+namespace fs = std::filesystem;
+
+struct Exit {
+    int status = 0;
+    std::string out;
+    bool Killed() const { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+    bool Succeeded() const { return ExitedWith(0); }
+    bool ExitedWith(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+};
+
+// Runs the real game with `args`, its output read through a pipe and its log kept in `log`.
+inline Exit RunGame(const std::vector<std::string>& args, const fs::path& log) {
+    std::vector<std::string> all{VOLLEY_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        throw std::runtime_error("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    Exit exit;
+    if (spawned != 0) {
+        ::close(pipeEnds[0]);
+        throw std::runtime_error(std::string("cannot start ") + argv[0]);
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        exit.out.append(buffer, size_t(n));
+    ::close(pipeEnds[0]);
+    ::waitpid(pid, &exit.status, 0);
+    return exit;
+}
+
+// The level numbers of the bot's result lines ("level 3  ...").
+inline std::vector<int> PlayedLevels(const std::string& out) {
+    std::vector<int> levels;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("level ", 0) == 0)
+            levels.push_back(std::stoi(line.substr(6)));
+    return levels;
+}
+
+struct Report {
+    int64_t sequence = 0;
+    std::string kind;
+    std::string content;
+    bool operator==(const Report&) const = default;
+};
+
+// What the player would lose: the progress keys and the analytics outbox, read without changing the file.
+struct Stored {
+    std::string integrity;
+    int level = 1;
+    int best = 0;
+    int coins = 0;
+    std::vector<Report> outbox;
+};
+
+// An empty data directory of this process's own for a series of runs.
+inline fs::path FreshDataDir(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+inline Stored ReadStore(const fs::path& file) {
+    Stored stored;
+    engine::Database db(file, engine::OpenMode::ReadOnly);
+    engine::Statement check = db.Prepare("PRAGMA integrity_check");
+    while (check.Step())
+        stored.integrity += check.ColumnText(0);
+    const std::map<std::string, int*> keys{
+        {"Level", &stored.level}, {"BestScore", &stored.best}, {"Coins", &stored.coins}};
+    engine::Statement values = db.Prepare("SELECT key, value FROM key_values");
+    while (values.Step())
+        if (auto key = keys.find(values.ColumnText(0)); key != keys.end())
+            *key->second = int(values.ColumnInt64(1));
+    if (db.Prepare("SELECT 1 FROM sqlite_schema WHERE name = 'analytics_outbox'").Step()) {
+        engine::Statement rows =
+            db.Prepare("SELECT sequence, report, content FROM analytics_outbox ORDER BY sequence");
+        while (rows.Step())
+            stored.outbox.push_back({rows.ColumnInt64(0), rows.ColumnText(1), rows.ColumnText(2)});
+    }
+    return stored;
+}
+
+inline int ReportedLevel(const Report& report) {
+    return std::stoi(nlohmann::json::parse(report.content).at("level").get<std::string>());
+}
+
+inline bool ReportsAWin(const Report& report) {
+    return report.kind == "GameFinished" &&
+           nlohmann::json::parse(report.content).value("levelComplete", false);
+}
+
+} // namespace volleytest
