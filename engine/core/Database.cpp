@@ -190,10 +190,13 @@ std::string Statement::ColumnText(int column) const {
 // ---- Database ----
 
 Database::Database(std::filesystem::path file, OpenMode mode) : file_(std::move(file)) {
-    const int flags =
+    int flags =
         mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (mode == OpenMode::Memory)
+        flags |= SQLITE_OPEN_MEMORY;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file_.string().c_str(), &db, flags, nullptr);
+    const int rc =
+        sqlite3_open_v2(mode == OpenMode::Memory ? ":memory:" : file_.string().c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
@@ -205,7 +208,7 @@ Database::Database(std::filesystem::path file, OpenMode mode) : file_(std::move(
     // Nothing else may share an exclusive connection's file, so waiting for a lock would only delay the
     // report that someone else has it.
     sqlite3_busy_timeout(db_, mode == OpenMode::Exclusive ? 0 : BusyTimeoutMs);
-    if (mode == OpenMode::ReadOnly)
+    if (mode == OpenMode::ReadOnly || mode == OpenMode::Memory)
         return;
     try {
         // Before the switch to WAL, so the WAL index lives in this connection's memory and the lock
@@ -304,6 +307,19 @@ void Database::Close() {
     if (!error.empty())
         throw DatabaseError(PrimaryCode(errorCode),
                             "SQLite error in '" + file_.string() + "' while committing on close: " + error);
+}
+
+void Database::CopyTo(Database& target) {
+    sqlite3_backup* backup = sqlite3_backup_init(target.Handle(), "main", Handle(), "main");
+    if (backup == nullptr)
+        target.Fail(sqlite3_errcode(target.Handle()), "starting a copy of '" + file_.string() + "'");
+    // One step over every page keeps the target's write lock, and so its transaction, for the whole copy.
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        target.Fail(stepped, "copying '" + file_.string() + "' into it");
+    if (finished != SQLITE_OK)
+        target.Fail(finished, "finishing a copy of '" + file_.string() + "'");
 }
 
 void Database::SetLockWait(int milliseconds) {

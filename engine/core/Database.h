@@ -34,7 +34,8 @@ enum class ColumnType { Integer, Float, Text, Blob, Null };
 // Exclusive is ReadWrite for this connection alone: from its first read until it closes, no other
 // connection, in this process or another, can read or write the file. Opening it while another
 // connection uses the file fails at once with SQLITE_BUSY instead of waiting.
-enum class OpenMode { ReadWrite, ReadOnly, Exclusive };
+// Memory holds the database in this process's memory alone: the file name only names it in messages.
+enum class OpenMode { ReadWrite, ReadOnly, Exclusive, Memory };
 
 // One prepared SQL statement. Values always travel as bound parameters; indices start at 1 for
 // parameters (SQLite's convention) and at 0 for result columns.
@@ -107,6 +108,9 @@ public:
     void CommitFrame();
     // Commits, finalizes every statement still alive and closes the connection. Later calls do nothing.
     void Close();
+    // Replaces the whole content of `target` with this database's, in one transaction of the target's:
+    // when it fails the target keeps what it had. Neither side may be inside a transaction.
+    void CopyTo(Database& target);
     bool IsOpen() const { return db_ != nullptr; }
 
     const std::filesystem::path& File() const { return file_; }

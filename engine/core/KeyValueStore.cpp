@@ -4,8 +4,10 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <sqlite3.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -167,6 +169,38 @@ fs::path MoveAside(const fs::path& file) {
     }
 }
 
+// What the disk or the file system can do to a store that was open and sound: fill up, fail, take the
+// file away. Anything else (a misused statement, a constraint) is the caller's fault and is thrown.
+bool IsStoreFault(const DatabaseError& error) {
+    switch (error.Code()) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct FileId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+
+std::optional<FileId> IdOf(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
 // Finds the key's row; false when the key is missing or holds another type.
 bool Find(Statement& get, const std::string& key, ValueType type) {
     get.Bind(1, key);
@@ -202,9 +236,21 @@ KeyValueStore::~KeyValueStore() {
 }
 
 void KeyValueStore::Open() {
+    if (file_.has_parent_path()) {
+        std::error_code made;
+        fs::create_directories(file_.parent_path(), made);
+        if (made) {
+            db_ = std::make_unique<Database>(file_, OpenMode::Memory);
+            db_->Execute(CreateTableSql);
+            queries_ = std::make_unique<Queries>(*db_);
+            fault_ = Fault::NoFile;
+            Log::Warning("Progress cannot be saved: the data directory '" + file_.parent_path().string() +
+                         "' cannot be made (" + made.message() +
+                         "). The game plays on and keeps its progress in memory until it quits.");
+            return;
+        }
+    }
     try {
-        if (file_.has_parent_path())
-            fs::create_directories(file_.parent_path());
         try {
             db_ = OpenStore(file_);
         } catch (const DatabaseError& e) {
@@ -225,6 +271,10 @@ void KeyValueStore::Open() {
                                         "' could not be prepared: " + e.what());
     }
     queries_ = std::make_unique<Queries>(*db_);
+    if (const std::optional<FileId> id = IdOf(file_)) {
+        fileDevice_ = id->device;
+        fileInode_ = id->inode;
+    }
 }
 
 KeyValueStore::Queries& KeyValueStore::GetQueries() const {
@@ -233,12 +283,17 @@ KeyValueStore::Queries& KeyValueStore::GetQueries() const {
     return *queries_;
 }
 
+template <class T> void KeyValueStore::Put(const std::string& key, int64_t type, T value) {
+    Write([this, key, type, value = std::move(value)](Database&) {
+        Statement& set = GetQueries().set;
+        ResetOnExit reset(set);
+        set.Bind(1, key).Bind(2, type).Bind(3, value);
+        set.Step();
+    });
+}
+
 void KeyValueStore::SetInt(const std::string& key, int32_t value) {
-    Statement& set = GetQueries().set;
-    db_->EnsureTransaction();
-    ResetOnExit reset(set);
-    set.Bind(1, key).Bind(2, static_cast<int64_t>(ValueType::Int)).Bind(3, static_cast<int64_t>(value));
-    set.Step();
+    Put(key, static_cast<int64_t>(ValueType::Int), static_cast<int64_t>(value));
 }
 
 int32_t KeyValueStore::GetInt(const std::string& key, int32_t defaultValue) const {
@@ -254,12 +309,8 @@ int32_t KeyValueStore::GetInt(const std::string& key, int32_t defaultValue) cons
 }
 
 void KeyValueStore::SetFloat(const std::string& key, float value) {
-    Statement& set = GetQueries().set;
-    db_->EnsureTransaction();
-    ResetOnExit reset(set);
     // SQLite stores a NaN as NULL; GetFloat turns that back into a NaN.
-    set.Bind(1, key).Bind(2, static_cast<int64_t>(ValueType::Float)).Bind(3, static_cast<double>(value));
-    set.Step();
+    Put(key, static_cast<int64_t>(ValueType::Float), static_cast<double>(value));
 }
 
 float KeyValueStore::GetFloat(const std::string& key, float defaultValue) const {
@@ -278,11 +329,7 @@ float KeyValueStore::GetFloat(const std::string& key, float defaultValue) const 
 }
 
 void KeyValueStore::SetString(const std::string& key, const std::string& value) {
-    Statement& set = GetQueries().set;
-    db_->EnsureTransaction();
-    ResetOnExit reset(set);
-    set.Bind(1, key).Bind(2, static_cast<int64_t>(ValueType::String)).Bind(3, value);
-    set.Step();
+    Put(key, static_cast<int64_t>(ValueType::String), value);
 }
 
 std::string KeyValueStore::GetString(const std::string& key, const std::string& defaultValue) const {
@@ -301,33 +348,175 @@ bool KeyValueStore::HasKey(const std::string& key) const {
 }
 
 void KeyValueStore::DeleteKey(const std::string& key) {
-    Statement& remove = GetQueries().remove;
-    db_->EnsureTransaction();
-    ResetOnExit reset(remove);
-    remove.Bind(1, key);
-    remove.Step();
+    Write([this, key](Database&) {
+        Statement& remove = GetQueries().remove;
+        ResetOnExit reset(remove);
+        remove.Bind(1, key);
+        remove.Step();
+    });
 }
 
 void KeyValueStore::DeleteAll() {
-    Statement& removeAll = GetQueries().removeAll;
-    db_->EnsureTransaction();
-    ResetOnExit reset(removeAll);
-    removeAll.Step();
+    Write([this](Database&) {
+        Statement& removeAll = GetQueries().removeAll;
+        ResetOnExit reset(removeAll);
+        removeAll.Step();
+    });
+}
+
+void KeyValueStore::Write(WriteOperation write) {
+    GetQueries(); // a closed store refuses the write before anything is kept
+    if (!IsSaving()) {
+        db_->EnsureTransaction();
+        write(*db_);
+        return;
+    }
+    frameWrites_.push_back(std::move(write));
+    try {
+        db_->EnsureTransaction();
+        frameWrites_.back()(*db_);
+    } catch (const DatabaseError& e) {
+        if (!IsStoreFault(e)) {
+            frameWrites_.pop_back();
+            throw;
+        }
+        KeepInMemory(FaultOf(e), e.what());
+    }
 }
 
 void KeyValueStore::Save() {
-    if (IsOpen())
+    if (!IsOpen())
+        return;
+    if (!IsSaving() || !db_->InTransaction()) {
         db_->CommitFrame();
+        frameWrites_.clear();
+        return;
+    }
+    // Committing into a file that is gone would report success for writes nobody can read again.
+    if (!FileIsStillThere()) {
+        KeepInMemory(Fault::FileLost, "");
+        return;
+    }
+    try {
+        db_->CommitFrame();
+        frameWrites_.clear();
+    } catch (const DatabaseError& e) {
+        if (!IsStoreFault(e))
+            throw;
+        KeepInMemory(FaultOf(e), e.what());
+    }
 }
 
 void KeyValueStore::EndFrame() {
     Save();
+    if (fault_ == Fault::DiskRefused && ++framesSinceTry_ >= kRetryFrames) {
+        framesSinceTry_ = 0;
+        TrySavingAgain();
+    }
 }
 
 void KeyValueStore::Close() {
+    if (IsOpen()) {
+        Save();
+        if (fault_ == Fault::DiskRefused)
+            TrySavingAgain();
+    }
     queries_.reset();
     if (db_ != nullptr)
         db_->Close();
+    if (fileDb_ != nullptr) {
+        // Its transaction was rolled back when the store moved to memory; what is left is SQLite's own
+        // tidying of the file, which a full disk may refuse without harm to what the file holds.
+        try {
+            fileDb_->Close();
+        } catch (const DatabaseError&) {
+        }
+        fileDb_.reset();
+    }
+}
+
+KeyValueStore::Fault KeyValueStore::FaultOf(const DatabaseError& error) {
+    // A file that reads as damaged after it opened sound was changed under the game: writing the
+    // in-memory copy over it later could hide what happened to it.
+    return IsDamaged(error) ? Fault::FileLost : Fault::DiskRefused;
+}
+
+void KeyValueStore::KeepInMemory(Fault fault, const std::string& why) {
+    // The frame's writes are replayed below, so nothing half-done stays in the file's connection.
+    if (db_->InTransaction()) {
+        try {
+            db_->Execute("ROLLBACK");
+        } catch (const DatabaseError&) {
+        }
+    }
+    if (!FileIsStillThere())
+        fault = Fault::FileLost;
+    queries_.reset();
+    auto memory = std::make_unique<Database>(file_, OpenMode::Memory);
+    copyIsComplete_ = true;
+    try {
+        db_->CopyTo(*memory);
+    } catch (const DatabaseError& e) {
+        // The file cannot even be read: go on from an empty store rather than stop, and never write this
+        // partial copy over the file.
+        copyIsComplete_ = false;
+        memory = std::make_unique<Database>(file_, OpenMode::Memory);
+        Log::Error("The key-value store '" + file_.string() + "' could not be read into memory (" + e.what() +
+                   "); the game goes on from an empty store.");
+    }
+    if (!HasTable(*memory))
+        memory->Execute(CreateTableSql);
+    fileDb_ = std::move(db_);
+    db_ = std::move(memory);
+    queries_ = std::make_unique<Queries>(*db_);
+    fault_ = fault;
+    framesSinceTry_ = 0;
+
+    std::vector<WriteOperation> writes = std::move(frameWrites_);
+    frameWrites_.clear();
+    db_->EnsureTransaction();
+    for (WriteOperation& write : writes)
+        write(*db_);
+
+    if (fault == Fault::FileLost)
+        Log::Warning(
+            "Progress cannot be saved: the key-value store '" + file_.string() +
+            "' was removed, replaced or damaged while the game ran. The game plays on and keeps its progress "
+            "in memory until it quits; nothing is written in the file's place.");
+    else
+        Log::Warning("Progress cannot be saved: the key-value store '" + file_.string() +
+                     "' refused a write (" + why +
+                     "). The game plays on and keeps its progress in memory; the file keeps what it last "
+                     "saved, and the game saves again once the disk takes writes.");
+}
+
+bool KeyValueStore::TrySavingAgain() {
+    if (!copyIsComplete_ || fileDb_ == nullptr)
+        return false;
+    if (!FileIsStillThere()) {
+        fault_ = Fault::FileLost;
+        return false;
+    }
+    try {
+        db_->CommitFrame();
+        db_->CopyTo(*fileDb_);
+    } catch (const DatabaseError&) {
+        // Still refused: the warning was given once, and the file is as it was.
+        return false;
+    }
+    queries_.reset();
+    db_->Close();
+    db_ = std::move(fileDb_);
+    queries_ = std::make_unique<Queries>(*db_);
+    fault_ = Fault::None;
+    Log::Info("The key-value store '" + file_.string() +
+              "' takes writes again; the progress kept in memory is saved.");
+    return true;
+}
+
+bool KeyValueStore::FileIsStillThere() const {
+    const std::optional<FileId> id = IdOf(file_);
+    return id && id->device == fileDevice_ && id->inode == fileInode_;
 }
 
 bool KeyValueStore::IsOpen() const {

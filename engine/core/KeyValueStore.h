@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -27,11 +29,19 @@ private:
 // is moved aside with an error in the log, and a fresh store takes its place, so a damaged file neither
 // stops the game nor vanishes. The store holds its file alone while it is open: two stores on one file,
 // in one process or two, would overwrite each other's progress.
+//
+// A store that stops taking writes while the game runs (a full disk, an I/O error, its file or folder
+// removed) or whose data directory cannot be made goes on in memory: it warns once that progress cannot
+// be saved, reads and writes go on as before, and the file keeps the last frame it committed. A disk
+// that was full or failing is tried again every few seconds and once more on Close; when it takes the
+// writes again, everything kept in memory is saved in one transaction. A removed file is never made
+// again behind the player's back, and a store that never had a file stays in memory until it closes.
 class KeyValueStore {
 public:
-    // Creates the parent directory when it is missing. Throws StoreUnavailableError when the file is in
-    // use by another store or cannot be opened for writing (permissions, a read-only file system, a
-    // -wal that is not a file): a healthy file that cannot be written is never taken for damaged.
+    // Creates the parent directory when it is missing; when that fails the store starts in memory.
+    // Throws StoreUnavailableError when the file is in use by another store or cannot be opened for
+    // writing (permissions, a read-only file system, a -wal that is not a file): a healthy file that
+    // cannot be written is never taken for damaged.
     explicit KeyValueStore(std::filesystem::path file);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -49,6 +59,12 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
+    // A write to another table of the file (the analytics outbox), in the frame's transaction and under
+    // the same protection as the store's own writes: it may run again, on the in-memory copy, when the
+    // disk refuses the frame, so it must capture what it writes by value.
+    using WriteOperation = std::function<void(Database&)>;
+    void Write(WriteOperation write);
+
     // Commits every write made so far.
     void Save();
     // Called by the frame loop once per frame; commits the frame's writes.
@@ -56,21 +72,47 @@ public:
     // Commits and closes; any later read or write throws. Closing twice does nothing.
     void Close();
     bool IsOpen() const;
+    // False once progress can no longer reach the file, until it can again.
+    bool IsSaving() const { return fault_ == Fault::None; }
 
-    // The connection, so other tables (the analytics outbox) can live in the same file and share the
-    // frame's transaction.
+    // The connection: the file's, or the in-memory copy while the store is not saving. Reads of other
+    // tables go through it; writes go through Write.
     Database& GetDatabase();
     const std::filesystem::path& File() const { return file_; }
 
+    // Frames between two tries of a disk that refused a write: about five seconds at 60 frames a second.
+    static constexpr int kRetryFrames = 300;
+
 private:
     struct Queries;
+    // Why the store is not saving. Only a full or failing disk is tried again.
+    enum class Fault { None, DiskRefused, FileLost, NoFile };
+    static Fault FaultOf(const DatabaseError& error);
 
     void Open();
     Queries& GetQueries() const;
+    template <class T> void Put(const std::string& key, int64_t type, T value);
+    // Moves the store into memory: the file's last committed content plus the frame's writes so far.
+    void KeepInMemory(Fault fault, const std::string& why);
+    // Copies the in-memory store back into the file; true when the file has it all.
+    bool TrySavingAgain();
+    bool FileIsStillThere() const;
 
     std::filesystem::path file_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<Queries> queries_;
+    // This frame's writes, until the frame commits: what the in-memory copy must replay.
+    std::vector<WriteOperation> frameWrites_;
+    // The file's connection while the store runs in memory: it keeps the file locked and is where a
+    // retry writes.
+    std::unique_ptr<Database> fileDb_;
+    Fault fault_ = Fault::None;
+    // Whether the in-memory copy starts from everything the file held, so writing it back loses nothing.
+    bool copyIsComplete_ = false;
+    int framesSinceTry_ = 0;
+    // The file as it was opened, to notice it being removed or replaced.
+    uint64_t fileDevice_ = 0;
+    uint64_t fileInode_ = 0;
 };
 
 } // namespace engine

@@ -14,8 +14,11 @@ namespace {
 
 void Append(const char* kind, const nlohmann::ordered_json& content) {
     try {
-        World& world = World::Current();
-        AnalyticsOutbox(world.Store().GetDatabase()).Append(kind, content, Time::WallClockNow());
+        // Through the store, so a report of a frame the disk refuses is kept with the frame's other writes.
+        World::Current().Store().Write(
+            [kind = std::string(kind), content, when = Time::WallClockNow()](Database& database) {
+                AnalyticsOutbox(database).Append(kind, content, when);
+            });
     } catch (const std::exception& e) {
         Log::Error(std::string("The analytics report ") + kind + " " + content.dump() +
                    " was not stored: " + e.what());

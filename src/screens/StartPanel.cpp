@@ -1,6 +1,8 @@
 #include "src/screens/StartPanel.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/World.h"
 #include "engine/ui/RichTextLabel.h"
 #include "src/core/LevelManager.h"
 #include "src/core/ScoreManager.h"
@@ -21,12 +23,17 @@ void StartPanel::Operations(OperationTable<StartPanel>& table) {
 void StartPanel::Reflect(Fields& f) {
     ZelPanel::Reflect(f);
     f("BestScoreText", BestScoreText);
+    f("SaveNoticeText", SaveNoticeText);
 }
 
 void StartPanel::OnOpen() {
     const Ref<ScoreManager> score = ScoreManager::Instance();
     if (BestScoreText)
         BestScoreText->SetText(FormatText("Best: {0}", score ? score->BestScore() : 0));
+    if (SaveNoticeText) {
+        World& world = World::Current();
+        SaveNoticeText->Owner().SetActive(world.HasStore() && !world.Store().IsSaving());
+    }
     OnClose(); // never two listeners, whatever order the hooks came in
     InputPanel* input = PanelManager::GetPanel<InputPanel>();
     if (!input)

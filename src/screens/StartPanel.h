@@ -6,10 +6,13 @@
 
 namespace volley {
 
-// The screen before a level: shows the best score and starts the level at the first touch.
+// The screen before a level: shows the best score and starts the level at the first touch. While the
+// player's data cannot be saved (a full disk, a missing data folder), it says so under the score.
 class StartPanel : public ZelPanel {
 public:
     Ref<RichTextLabel> BestScoreText;
+    // Shown only while the key-value store is not saving.
+    Ref<RichTextLabel> SaveNoticeText;
 
     void OnOpen();
     void OnClose();
