@@ -14,6 +14,7 @@
 #include <functional>
 #include <iostream>
 #include <malloc.h>
+#include <map>
 #include <string>
 
 namespace {
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     bool reportMemory = false;
     int levels = 0;
     int killAtFrame = 0;
+    int killSignal = SIGKILL;
     int frames = 0;
     std::function<int()> botExitStatus;
 
@@ -68,6 +70,11 @@ int main(int argc, char** argv) {
         // The kill-safety test's fault: the process dies with SIGKILL after frame N, as a killed phone
         // app would, without quitting, closing the store or finishing anything.
         cli.add_option("--kill-at-frame", killAtFrame)->group("")->check(CLI::Range(1, 1'000'000'000));
+        // The stop tests' variant: the signal a user or the system sends to stop the game (INT, TERM).
+        cli.add_option("--kill-signal", killSignal)
+            ->group("")
+            ->transform(CLI::CheckedTransformer(
+                std::map<std::string, int>{{"KILL", SIGKILL}, {"INT", SIGINT}, {"TERM", SIGTERM}}));
     };
     config.scriptsPointer = [&](const engine::ApplicationOptions&) { return autoplay; };
     config.onStart = [&](engine::World& world, const engine::ApplicationOptions&) {
@@ -96,9 +103,9 @@ int main(int argc, char** argv) {
         botExitStatus = [bot = engine::Ref<volley::AutoplayBot>(&player)] { return bot ? bot->ExitStatus() : 0; };
     };
     config.afterFrame = [&](engine::World&) {
-        if (killAtFrame > 0 && ++frames >= killAtFrame) {
+        if (killAtFrame > 0 && ++frames == killAtFrame) {
             std::cout.flush();
-            std::raise(SIGKILL);
+            std::raise(killSignal);
         }
         return true;
     };

@@ -9,8 +9,10 @@ void ScriptedInput::Poll(InputState& state) {
         next_.dpi = fromWindow.dpi;
         next_.screenSize = fromWindow.screenSize;
         next_.keysHeld = fromWindow.keysHeld;
+        next_.quitRequested = next_.quitRequested || fromWindow.quitRequested;
     }
     state = next_;
+    next_.quitRequested = false;
     for (int b = 0; b < 3; ++b) {
         state.mouseButtonsDown[b] = next_.mouseButtons[b] && !previousButtons_[b];
         state.mouseButtonsUp[b] = !next_.mouseButtons[b] && previousButtons_[b];

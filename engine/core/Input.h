@@ -29,6 +29,9 @@ struct InputState {
     static constexpr size_t kKeyCount = 128;
     std::bitset<kKeyCount> keysHeld;
     std::bitset<kKeyCount> keysDown;
+    // The platform asked the game to quit while this snapshot was taken (the window closed, Escape,
+    // Back): the World stops after this frame.
+    bool quitRequested = false;
     // Where a pointer is: the touch of that finger, or the mouse for a negative id (and for a finger
     // that has lifted, since the window layer moves the mouse with the first touch).
     glm::vec2 PointerPosition(int pointerId) const {
@@ -75,6 +78,8 @@ public:
         if (InputState::InRange(key))
             next_.keysHeld[InputState::Index(key)] = held;
     }
+    // The platform's quit event, as closing the window sends it: part of the next snapshot only.
+    void RequestQuit() { next_.quitRequested = true; }
 
 private:
     std::unique_ptr<InputSource> window_;

@@ -496,6 +496,9 @@ void World::Frame() {
     phases_.Begin();
     UpdateTime();
     inputSource_->Poll(input_);
+    // The frame still runs to its end, so its writes are committed before the loop stops.
+    if (input_.quitRequested)
+        RequestQuit();
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnFrameBegin(*this);
     phases_.Lap(FramePhase::Begin);

@@ -24,10 +24,14 @@
 namespace engine {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+// The signal that asked the program to stop (SIGINT, SIGTERM); 0 while none did.
+volatile std::sig_atomic_t stopSignal = 0;
 
-void OnInterrupt(int) {
-    interrupted = 1;
+// Only notes the request: the loop finishes the frame and quits as a closed window does. A second
+// signal of the same kind ends the program at once, for a quit that hangs.
+void OnStopSignal(int signal) {
+    stopSignal = signal;
+    std::signal(signal, SIG_DFL);
 }
 
 // Sleeps so that a windowed frame takes at least 1/targetFrameRate of real time.
@@ -147,8 +151,8 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         std::fputs(Usage(config).c_str(), stdout);
         return 0;
     }
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
 
     try {
         // The window goes after the World (the renderer's GL objects need its context to the end).
@@ -213,7 +217,7 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         }
         int capturedFrames = 0;
         bool captureFailed = false;
-        while (!world.QuitRequested() && !interrupted && (!options.frames || frames < *options.frames)) {
+        while (!world.QuitRequested() && stopSignal == 0 && (!options.frames || frames < *options.frames)) {
             const auto frameStart = std::chrono::steady_clock::now();
             const bool lastFrame = options.frames && frames + 1 == *options.frames;
             if (lastFrame && !options.screenshot.empty() && !options.headless) {
@@ -253,7 +257,11 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         world.Quit();
         if (!options.captureDir.empty() && !captureFailed)
             Log::Info(std::to_string(capturedFrames) + " frames captured to " + options.captureDir.string() + ".");
-        return screenshotFailed || captureFailed ? 1 : status;
+        if (screenshotFailed || captureFailed || status != 0)
+            return screenshotFailed || captureFailed ? 1 : status;
+        // Stopped by a signal after a clean quit: the shell's 128 + signal tells a caller the run was
+        // cut short, not finished.
+        return stopSignal != 0 ? 128 + stopSignal : 0;
     } catch (const ContentError& e) {
         // The settings are read as the World starts, the first scene as it loads: before the first frame.
         Log::Error(e.what());

@@ -67,6 +67,8 @@ public:
     static std::filesystem::path DefaultDataDir(const ApplicationConfig& config);
 
     // Runs the program: 0 on a normal quit, 2 on a usage or content error, 1 on another failure.
+    // SIGINT and SIGTERM quit like a closed window (the frame ends, OnApplicationQuit runs, the store is
+    // committed and closed), then exit with 128 + the signal's number (130, 143).
     static int Run(int argc, char** argv, const ApplicationConfig& config);
 };
 

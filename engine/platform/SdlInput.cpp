@@ -1,7 +1,6 @@
 #include "engine/platform/SdlInput.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/platform/Window.h"
 
 #include <SDL2/SDL.h>
@@ -98,8 +97,8 @@ void SdlInput::Handle(const SDL_Event& event, InputState& state) {
     case SDL_QUIT:
         if (onQuit_)
             onQuit_();
-        else if (World* world = World::CurrentOrNull())
-            world->RequestQuit();
+        else
+            state.quitRequested = true;
         break;
     case SDL_KEYDOWN:
         if (event.key.repeat)
@@ -158,6 +157,7 @@ void SdlInput::Poll(InputState& state) {
     for (int b = 0; b < 3; ++b)
         state.mouseButtonsDown[b] = state.mouseButtonsUp[b] = false;
     state.keysDown.reset();
+    state.quitRequested = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Handle(event, state);

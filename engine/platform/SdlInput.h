@@ -43,14 +43,15 @@ private:
 };
 
 // The window's input: mouse as one pointer with its buttons, touches, the screen size and dpi.
-// Closing the window or Escape (Back on a phone) asks the World to quit; F11 toggles fullscreen.
+// Closing the window or Escape (Back on a phone) asks the World to quit through the snapshot; F11
+// toggles fullscreen.
 // Positions are pixels with the origin at the bottom-left.
 class SdlInput final : public InputSource {
 public:
     explicit SdlInput(Window& window);
 
     void Poll(InputState& state) override;
-    // Asked when the player closes the window or presses Escape; default: World::Current().RequestQuit().
+    // Asked when the player closes the window or presses Escape; default: the snapshot's quitRequested.
     void SetOnQuit(std::function<void()> onQuit) { onQuit_ = std::move(onQuit); }
 
 private:
