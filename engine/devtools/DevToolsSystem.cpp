@@ -245,7 +245,8 @@ void DevToolsSystem::BuildFrame(World& world) {
         const bool open = ImGui::Begin(label.c_str(), nullptr, window->WindowFlags());
         // Collapsed, a window is its title bar.
         const ImVec2 at = ImGui::GetWindowPos(), extent = ImGui::GetWindowSize();
-        windowRects_.push_back(ToPixels({at.x, at.y}, {extent.x, extent.y}, screen));
+        if (!(window->WindowFlags() & ImGuiWindowFlags_NoMouseInputs))
+            windowRects_.push_back(ToPixels({at.x, at.y}, {extent.x, extent.y}, screen));
         const int depth = context_->CurrentWindowStack.Size;
         if (open) {
             try {

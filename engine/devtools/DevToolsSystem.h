@@ -19,7 +19,8 @@ namespace engine {
 // shown. In the layout step of every frame (headless ones too) it feeds ImGui the frame's input (pointer
 // position and buttons, screen size, unscaled delta time) and lets each shown window build itself; as
 // the last render overlay it hands the result to the render device, so the tools lie over the interface.
-// Presses that start on a tool window stay with the tools: the interface's event system does not see them.
+// Presses that start on a tool window that takes input stay with the tools: the interface's event system
+// does not see them.
 // The wheel scrolls the tool window under the mouse, and while a tool's text field has the keyboard the
 // tools keep text input on and type the frame's text and editing keys into it.
 class DevToolsSystem final : public WorldSystem, public RenderOverlay, public PointerBlocker {
