@@ -2,6 +2,12 @@
 
 namespace engine {
 
+void ScriptedInput::SetTextInput(bool active) {
+    InputSource::SetTextInput(active);
+    if (window_)
+        window_->SetTextInput(active);
+}
+
 void ScriptedInput::Poll(InputState& state) {
     if (window_) {
         InputState fromWindow;
@@ -9,9 +15,15 @@ void ScriptedInput::Poll(InputState& state) {
         next_.dpi = fromWindow.dpi;
         next_.screenSize = fromWindow.screenSize;
         next_.keysHeld = fromWindow.keysHeld;
+        next_.editKeysHeld = fromWindow.editKeysHeld;
+        next_.text += fromWindow.text;
         next_.quitRequested = next_.quitRequested || fromWindow.quitRequested;
     }
+    if (!TextInput())
+        next_.text.clear();
     state = next_;
+    next_.scrollDelta = glm::vec2(0.f);
+    next_.text.clear();
     next_.quitRequested = false;
     for (int b = 0; b < 3; ++b) {
         state.mouseButtonsDown[b] = next_.mouseButtons[b] && !previousButtons_[b];
@@ -20,6 +32,8 @@ void ScriptedInput::Poll(InputState& state) {
     }
     state.keysDown = next_.keysHeld & ~previousKeys_;
     previousKeys_ = next_.keysHeld;
+    state.editKeysDown = next_.editKeysHeld & ~previousEditKeys_;
+    previousEditKeys_ = next_.editKeysHeld;
 }
 
 } // namespace engine

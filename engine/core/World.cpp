@@ -496,6 +496,7 @@ void World::Frame() {
     phases_.Begin();
     UpdateTime();
     inputSource_->Poll(input_);
+    input_.textInputActive = inputSource_->TextInput();
     // The frame still runs to its end, so its writes are committed before the loop stops.
     if (input_.quitRequested)
         RequestQuit();
