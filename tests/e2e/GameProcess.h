@@ -86,9 +86,13 @@ struct Report {
 struct Stored {
     std::string integrity;
     int level = 1;
+    int advancePending = 0; // the won level whose advance a kill cut off; 0: none
     int best = 0;
     int coins = 0;
     std::vector<Report> outbox;
+
+    // Where the next run starts: the stored level, or the one after it when its win's advance is pending.
+    int NextLevel() const { return advancePending == level ? level + 1 : level; }
 };
 
 // An empty data directory of this process's own for a series of runs.
@@ -106,7 +110,10 @@ inline Stored ReadStore(const fs::path& file) {
     while (check.Step())
         stored.integrity += check.ColumnText(0);
     const std::map<std::string, int*> keys{
-        {"Level", &stored.level}, {"BestScore", &stored.best}, {"Coins", &stored.coins}};
+        {"Level", &stored.level},
+        {"LevelAdvancePending", &stored.advancePending},
+        {"BestScore", &stored.best},
+        {"Coins", &stored.coins}};
     engine::Statement values = db.Prepare("SELECT key, value FROM key_values");
     while (values.Step())
         if (auto key = keys.find(values.ColumnText(0)); key != keys.end())

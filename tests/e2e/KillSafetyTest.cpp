@@ -45,7 +45,7 @@ TEST(KillSafetyTest, KillsAtRandomFramesNeverLoseOrDamageTheStore) {
         const std::vector<int> played = PlayedLevels(exit.out);
         levelsPlayed += int(played.size());
         if (!played.empty()) {
-            EXPECT_EQ(played.front(), before.level) << "a restart goes on from the stored level";
+            EXPECT_EQ(played.front(), before.NextLevel()) << "a restart goes on from the stored level";
         }
 
         const Stored after = ReadStore(file);
@@ -79,7 +79,7 @@ TEST(KillSafetyTest, KillsAtRandomFramesNeverLoseOrDamageTheStore) {
     ASSERT_TRUE(last.Succeeded()) << last.out;
     const std::vector<int> played = PlayedLevels(last.out);
     ASSERT_EQ(played.size(), 1u) << last.out;
-    EXPECT_EQ(played.front(), before.level);
+    EXPECT_EQ(played.front(), before.NextLevel());
     EXPECT_EQ(ReadStore(file).integrity, "ok");
     if (!HasFailure())
         fs::remove_all(dataDir);

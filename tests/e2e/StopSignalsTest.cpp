@@ -48,7 +48,7 @@ TEST(StopSignalsTest, SigintAndSigtermFinishTheFrameReportTheQuitOnceAndTheNextR
         ASSERT_TRUE(exit.ExitedWith(128 + stop.number)) << "status " << exit.status << "\n" << exit.out;
         const std::vector<int> played = PlayedLevels(exit.out);
         if (!played.empty()) {
-            EXPECT_EQ(played.front(), before.level) << "a restart goes on from the stored level";
+            EXPECT_EQ(played.front(), before.NextLevel()) << "a restart goes on from the stored level";
         }
 
         const Stored after = ReadStore(file);
@@ -84,7 +84,7 @@ TEST(StopSignalsTest, SigintAndSigtermFinishTheFrameReportTheQuitOnceAndTheNextR
     ASSERT_TRUE(last.Succeeded()) << last.out;
     const std::vector<int> played = PlayedLevels(last.out);
     ASSERT_EQ(played.size(), 1u) << last.out;
-    EXPECT_EQ(played.front(), before.level);
+    EXPECT_EQ(played.front(), before.NextLevel());
     if (!HasFailure())
         fs::remove_all(dataDir);
 }
