@@ -50,6 +50,14 @@ struct MenuFixture : GameSceneFixture {
         Release();
     }
 
+    // A drag whose lift comes with its last step, as a flicking finger's does.
+    void Flick(glm::vec2 from, glm::vec2 by, int frames) {
+        Press(from);
+        DragBy(from, by * (float(frames - 1) / float(frames)), frames - 1);
+        world.Input().SetMousePosition(from + by);
+        Release();
+    }
+
     ZelPanel& Panel(const std::string& path) const { return *Object(path).GetComponent<ZelPanel>(); }
     ZelPanel& Drawer() const { return Panel(kDrawer); }
     volley::ZelCarousel& Carousel() const { return *Object(kCarousel).GetComponent<volley::ZelCarousel>(); }
@@ -126,7 +134,7 @@ TEST(MenuTest, TheDrawerFollowsAFingerUpFromTheBottomEdgeAndAFlickClosesIt) {
 
     // A short quick flick down from its top closes it.
     const glm::vec2 top = game.Centre(std::string(kDrawer) + "/Handle");
-    game.Swipe(top, {0, -250}, 4);
+    game.Flick(top, {0, -250}, 4);
     game.Wait();
     EXPECT_TRUE(game.Drawer().IsClosed());
 
@@ -152,7 +160,7 @@ TEST(MenuTest, TheThemesCarouselHasAPageForEverySkinAndAFlickTurnsOnePage) {
 
     // A quick sideways flick on the list turns one page, and the list does not scroll.
     const glm::vec2 list = game.ListCentre(0);
-    game.Swipe(list, {-260, 20}, 5);
+    game.Flick(list, {-260, 20}, 5);
     game.Wait(90);
     EXPECT_EQ(game.SelectedPage(), 1);
     EXPECT_EQ(game.List(0).Offset(), 0.f);
@@ -160,7 +168,7 @@ TEST(MenuTest, TheThemesCarouselHasAPageForEverySkinAndAFlickTurnsOnePage) {
     EXPECT_TRUE(game.Drawer().IsOpened()) << "the drawer does not take the page's drag";
 
     // The other way turns it back, one page only however far the flick goes.
-    game.Swipe(game.ListCentre(1), {700, 0}, 5);
+    game.Flick(game.ListCentre(1), {700, 0}, 5);
     game.Wait(90);
     EXPECT_EQ(game.SelectedPage(), 0);
 
@@ -185,7 +193,7 @@ TEST(MenuTest, AVerticalDragScrollsAPagesListWithoutTurningThePage) {
     EXPECT_TRUE(game.Drawer().IsOpened());
 
     // A flick coasts on to the end and stops there.
-    game.Swipe(list, {0, 500}, 3);
+    game.Flick(list, {0, 500}, 3);
     game.Wait(120);
     EXPECT_FLOAT_EQ(game.List(0).Offset(), game.List(0).MaxOffset());
     EXPECT_EQ(game.SelectedPage(), 0);
