@@ -11,6 +11,7 @@
 #include "src/widgets/ZelCarousel.h"
 #include "src/widgets/ZelScrollList.h"
 #include "tests/src/screens/GameSceneFixture.h"
+#include "tests/support/MouseGestures.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,41 +24,11 @@ using volley::ZelPanel;
 constexpr const char* kDrawer = "Canvas/Start/Menu/Drawer";
 constexpr const char* kCarousel = "Canvas/Start/Menu/Drawer/Frame/Themes/Carousel";
 
-// The game's scene with a finger: presses, drags in equal steps of one frame each, and lifts.
+// The game's scene with a finger.
 struct MenuFixture : GameSceneFixture {
     using GameSceneFixture::GameSceneFixture;
 
-    void Press(glm::vec2 at) {
-        world.Input().SetMousePosition(at);
-        world.Input().SetMouseButton(0, true);
-        world.Step(1);
-    }
-    void DragBy(glm::vec2 from, glm::vec2 by, int frames) {
-        for (int i = 1; i <= frames; ++i) {
-            world.Input().SetMousePosition(from + by * (float(i) / float(frames)));
-            world.Step(1);
-        }
-    }
-    void Release() {
-        world.Input().SetMouseButton(0, false);
-        world.Step(1);
-    }
-    // A press, a drag and a lift, held still for `hold` frames before the lift.
-    void Swipe(glm::vec2 from, glm::vec2 by, int frames, int hold = 0) {
-        Press(from);
-        DragBy(from, by, frames);
-        world.Step(hold);
-        Release();
-    }
-
-    // A drag whose lift comes with its last step, as a flicking finger's does.
-    void Flick(glm::vec2 from, glm::vec2 by, int frames) {
-        Press(from);
-        DragBy(from, by * (float(frames - 1) / float(frames)), frames - 1);
-        world.Input().SetMousePosition(from + by);
-        Release();
-    }
-
+    MouseGestures Finger() { return MouseGestures{world}; }
     ZelPanel& Panel(const std::string& path) const { return *Object(path).GetComponent<ZelPanel>(); }
     ZelPanel& Drawer() const { return Panel(kDrawer); }
     volley::ZelCarousel& Carousel() const { return *Object(kCarousel).GetComponent<volley::ZelCarousel>(); }
@@ -122,24 +93,24 @@ TEST(MenuTest, TheDrawerFollowsAFingerUpFromTheBottomEdgeAndAFlickClosesIt) {
     ASSERT_LT(handle.y, 100.f) << "the handle sits on the bottom edge";
 
     // Slowly, two thirds of the way up, held still: the release decides by how far it got.
-    game.Press(handle);
-    game.DragBy(handle, {0, 950}, 40);
+    game.Finger().Press(handle);
+    game.Finger().Drag(handle, {0, 950}, 40);
     const float followed = game.Centre(std::string(kDrawer) + "/Handle").y;
     EXPECT_NEAR(followed, handle.y + 950.f, 40.f) << "the drawer stays under the finger";
     game.world.Step(20);
-    game.Release();
+    game.Finger().Release();
     game.Wait();
     EXPECT_TRUE(game.Drawer().IsOpened());
     EXPECT_FALSE(game.Level().IsPlaying());
 
     // A short quick flick down from its top closes it.
     const glm::vec2 top = game.Centre(std::string(kDrawer) + "/Handle");
-    game.Flick(top, {0, -250}, 4);
+    game.Finger().Flick(top, {0, -250}, 4);
     game.Wait();
     EXPECT_TRUE(game.Drawer().IsClosed());
 
     // A short slow drag up springs back closed.
-    game.Swipe(handle, {0, 200}, 20, 20);
+    game.Finger().Swipe(handle, {0, 200}, 20, 20);
     game.Wait();
     EXPECT_TRUE(game.Drawer().IsClosed());
     EXPECT_FALSE(game.Level().IsPlaying());
@@ -160,7 +131,7 @@ TEST(MenuTest, TheThemesCarouselHasAPageForEverySkinAndAFlickTurnsOnePage) {
 
     // A quick sideways flick on the list turns one page, and the list does not scroll.
     const glm::vec2 list = game.ListCentre(0);
-    game.Flick(list, {-260, 20}, 5);
+    game.Finger().Flick(list, {-260, 20}, 5);
     game.Wait(90);
     EXPECT_EQ(game.SelectedPage(), 1);
     EXPECT_EQ(game.List(0).Offset(), 0.f);
@@ -168,7 +139,7 @@ TEST(MenuTest, TheThemesCarouselHasAPageForEverySkinAndAFlickTurnsOnePage) {
     EXPECT_TRUE(game.Drawer().IsOpened()) << "the drawer does not take the page's drag";
 
     // The other way turns it back, one page only however far the flick goes.
-    game.Flick(game.ListCentre(1), {700, 0}, 5);
+    game.Finger().Flick(game.ListCentre(1), {700, 0}, 5);
     game.Wait(90);
     EXPECT_EQ(game.SelectedPage(), 0);
 
@@ -185,7 +156,7 @@ TEST(MenuTest, AVerticalDragScrollsAPagesListWithoutTurningThePage) {
     ASSERT_GT(game.List(0).MaxOffset(), 500.f) << "the colours do not fit the window";
 
     const glm::vec2 list = game.ListCentre(0);
-    game.Swipe(list, {15, 400}, 20, 10);
+    game.Finger().Swipe(list, {15, 400}, 20, 10);
     game.Wait();
     EXPECT_NEAR(game.List(0).Offset(), 400.f / game.List(0).GetTransform().LossyScale().y, 5.f);
     EXPECT_EQ(game.SelectedPage(), 0);
@@ -193,7 +164,7 @@ TEST(MenuTest, AVerticalDragScrollsAPagesListWithoutTurningThePage) {
     EXPECT_TRUE(game.Drawer().IsOpened());
 
     // A flick coasts on to the end and stops there.
-    game.Flick(list, {0, 500}, 3);
+    game.Finger().Flick(list, {0, 500}, 3);
     game.Wait(120);
     EXPECT_FLOAT_EQ(game.List(0).Offset(), game.List(0).MaxOffset());
     EXPECT_EQ(game.SelectedPage(), 0);
