@@ -27,7 +27,7 @@ void SkinsCarouselPages::Operations(OperationTable<SkinsCarouselPages>& table) {
 std::string SkinsCarouselPages::LevelsText(int index, int count, int levelsPerSkin) {
     const int per = std::max(1, levelsPerSkin);
     const int cycle = std::max(1, count) * per;
-    std::string text = per == 1 ? "Level " : "Levels ";
+    std::string text = "Levels ";
     for (int round = 0; round < kShownRounds; ++round) {
         const int first = index * per + 1 + round * cycle;
         if (round > 0)
