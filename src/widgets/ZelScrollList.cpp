@@ -2,6 +2,8 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "src/widgets/ZelGestureCapturer.h"
 
@@ -67,6 +69,20 @@ void ZelScrollList::OnGestureEnd() {
     dragged = false;
 }
 
+void ZelScrollList::OnScroll(PointerEventData& eventData) {
+    const float notches = eventData.scrollDelta.y;
+    if (notches == 0.f) {
+        if (Owner().Parent())
+            EventSystem::Send<IScrollHandler>(Owner().Parent(), eventData);
+        return;
+    }
+    if (dragged)
+        return;
+    // Turned up (away from the player), the list goes back toward its top.
+    velocity = 0.f;
+    SetOffset(Offset() - notches * WheelStep);
+}
+
 void ZelScrollList::OnLateUpdate() {
     const float dt = Time::unscaledDeltaTime();
     if (dragged) {
@@ -88,6 +104,7 @@ void ZelScrollList::OnLateUpdate() {
 void ZelScrollList::Reflect(Fields& f) {
     f("Content", Content);
     f("DecelerationRate", DecelerationRate);
+    f("WheelStep", WheelStep);
 }
 
 } // namespace volley

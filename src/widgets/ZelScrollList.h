@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/EventHandlers.h"
 #include "src/Namespace.h"
 #include "src/panels/IGestureHandler.h"
 
@@ -16,10 +17,13 @@ class ZelGestureCapturer;
 // A vertical list that the finger scrolls: its Content, a child rectangle anchored at the top, slides up
 // and down inside this object's rectangle while the gesture capturer on this object holds a vertical
 // drag, coasts when let go, and stops at either end. A drag the capturer declines leaves the list alone,
-// so a propagator beside it can hand the press to a carousel around it.
-class ZelScrollList : public Component, public IGestureHandler {
+// so a propagator beside it can hand the press to a carousel around it. The mouse wheel scrolls it too;
+// a sideways turn goes on to what holds it.
+class ZelScrollList : public Component, public IGestureHandler, public engine::IScrollHandler {
 public:
     Ref<RectTransform> Content;
+    // List units one notch of the wheel scrolls.
+    float WheelStep = 150.f;
     // The share of the coasting speed kept after one second: lower stops sooner.
     float DecelerationRate = 0.135f;
     // Coasting slower than this, in list units per second, stops.
@@ -38,6 +42,7 @@ public:
     void OnGestureAttemptEnd(bool) override {}
     void OnGestureStart() override;
     void OnGestureEnd() override;
+    void OnScroll(PointerEventData& eventData) override;
 
     void OnCreate() override;
     void OnDisable() override;

@@ -163,6 +163,14 @@ TEST(MenuTest, AVerticalDragScrollsAPagesListWithoutTurningThePage) {
     EXPECT_NEAR(game.ListCentre(0).x, list.x, 1.f);
     EXPECT_TRUE(game.Drawer().IsOpened());
 
+    // The wheel over the list scrolls it, not the page.
+    const float before = game.List(0).Offset();
+    game.world.Input().SetMousePosition(list);
+    game.world.Input().Scroll({0, -1});
+    game.Wait();
+    EXPECT_FLOAT_EQ(game.List(0).Offset(), before + game.List(0).WheelStep);
+    EXPECT_EQ(game.SelectedPage(), 0);
+
     // A flick coasts on to the end and stops there.
     game.Finger().Flick(list, {0, 500}, 3);
     game.Wait(120);

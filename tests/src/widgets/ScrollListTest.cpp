@@ -9,6 +9,13 @@ namespace {
 
 using volley::ZelScrollList;
 
+// Adds up the wheel that reaches its object.
+class WheelCounter : public engine::Component, public engine::IScrollHandler {
+public:
+    glm::vec2 notches{0.f};
+    void OnScroll(engine::PointerEventData& e) override { notches += e.scrollDelta; }
+};
+
 // A 200 x 300 list window at the screen's centre over a column 1,000 tall: it scrolls 700 at most.
 class ScrollListTest : public WidgetTest {
 protected:
@@ -76,6 +83,23 @@ TEST_F(ScrollListTest, AFlickCoastsSlowingDownAndATouchCatchesIt) {
     world_.Step(600);
     EXPECT_EQ(list->Velocity(), 0.f);
     EXPECT_LE(list->Offset(), list->MaxOffset());
+}
+
+TEST_F(ScrollListTest, EachNotchOfTheWheelScrollsAStepAndASidewaysTurnGoesToWhatHoldsIt) {
+    auto& holder = canvas_->Owner().AddComponent<WheelCounter>();
+    struct Case {
+        glm::vec2 notches;
+        float offset;
+    };
+    // Down scrolls on toward the end, up back toward the top, within the ends.
+    const Case cases[] = {{{0, -2}, 300.f}, {{0, 1}, 150.f}, {{0, 3}, 0.f}, {{0, -9}, 700.f}, {{1, 0}, 700.f}};
+    for (const Case& c : cases) {
+        world_.Input().SetMousePosition({400, 300});
+        world_.Input().Scroll(c.notches);
+        world_.Step(1);
+        EXPECT_FLOAT_EQ(list->Offset(), c.offset) << c.notches.x << ", " << c.notches.y;
+    }
+    EXPECT_EQ(holder.notches, glm::vec2(1, 0)) << "only the sideways turn reaches what holds the list";
 }
 
 } // namespace
