@@ -1,6 +1,7 @@
 #include "engine/core/ReplayFile.h"
 
 #include <bit>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -19,14 +20,17 @@ uint64_t Fnv(uint64_t hash, std::string_view bytes) {
 }
 
 // What a record carries, one bit each; a reader refuses any other bit.
-enum Field : uint8_t {
+enum Field : uint32_t {
     kStep = 1,
     kScreen = 2,
     kMouse = 4,
     kButtons = 8,
     kTouches = 16,
     kKeys = 32,
-    kAllFields = 63,
+    kEditKeys = 64,
+    kScroll = 128,
+    kText = 256,
+    kAllFields = 511,
 };
 
 constexpr size_t kMaxTouches = 64;
@@ -57,9 +61,9 @@ uint16_t Buttons(const InputState& input) {
     return bits;
 }
 
-uint8_t Changed(const ReplayFrame& previous, double step, const InputState& input) {
+uint32_t Changed(const ReplayFrame& previous, double step, const InputState& input) {
     const InputState& was = previous.input;
-    uint8_t mask = 0;
+    uint32_t mask = 0;
     if (std::bit_cast<uint64_t>(step) != std::bit_cast<uint64_t>(previous.step))
         mask |= kStep;
     if (!Same(input.screenSize, was.screenSize) || !Same(input.dpi, was.dpi))
@@ -72,6 +76,12 @@ uint8_t Changed(const ReplayFrame& previous, double step, const InputState& inpu
         mask |= kTouches;
     if (input.keysHeld != was.keysHeld || input.keysDown != was.keysDown)
         mask |= kKeys;
+    if (input.editKeysHeld != was.editKeysHeld || input.editKeysDown != was.editKeysDown)
+        mask |= kEditKeys;
+    if (!Same(input.scrollDelta, was.scrollDelta))
+        mask |= kScroll;
+    if (input.text != was.text)
+        mask |= kText;
     return mask;
 }
 
@@ -94,10 +104,10 @@ public:
         Varint(s.size());
         bytes_.append(s);
     }
-    void Bits(const std::bitset<InputState::kKeyCount>& bits) {
-        for (size_t byte = 0; byte < InputState::kKeyCount / 8; ++byte) {
+    template <size_t N> void Bits(const std::bitset<N>& bits) {
+        for (size_t byte = 0; byte < (N + 7) / 8; ++byte) {
             uint8_t v = 0;
-            for (size_t bit = 0; bit < 8; ++bit)
+            for (size_t bit = 0; bit < 8 && byte * 8 + bit < N; ++bit)
                 v |= static_cast<uint8_t>(bits[byte * 8 + bit] ? 1 << bit : 0);
             U8(v);
         }
@@ -164,12 +174,16 @@ public:
         at_ += size;
         return s;
     }
-    std::bitset<InputState::kKeyCount> Bits(const char* what) {
-        std::bitset<InputState::kKeyCount> bits;
-        for (size_t byte = 0; byte < InputState::kKeyCount / 8; ++byte) {
+    template <size_t N> std::bitset<N> Bits(const char* what) {
+        std::bitset<N> bits;
+        for (size_t byte = 0; byte < (N + 7) / 8; ++byte) {
             const uint8_t v = U8(what);
-            for (size_t bit = 0; bit < 8; ++bit)
-                bits[byte * 8 + bit] = (v >> bit) & 1;
+            for (size_t bit = 0; bit < 8; ++bit) {
+                if (byte * 8 + bit < N)
+                    bits[byte * 8 + bit] = (v >> bit) & 1;
+                else if ((v >> bit) & 1)
+                    Fail(std::string(what) + " has unknown bits");
+            }
         }
         return bits;
     }
@@ -209,10 +223,10 @@ std::string EncodeHeader(const ReplayFile& file) {
     return out.Take();
 }
 
-std::string EncodeRecord(uint64_t skipped, uint8_t mask, double step, const InputState& input) {
+std::string EncodeRecord(uint64_t skipped, uint32_t mask, double step, const InputState& input) {
     ByteWriter out;
     out.Varint(skipped);
-    out.U8(mask);
+    out.Varint(mask);
     if (mask & kStep)
         out.F64(step);
     if (mask & kScreen) {
@@ -241,6 +255,16 @@ std::string EncodeRecord(uint64_t skipped, uint8_t mask, double step, const Inpu
         out.Bits(input.keysHeld);
         out.Bits(input.keysDown);
     }
+    if (mask & kEditKeys) {
+        out.Bits(input.editKeysHeld);
+        out.Bits(input.editKeysDown);
+    }
+    if (mask & kScroll) {
+        out.F32(input.scrollDelta.x);
+        out.F32(input.scrollDelta.y);
+    }
+    if (mask & kText)
+        out.String(input.text);
     return out.Take();
 }
 
@@ -285,7 +309,7 @@ void DecodeHeader(ByteReader& in, ReplayFile& file) {
     }
 }
 
-void DecodeFields(ByteReader& in, uint8_t mask, ReplayFrame& frame) {
+void DecodeFields(ByteReader& in, uint64_t mask, ReplayFrame& frame) {
     InputState& input = frame.input;
     if (mask & kStep) {
         frame.step = in.F64("a clock step");
@@ -331,9 +355,19 @@ void DecodeFields(ByteReader& in, uint8_t mask, ReplayFrame& frame) {
         }
     }
     if (mask & kKeys) {
-        input.keysHeld = in.Bits("the keys held");
-        input.keysDown = in.Bits("the keys pressed");
+        input.keysHeld = in.Bits<InputState::kKeyCount>("the keys held");
+        input.keysDown = in.Bits<InputState::kKeyCount>("the keys pressed");
     }
+    if (mask & kEditKeys) {
+        input.editKeysHeld = in.Bits<InputState::kEditKeyCount>("the editing keys held");
+        input.editKeysDown = in.Bits<InputState::kEditKeyCount>("the editing keys pressed");
+    }
+    if (mask & kScroll) {
+        input.scrollDelta.x = in.Coordinate("the mouse wheel");
+        input.scrollDelta.y = in.Coordinate("the mouse wheel");
+    }
+    if (mask & kText)
+        input.text = in.String("the typed text");
 }
 
 } // namespace
@@ -348,7 +382,7 @@ void ReplayWriter::Put(const std::string& bytes) {
 }
 
 void ReplayWriter::Frame(double step, const InputState& input) {
-    const uint8_t mask = Changed(previous_, step, input);
+    const uint32_t mask = Changed(previous_, step, input);
     // The first frame is always a record, so every file names its first frame's step.
     if (mask == 0 && frames_ > 0) {
         ++skipped_;
@@ -367,7 +401,7 @@ void ReplayWriter::Finish() {
     finished_ = true;
     ByteWriter end;
     end.Varint(skipped_);
-    end.U8(0);
+    end.Varint(0);
     Put(end.Take());
     ByteWriter sum;
     sum.U64(checksum_);
@@ -376,15 +410,20 @@ void ReplayWriter::Finish() {
     out_.flush();
 }
 
+void ReplayWriter::Hold(int32_t frames) {
+    if (frames <= 0)
+        return;
+    skipped_ += static_cast<uint64_t>(frames);
+    frames_ += frames;
+}
+
 std::string ReplayFile::Encode() const {
     std::ostringstream out;
     ReplayWriter writer(out, *this);
-    size_t next = 0;
-    ReplayFrame current;
-    for (int32_t frame = 0; frame < frameCount; ++frame) {
-        while (next < changes.size() && changes[next].frame <= frame)
-            current = changes[next++];
-        writer.Frame(current.step, current.input);
+    for (size_t i = 0; i < changes.size() && changes[i].frame < frameCount; ++i) {
+        writer.Frame(changes[i].step, changes[i].input);
+        const int32_t next = i + 1 < changes.size() ? std::min(changes[i + 1].frame, frameCount) : frameCount;
+        writer.Hold(next - changes[i].frame - 1);
     }
     writer.Finish();
     return out.str();
@@ -398,13 +437,13 @@ ReplayFile ReplayFile::Decode(std::span<const uint8_t> bytes) {
     uint64_t frame = 0;
     for (;;) {
         const uint64_t skipped = in.Varint("a frame record");
-        const uint8_t mask = in.U8("a frame record");
+        const uint64_t mask = in.Varint("a frame record");
         if (skipped > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) - frame)
             in.Fail("more than " + std::to_string(std::numeric_limits<int32_t>::max()) + " frames");
         frame += skipped;
         if (mask == 0)
             break;
-        if (mask & ~kAllFields)
+        if (mask & ~static_cast<uint64_t>(kAllFields))
             in.Fail("a frame record has unknown fields");
         if (frame == 0 && !(mask & kStep))
             in.Fail("the first frame has no clock step");
@@ -415,8 +454,8 @@ ReplayFile ReplayFile::Decode(std::span<const uint8_t> bytes) {
         file.changes.push_back(current);
         ++frame;
     }
-    if (!file.changes.empty() && file.changes.front().frame != 0)
-        in.Fail("the first frame record is not frame 0");
+    if (frame > 0 && (file.changes.empty() || file.changes.front().frame != 0))
+        in.Fail("frame 0 has no record");
     file.frameCount = static_cast<int32_t>(frame);
     const uint64_t expected = Fnv(kFnvOffset, std::string_view(reinterpret_cast<const char*>(in.Before().data()),
                                                                in.Before().size()));

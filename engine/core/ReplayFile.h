@@ -35,8 +35,9 @@ struct ReplayFrame {
 //
 // The file is a text line naming the format and its version ("volley replay 1"), then little-endian
 // binary: the header, one record per frame whose input or step changed (the frames skipped since the
-// last record, a mask of what changed, the changed fields), an end record with the frames skipped
-// since the last record, and a 64-bit FNV-1a checksum of every byte before it.
+// last record, a mask of what changed, the changed fields), an end record (the frames skipped since
+// the last record and an empty mask), and a 64-bit FNV-1a checksum of every byte before it. Whether a
+// text field has the keyboard is not kept: the game's own state decides it again in the replay.
 struct ReplayFile {
     static constexpr int kVersion = 1;
     static constexpr std::string_view kMagic = "volley replay ";
@@ -64,6 +65,8 @@ public:
     // The changes of `header` are not written: give every frame to Frame, in order.
     ReplayWriter(std::ostream& out, const ReplayFile& header);
     void Frame(double step, const InputState& input);
+    // The last frame given repeats this many more times.
+    void Hold(int32_t frames);
     void Finish();
     int32_t Frames() const { return frames_; }
 

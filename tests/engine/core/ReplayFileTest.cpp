@@ -22,14 +22,17 @@ std::string Describe(const ReplayFrame& f) {
         << " dpi " << in.dpi << " mouse " << in.mousePosition.x << "," << in.mousePosition.y << " buttons";
     for (int b = 0; b < 3; ++b)
         out << " " << in.mouseButtons[b] << in.mouseButtonsDown[b] << in.mouseButtonsUp[b];
-    out << " keys " << in.keysHeld.to_string().find('1') << "/" << in.keysDown.count() << " touches";
+    out << " keys " << in.keysHeld.to_string() << "/" << in.keysDown.to_string() << " edit "
+        << in.editKeysHeld.to_string() << "/" << in.editKeysDown.to_string() << " wheel " << in.scrollDelta.y
+        << " text '" << in.text << "' touches";
     for (const Touch& t : in.touches)
         out << " [" << t.fingerId << " " << t.position.x << "," << t.position.y << " " << t.deltaPosition.x << ","
             << t.deltaPosition.y << " " << static_cast<int>(t.phase) << "]";
     return out.str();
 }
 
-// A short run with every kind of input: a click, a drag of two touches, a key, a resize, an uneven step.
+// A short run with every kind of input: a click, two touches, keys, the wheel, typed text, a resize
+// and an uneven step.
 ReplayFile SampleRun() {
     ReplayFile file;
     file.scene = "scenes/game";
@@ -49,10 +52,15 @@ ReplayFile SampleRun() {
     frame.input.touches = {{0, {10.f, 20.f}, {0.f, 0.f}, TouchPhase::Began}, {1, {30.f, 40.f}, {1.f, -2.f}, TouchPhase::Moved}};
     frame.input.keysHeld.set('w');
     frame.input.keysDown.set('w');
+    frame.input.editKeysHeld.set(static_cast<size_t>(EditKey::PageDown));
+    frame.input.scrollDelta = {0.f, -1.5f};
+    frame.input.text = "h\xc3\xa9";
     file.changes.push_back(frame);
     frame.frame = 20;
     frame.step = 0.0213;
     frame.input.touches.clear();
+    frame.input.scrollDelta = {};
+    frame.input.text.clear();
     frame.input.screenSize = {1920.f, 1080.f};
     frame.input.dpi = 96.f;
     frame.input.mouseButtons[0] = false;
