@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace engine {
@@ -58,6 +59,16 @@ public:
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
+
+    // One stored value with its type, as a replay carries the store it started from.
+    struct Entry {
+        std::string key;
+        std::variant<int32_t, float, std::string> value;
+        bool operator==(const Entry&) const = default;
+    };
+    // Every readable value, in key order; a value the typed getters would not return is left out.
+    std::vector<Entry> Entries() const;
+    void Set(const Entry& entry);
 
     // A write to another table of the file (the analytics outbox), in the frame's transaction and under
     // the same protection as the store's own writes: it may run again, on the in-memory copy, when the
