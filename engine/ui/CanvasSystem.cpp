@@ -8,6 +8,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -51,17 +52,21 @@ void CollectActive(SceneObject& o, std::vector<SceneObject*>& out) {
         CollectActive(*child, out);
 }
 
-void CollectGraphics(const SceneObject& o, float alpha, std::vector<CanvasSystem::DrawItem>& out) {
+void CollectGraphics(const SceneObject& o, float alpha, std::optional<Rect> clip,
+                     std::vector<CanvasSystem::DrawItem>& out) {
     if (!o.ActiveInHierarchy() || o.IsMarkedForDestruction())
         return;
     for (CanvasGroup* group : o.GetComponents<CanvasGroup>())
         if (group->Enabled())
             alpha *= group->Alpha();
+    for (RectMask* mask : o.GetComponents<RectMask>())
+        if (mask->Enabled())
+            clip = clip ? RectMask::Intersect(*clip, mask->ScreenRect()) : mask->ScreenRect();
     for (Graphic* g : o.GetComponents<Graphic>())
         if (g->IsActiveAndEnabled() && !g->IsMarkedForDestruction())
-            out.push_back({g, alpha});
+            out.push_back({g, alpha, clip});
     for (const auto& child : o.Children())
-        CollectGraphics(*child, alpha, out);
+        CollectGraphics(*child, alpha, clip, out);
 }
 
 } // namespace
@@ -122,7 +127,8 @@ std::vector<CanvasSystem::DrawItem> CanvasSystem::GraphicsOf(const Canvas& canva
         for (CanvasGroup* group : o->GetComponents<CanvasGroup>())
             if (group->Enabled())
                 alpha *= group->Alpha();
-    CollectGraphics(canvas.Owner(), alpha, items);
+    const SceneObject* above = canvas.Owner().Parent();
+    CollectGraphics(canvas.Owner(), alpha, above ? RectMask::ClipAt(*above) : std::nullopt, items);
     return items;
 }
 

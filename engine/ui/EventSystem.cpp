@@ -32,6 +32,10 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint) const 
             if (!g.RaycastTarget || !CanvasGroup::BlocksRaycastsAt(g.Owner()) ||
                 !g.HitTest(screenPoint, camera))
                 continue;
+            // What a mask hides cannot be touched either.
+            if ((*canvas)->RenderMode == CanvasRenderMode::ScreenSpaceOverlay && item->clip &&
+                !item->clip->Contains(screenPoint))
+                continue;
             const RectTransform& rect = g.GetRectTransform();
             glm::vec2 local(0.f);
             rect.ScreenPointToLocalPoint(screenPoint, camera, local);
