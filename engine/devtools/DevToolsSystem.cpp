@@ -122,7 +122,7 @@ void DevToolsSystem::MakeContext(World& world) {
     // Nothing of the tools may land in the working directory.
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    io.BackendRendererName = "volley-render-device";
+    io.BackendRendererName = "engine-render-device";
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     io.KeyMap[ImGuiKey_Tab] = '\t';
     io.KeyMap[ImGuiKey_Backspace] = '\b';
