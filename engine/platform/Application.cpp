@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/haptics/SdlHapticsDevice.h"
+#include "engine/platform/ReplayRecorder.h"
+#include "engine/platform/ReplayRunner.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
@@ -90,8 +92,33 @@ struct CommandLine {
         if (!config.defaultScene.empty())
             sceneHelp += " (default: " + config.defaultScene + ")";
         cli.add_option("--scene", options.scene, sceneHelp)->type_name("PATH");
+        AddReplayOptions();
         if (config.addOptions)
             config.addOptions(cli);
+    }
+
+    void AddReplayOptions() {
+        const auto named = CLI::Validator([](const std::string& file) { return file.empty() ? "needs a file name" : ""; }, "");
+        CLI::Option* record =
+            cli.add_option("--record", options.record,
+                           "write what the run consumes (input, clock steps, seeds, the store it starts from) to "
+                           "FILE, a replay")
+                ->type_name("FILE")
+                ->check(named);
+        CLI::Option* replay = cli.add_option("--replay", options.replay,
+                                             "play the replay FILE headless and print each frame's state hash")
+                                  ->type_name("FILE")
+                                  ->check(named)
+                                  ->excludes(record);
+        cli.add_option("--compare", options.compare,
+                       "with --replay: agree with OTHER (a hash list, or another replay played too), else name "
+                       "the first frame and object that differ; exit 1")
+            ->type_name("OTHER")
+            ->check(named)
+            ->needs(replay);
+        cli.add_option("--hashes", options.hashes, "write each frame's state hash to FILE, a hash list --compare reads")
+            ->type_name("FILE")
+            ->check(named);
     }
 };
 
@@ -147,6 +174,8 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         std::fputs(Usage(config).c_str(), stdout);
         return 0;
     }
+    if (!options.replay.empty())
+        return ReplayRunner::Run(options, config);
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 
@@ -160,8 +189,14 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
             windowOptions.hidden = options.headless;
             window = std::make_unique<Window>(windowOptions);
         }
+        std::optional<ReplayRecorder> recorder;
+        if (!options.record.empty() || !options.hashes.empty())
+            recorder.emplace(options.record, options.hashes, config.digestState);
         WorldOptions worldOptions;
         worldOptions.headless = options.headless;
+        if (recorder)
+            worldOptions.clock = recorder->WrapClock(options.headless ? std::unique_ptr<Clock>(std::make_unique<VirtualClock>())
+                                                                      : std::make_unique<RealClock>());
         worldOptions.dataDir = options.dataDir;
         worldOptions.storeFile = config.storeFile;
         worldOptions.contentDir = options.contentDir;
@@ -177,6 +212,8 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
             worldOptions.input = std::move(scripted);
         }
         World world(std::move(worldOptions));
+        if (recorder)
+            recorder->Begin(world, options.scene);
         if (window) {
             auto device = std::make_unique<GlRenderDevice>();
             Log::Info("Rendering with " + device->Describe() + ".");
@@ -224,6 +261,8 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
             }
             world.Frame();
             ++frames;
+            if (recorder)
+                recorder->Frame(world);
             if (!options.captureDir.empty() && !captureFailed && frames % options.captureEvery == 0) {
                 char name[32];
                 std::snprintf(name, sizeof name, "frame_%06d.png", ++capturedFrames);
@@ -249,6 +288,8 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         }
         if (!options.screenshot.empty() && !screenshotFailed)
             Log::Info("Screenshot written to " + options.screenshot.string() + ".");
+        if (recorder)
+            recorder->Finish();
         const int status = config.exitStatus ? config.exitStatus(world) : 0;
         world.Quit();
         if (!options.captureDir.empty() && !captureFailed)
@@ -256,6 +297,9 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         return screenshotFailed || captureFailed ? 1 : status;
     } catch (const ContentError& e) {
         // The settings are read as the World starts, the first scene as it loads: before the first frame.
+        Log::Error(e.what());
+        return 2;
+    } catch (const ReplayFormatError& e) {
         Log::Error(e.what());
         return 2;
     } catch (const StoreUnavailableError& e) {
