@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace engine {
-class AnimationClip;
+struct AnimationClip;
 class Transform;
 } // namespace engine
 

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/TestWorld.h"
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -684,6 +685,47 @@ TEST(RoutineStart, FromOnCreateOfAnEnabledComponentRunsAndFromADisabledOneStarts
     off.SetActive(true); // OnCreate runs now, on a disabled component
     EXPECT_FALSE(disabled.handle);
     EXPECT_EQ(disabled.ticks, 0);
+}
+
+// How deep the stack is where this is called: the address of a local one call further in.
+[[gnu::noinline]] uintptr_t StackDepthProbe() {
+    volatile char here = 0;
+    return reinterpret_cast<uintptr_t>(&here);
+}
+
+Routine EndsAtOnce(int& ended) {
+    ++ended;
+    co_return;
+}
+
+// Each of its awaits runs a routine that ends without waiting, so control goes to the inner routine and
+// straight back, many thousand times within one step.
+Routine AwaitsManyInnerRoutines(int count, int& ended, uintptr_t& firstDepth, uintptr_t& lastDepth) {
+    for (int i = 0; i < count; ++i) {
+        co_await EndsAtOnce(ended);
+        (i == 0 ? firstDepth : lastDepth) = StackDepthProbe();
+    }
+    co_await NextFrame{};
+    ++ended;
+}
+
+TEST_F(Routines, ALongChainOfAwaitsThatEndAtOnceNeitherWaitsNorGrowsTheStack) {
+    constexpr int kAwaits = 20'000;
+    int ended = 0;
+    uintptr_t firstDepth = 0, lastDepth = 0;
+    const RoutineHandle handle =
+        host.StartRoutine(AwaitsManyInnerRoutines(kAwaits, ended, firstDepth, lastDepth));
+    EXPECT_EQ(ended, kAwaits); // all within the first step
+    world.Step(1);
+    EXPECT_EQ(ended, kAwaits + 1);
+    EXPECT_FALSE(scheduler.IsRunning(handle));
+#if defined(__OPTIMIZE__)
+    // Handing over from routine to routine is a tail call (symmetric transfer; in WebAssembly its
+    // tail-call feature), so the stack is as deep after the last await as after the first. Builds
+    // without optimisation do not make the tail call and grow by a frame per await.
+    const auto growth = firstDepth > lastDepth ? firstDepth - lastDepth : lastDepth - firstDepth;
+    EXPECT_LT(growth, 1024u) << "the stack grew by " << growth << " bytes over " << kAwaits << " awaits";
+#endif
 }
 
 } // namespace

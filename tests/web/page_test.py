@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""The browser build played in Debian's headless Chromium through the DevTools protocol.
+
+usage: page_test.py --dir build/wasm [--out FOLDER]
+
+Serves the build folder on 127.0.0.1 and, in a fresh browser profile on a phone-sized high-DPI viewport:
+  1. loads volley.html?autoplay&levels=1: the bot plays level 1 to its win screen, the game ends and
+     its data is written back to IndexedDB; the page shows a real picture; no error in the console;
+  2. reloads: the bot now starts on level 2, read back from IndexedDB;
+  3. restarts the browser on the same profile without the bot: a tap through DevTools touch events
+     reaches the game and starts its sound.
+Prints the figures (first frame, frame times) and ends with "N passed, N failed"; exit code 0 only
+when every check passed. Python standard library only.
+"""
+import argparse
+import base64
+import functools
+import http.server
+import os
+import re
+import shutil
+import statistics
+import struct
+import sys
+import threading
+import time
+import zlib
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web"))
+import cdp  # noqa: E402
+
+VIEWPORT = (540, 960)
+PIXEL_RATIO = int(os.environ.get("PAGE_TEST_PIXEL_RATIO", "2"))
+LEVEL_TIMEOUT = 120  # seconds of real time the bot may take for one level in the software-rendered browser
+
+results = []
+
+
+def check(name, ok, detail=""):
+    results.append(bool(ok))
+    print(f"[{'PASS' if ok else 'FAIL'}] {name}" + (f" -- {detail}" if detail else ""), flush=True)
+    return ok
+
+
+def serve(directory):
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(Quiet, directory=directory)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def open_page(profile, url, out, tag):
+    proc, port = cdp.launch_chromium(profile, log_path=os.path.join(out, f"chromium-{tag}.log"))
+    try:
+        page = cdp.CDP(cdp.page_ws_url(port))
+        page.call("Runtime.enable")
+        page.call("Page.enable")
+        page.call("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
+                  deviceScaleFactor=PIXEL_RATIO, mobile=True)
+        page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        page.call("Page.navigate", url=url)
+    except BaseException:
+        cdp.stop_chromium(proc, profile)
+        raise
+    return proc, page
+
+
+def wait_until(page, expression, timeout):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = page.evaluate(expression)
+        if value:
+            return value
+        page.pump(0.2)
+    return None
+
+
+def decode_png(data):
+    """RGB(A) rows of an 8-bit non-interlaced PNG, as Chromium writes its screenshots."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, _, colour = struct.unpack(">IIBB", body[:10])
+            bpp = {2: 3, 6: 4}[colour]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    rows, previous, i = [], bytearray(stride), 0
+    for _ in range(height):
+        kind = raw[i]
+        line = bytearray(raw[i + 1:i + 1 + stride])
+        i += 1 + stride
+        for x in range(stride):
+            a = line[x - bpp] if x >= bpp else 0
+            b = previous[x]
+            c = previous[x - bpp] if x >= bpp else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + ((a + b) >> 1)) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, [[tuple(row[x * bpp:x * bpp + 3]) for x in range(width)] for row in rows]
+
+
+def screenshot(page, path):
+    """A quarter-size screenshot, written to `path`; returns (distinct colours, share of the commonest)."""
+    data = base64.b64decode(page.call("Page.captureScreenshot", format="png", clip={
+        "x": 0, "y": 0, "width": VIEWPORT[0], "height": VIEWPORT[1], "scale": 0.25})["data"])
+    with open(path, "wb") as f:
+        f.write(data)
+    width, height, pixels = decode_png(data)
+    counts = {}
+    for row in pixels:
+        for colour in row:
+            counts[colour] = counts.get(colour, 0) + 1
+    return len(counts), max(counts.values()) / (width * height)
+
+
+def is_real_picture(colours, commonest):
+    # A blank, cleared or one-colour canvas has a handful of colours; the game's scene has hundreds.
+    return colours >= 200 and commonest < 0.6
+
+
+def console_errors(page):
+    return [text for _, level, text in page.console
+            if level in ("error", "exception", "assert") or "[error]" in text or "ABORT" in text]
+
+
+def dump_console(page, path):
+    with open(path, "w") as f:
+        for at, level, text in page.console:
+            f.write(f"{at:.3f} {level}: {text}\n")
+
+
+def play_and_reload(profile, url, out):
+    proc, page = open_page(profile, url, out, "autoplay")
+    try:
+        first = wait_until(page, "Module.firstFrameAt", 60)
+        check("the first frame is drawn", first, f"{first / 1000:.2f} s after navigation" if first else "none in 60 s")
+        check("the canvas fills the viewport in device pixels",
+              page.evaluate("[canvas.width, canvas.height].join('x')") ==
+              f"{VIEWPORT[0] * PIXEL_RATIO}x{VIEWPORT[1] * PIXEL_RATIO}",
+              page.evaluate("canvas.width + 'x' + canvas.height + ' at ratio ' + devicePixelRatio"))
+        check("the page neither scrolls nor zooms",
+              page.evaluate("document.scrollingElement.scrollHeight <= innerHeight && "
+                            "document.querySelector('meta[name=viewport]').content.includes('user-scalable=no')"))
+
+        won = page.wait_console("level 1 ", LEVEL_TIMEOUT)
+        check("the bot wins level 1 in the browser", won and "  won  " in won, won or "no level line")
+        colours, commonest = screenshot(page, os.path.join(out, "win.png"))
+        check("the win screen is a real picture", is_real_picture(colours, commonest),
+              f"{colours} colours, the commonest on {commonest:.0%} of the picture")
+        times = page.evaluate("Module.frameTimes") or []
+        if times:
+            times = sorted(times)
+            print(f"  frame work while level 1 was played ({len(times)} frames, volleys in flight): "
+                  f"median {statistics.median(times):.2f} ms, 95th percentile {times[int(len(times) * 0.95)]:.2f} ms, "
+                  f"max {times[-1]:.2f} ms", flush=True)
+        ended = page.wait_console("The game has ended with status", 30)
+        check("the game ends after its one level with status 0", ended and ended.endswith("status 0."), ended)
+        check("the player data is written back to IndexedDB", wait_until(page, "Module.savedCount > 0", 20))
+        check("no error in the console while playing", not console_errors(page), "; ".join(console_errors(page)[:3]))
+
+        since = len(page.console)
+        page.call("Page.reload")
+        again = page.wait_console("level 2 ", LEVEL_TIMEOUT, since=since)
+        check("after a reload the game goes on at the stored level 2", again, again or "no level 2 line")
+        check("no error in the console after the reload", not console_errors(page), "; ".join(console_errors(page)[:3]))
+    finally:
+        dump_console(page, os.path.join(out, "console-autoplay.txt"))
+        cdp.stop_chromium(proc, profile)
+
+
+def tap_starts_sound(profile, url, out):
+    proc, page = open_page(profile, url, out, "touch")
+    try:
+        check("the game starts after a browser restart", wait_until(page, "Module.firstFrameAt", 60))
+        page.pump(1.0)
+        before = page.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
+        x, y = VIEWPORT[0] // 2, VIEWPORT[1] // 2
+        page.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y, "id": 7}])
+        page.pump(0.2)
+        page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        after = wait_until(page, "Module.SDL2 && Module.SDL2.audioContext && "
+                                 "Module.SDL2.audioContext.state === 'running' && 'running'", 5)
+        check("a tap starts the sound", after == "running", f"audio {before} before the tap, {after or 'not running'} after")
+        page.pump(1.0)
+        colours, commonest = screenshot(page, os.path.join(out, "after-tap.png"))
+        check("the screen after the tap is a real picture", is_real_picture(colours, commonest),
+              f"{colours} colours, the commonest on {commonest:.0%} of the picture")
+        check("no error in the console after the tap", not console_errors(page), "; ".join(console_errors(page)[:3]))
+    finally:
+        dump_console(page, os.path.join(out, "console-touch.txt"))
+        cdp.stop_chromium(proc, profile)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dir", required=True, help="the folder with volley.html, .js, .wasm and .data")
+    parser.add_argument("--out", help="screenshots, console dumps and browser logs (default: <dir>/page-test)")
+    args = parser.parse_args()
+    out = args.out or os.path.join(args.dir, "page-test")
+    os.makedirs(out, exist_ok=True)
+    profile = os.path.join(out, "profile")
+    shutil.rmtree(profile, ignore_errors=True)  # a fresh browser: no data of an earlier run
+    server = serve(args.dir)
+    base = f"http://127.0.0.1:{server.server_address[1]}/volley.html"
+    try:
+        # The software renderer draws a few frames a second; the virtual clock keeps the bot's reactions at
+        # game speed, as on a phone that draws 60.
+        play_and_reload(profile, base + "?autoplay&levels=1&virtualclock", out)
+        tap_starts_sound(profile, base, out)
+    finally:
+        server.shutdown()
+    passed = sum(results)
+    print(f"{passed} passed, {len(results) - passed} failed")
+    return 0 if results and passed == len(results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
