@@ -48,8 +48,12 @@ set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 # browser has them); C++ exceptions caught, as the engine's errors are (emscripten turns catching off by
 # default).
 add_compile_options(-sUSE_SDL=0 -mtail-call -fexceptions)
-add_link_options(-sUSE_SDL=0 -mtail-call -fexceptions -sALLOW_MEMORY_GROWTH=1)
+add_link_options(-sUSE_SDL=0 -mtail-call -fexceptions -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 
 # CMake knows no whole-archive linking for emscripten; its linker (wasm-ld) takes the GNU flags.
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+
+# The engine modules whose unit tests also run under node (tests/web). Not devtools: under node its ImGui
+# windows draw nothing, which is not understood yet.
+set(VOLLEY_WEB_TEST_MODULES core physics render tween animation ui audio haptics camera platform)

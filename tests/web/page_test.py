@@ -30,8 +30,10 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web"))
 import cdp  # noqa: E402
 
-VIEWPORT = (540, 960)
-PIXEL_RATIO = int(os.environ.get("PAGE_TEST_PIXEL_RATIO", "2"))
+# A phone's screen, in CSS pixels and device pixels per CSS pixel. The bot plays on a smaller one: the
+# software renderer of a headless browser draws a few frames a second at a phone's full resolution.
+PHONE = (540, 960, 2)
+PLAY = (360, 640, 1)
 LEVEL_TIMEOUT = 120  # seconds of real time the bot may take for one level in the software-rendered browser
 
 results = []
@@ -54,14 +56,14 @@ def serve(directory):
     return server
 
 
-def open_page(profile, url, out, tag):
+def open_page(profile, url, out, tag, screen):
     proc, port = cdp.launch_chromium(profile, log_path=os.path.join(out, f"chromium-{tag}.log"))
     try:
         page = cdp.CDP(cdp.page_ws_url(port))
         page.call("Runtime.enable")
         page.call("Page.enable")
-        page.call("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
-                  deviceScaleFactor=PIXEL_RATIO, mobile=True)
+        page.call("Emulation.setDeviceMetricsOverride", width=screen[0], height=screen[1],
+                  deviceScaleFactor=screen[2], mobile=True)
         page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         page.call("Page.navigate", url=url)
     except BaseException:
@@ -119,10 +121,10 @@ def decode_png(data):
     return width, height, [[tuple(row[x * bpp:x * bpp + 3]) for x in range(width)] for row in rows]
 
 
-def screenshot(page, path):
-    """A quarter-size screenshot, written to `path`; returns (distinct colours, share of the commonest)."""
+def screenshot(page, path, screen):
+    """A small screenshot, written to `path`; returns (distinct colours, share of the commonest)."""
     data = base64.b64decode(page.call("Page.captureScreenshot", format="png", clip={
-        "x": 0, "y": 0, "width": VIEWPORT[0], "height": VIEWPORT[1], "scale": 0.25})["data"])
+        "x": 0, "y": 0, "width": screen[0], "height": screen[1], "scale": 240 / screen[0]})["data"])
     with open(path, "wb") as f:
         f.write(data)
     width, height, pixels = decode_png(data)
@@ -150,21 +152,14 @@ def dump_console(page, path):
 
 
 def play_and_reload(profile, url, out):
-    proc, page = open_page(profile, url, out, "autoplay")
+    proc, page = open_page(profile, url, out, "autoplay", PLAY)
     try:
         first = wait_until(page, "Module.firstFrameAt", 60)
         check("the first frame is drawn", first, f"{first / 1000:.2f} s after navigation" if first else "none in 60 s")
-        check("the canvas fills the viewport in device pixels",
-              page.evaluate("[canvas.width, canvas.height].join('x')") ==
-              f"{VIEWPORT[0] * PIXEL_RATIO}x{VIEWPORT[1] * PIXEL_RATIO}",
-              page.evaluate("canvas.width + 'x' + canvas.height + ' at ratio ' + devicePixelRatio"))
-        check("the page neither scrolls nor zooms",
-              page.evaluate("document.scrollingElement.scrollHeight <= innerHeight && "
-                            "document.querySelector('meta[name=viewport]').content.includes('user-scalable=no')"))
 
         won = page.wait_console("level 1 ", LEVEL_TIMEOUT)
         check("the bot wins level 1 in the browser", won and "  won  " in won, won or "no level line")
-        colours, commonest = screenshot(page, os.path.join(out, "win.png"))
+        colours, commonest = screenshot(page, os.path.join(out, "win.png"), PLAY)
         check("the win screen is a real picture", is_real_picture(colours, commonest),
               f"{colours} colours, the commonest on {commonest:.0%} of the picture")
         times = page.evaluate("Module.frameTimes") or []
@@ -189,12 +184,18 @@ def play_and_reload(profile, url, out):
 
 
 def tap_starts_sound(profile, url, out):
-    proc, page = open_page(profile, url, out, "touch")
+    proc, page = open_page(profile, url, out, "touch", PHONE)
     try:
         check("the game starts after a browser restart", wait_until(page, "Module.firstFrameAt", 60))
+        check("the canvas fills the phone's screen in device pixels",
+              page.evaluate("[canvas.width, canvas.height].join('x')") == f"{PHONE[0] * PHONE[2]}x{PHONE[1] * PHONE[2]}",
+              page.evaluate("canvas.width + 'x' + canvas.height + ' at ratio ' + devicePixelRatio"))
+        check("the page neither scrolls nor zooms",
+              page.evaluate("document.scrollingElement.scrollHeight <= innerHeight && "
+                            "document.querySelector('meta[name=viewport]').content.includes('user-scalable=no')"))
         page.pump(1.0)
         before = page.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
-        x, y = VIEWPORT[0] // 2, VIEWPORT[1] // 2
+        x, y = PHONE[0] // 2, PHONE[1] // 2
         page.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y, "id": 7}])
         page.pump(0.2)
         page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
@@ -202,7 +203,7 @@ def tap_starts_sound(profile, url, out):
                                  "Module.SDL2.audioContext.state === 'running' && 'running'", 5)
         check("a tap starts the sound", after == "running", f"audio {before} before the tap, {after or 'not running'} after")
         page.pump(1.0)
-        colours, commonest = screenshot(page, os.path.join(out, "after-tap.png"))
+        colours, commonest = screenshot(page, os.path.join(out, "after-tap.png"), PHONE)
         check("the screen after the tap is a real picture", is_real_picture(colours, commonest),
               f"{colours} colours, the commonest on {commonest:.0%} of the picture")
         check("no error in the console after the tap", not console_errors(page), "; ".join(console_errors(page)[:3]))

@@ -6,10 +6,12 @@
 
 namespace engine {
 
+// clang-format off (it would split JavaScript's operators)
 WebHapticsDevice::WebHapticsDevice()
     : vibrator_(EM_ASM_INT({
-                    return typeof navigator != = 'undefined' && typeof navigator.vibrate == = 'function';
-                }) != 0) {}
+          return typeof navigator != 'undefined' && typeof navigator.vibrate == 'function';
+      }) != 0) {}
+// clang-format on
 
 void WebHapticsDevice::Play(const HapticRequest& request) {
     if (!vibrator_)

@@ -30,17 +30,17 @@ void RunOneFrame(void* arg) {
     }
     // The page keeps each frame's milliseconds of work (the last minute's), for its tests and for
     // anyone measuring in the browser's console.
-    EM_ASM(
-        {
-            var times = Module['frameTimes'] = Module['frameTimes'] || [];
-            if (times.length == = 0 && Module['firstFrameAt'] == = undefined)
-                Module['firstFrameAt'] = performance.now();
-            times.push($0);
-            if (times.length > 3600)
-                times.shift();
-            Module['frameCount'] = (Module['frameCount'] || 0) + 1;
-        },
-        emscripten_get_now() - begun);
+    // clang-format off (it would split JavaScript's operators)
+    EM_ASM({
+        var times = Module['frameTimes'] = Module['frameTimes'] || [];
+        if (times.length == 0 && Module['firstFrameAt'] == undefined)
+            Module['firstFrameAt'] = performance.now();
+        times.push($0);
+        if (times.length > 3600)
+            times.shift();
+        Module['frameCount'] = (Module['frameCount'] || 0) + 1;
+    }, emscripten_get_now() - begun);
+    // clang-format on
     if (more)
         return;
     emscripten_cancel_main_loop();
@@ -72,19 +72,23 @@ int Platform::RunFrames(std::function<bool()> frame, std::function<int()>, std::
 void Platform::GestureEnded() {
     // SDL resumes its AudioContext on the press, but Chrome counts only the release as the gesture
     // that may start sound.
+    // clang-format off
     EM_ASM({
         var context = Module['SDL2'] && Module['SDL2'].audioContext;
-        if (context&& context.state == = 'suspended')
+        if (context && context.state == 'suspended')
             context.resume();
     });
+    // clang-format on
 }
 
 void Platform::PersistData() {
-    // The page mounts the data folder on IndexedDB and says how to write it back (web/volley.js).
+    // The page mounts the data folder on IndexedDB and says how to write it back (app/web/page.js).
+    // clang-format off
     EM_ASM({
-        if (typeof Module['persistData'] == = 'function')
+        if (typeof Module['persistData'] == 'function')
             Module['persistData']();
     });
+    // clang-format on
 }
 
 std::unique_ptr<HapticsDevice> Platform::OpenHapticsDevice() {

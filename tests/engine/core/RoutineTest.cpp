@@ -720,11 +720,19 @@ TEST_F(Routines, ALongChainOfAwaitsThatEndAtOnceNeitherWaitsNorGrowsTheStack) {
     EXPECT_EQ(ended, kAwaits + 1);
     EXPECT_FALSE(scheduler.IsRunning(handle));
 #if defined(__OPTIMIZE__)
-    // Handing over from routine to routine is a tail call (symmetric transfer; in WebAssembly its
-    // tail-call feature), so the stack is as deep after the last await as after the first. Builds
-    // without optimisation do not make the tail call and grow by a frame per await.
+    // Handing over from routine to routine is a tail call (symmetric transfer), so natively the stack
+    // is as deep after the last await as after the first. The browser build makes it a wasm tail call
+    // too, but keeps a few bytes per await (16 with emscripten 3.1.6 and its JavaScript-based
+    // exceptions): at most 32 here, so that 150,000 such awaits in one step still fit its 5 MB stack.
+    // Builds without
+    // optimisation make no tail call and grow by a frame per await.
     const auto growth = firstDepth > lastDepth ? firstDepth - lastDepth : lastDepth - firstDepth;
-    EXPECT_LT(growth, 1024u) << "the stack grew by " << growth << " bytes over " << kAwaits << " awaits";
+#if defined(__EMSCRIPTEN__)
+    const uintptr_t allowed = 32 * kAwaits;
+#else
+    const uintptr_t allowed = 1024;
+#endif
+    EXPECT_LT(growth, allowed) << "the stack grew by " << growth << " bytes over " << kAwaits << " awaits";
 #endif
 }
 
