@@ -5,6 +5,8 @@
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 AudioClip::AudioClip(std::string clipPath, std::shared_ptr<const AudioSamples> samples)
@@ -52,10 +54,12 @@ void FieldCodec<std::shared_ptr<AudioClip>>::Load(std::shared_ptr<AudioClip>& fi
     field = std::move(clip);
 }
 
-nlohmann::json FieldCodec<std::shared_ptr<AudioClip>>::Save(const std::shared_ptr<AudioClip>& field) {
+void FieldCodec<std::shared_ptr<AudioClip>>::Save(const std::shared_ptr<AudioClip>& field,
+                                                  nlohmann::json& out) {
     if (!field || field->Path().empty())
-        return nullptr; // a clip made at run time has no path to write
-    return {{"asset", field->Path()}};
+        out = nullptr; // a clip made at run time has no path to write
+    else
+        out = {{"asset", field->Path()}};
 }
 
 } // namespace engine

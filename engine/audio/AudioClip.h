@@ -5,7 +5,7 @@
 #include "engine/core/FieldCodec.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {
@@ -45,7 +45,7 @@ private:
 template <> struct FieldCodec<std::shared_ptr<AudioClip>> {
     static constexpr FieldKind Kind() { return FieldKind::Reference; }
     static void Load(std::shared_ptr<AudioClip>& field, const nlohmann::json& value, ContentReader& reader);
-    static nlohmann::json Save(const std::shared_ptr<AudioClip>& field);
+    static void Save(const std::shared_ptr<AudioClip>& field, nlohmann::json& out);
     static void Copy(const std::shared_ptr<AudioClip>& from, std::shared_ptr<AudioClip>& to,
                      const CloneMap&) {
         to = from;

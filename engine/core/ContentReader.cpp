@@ -4,6 +4,8 @@
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 using nlohmann::json;

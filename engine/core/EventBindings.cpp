@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -58,8 +59,11 @@ json SaveValue(const Value& value) {
         return *s;
     if (auto* r = std::get_if<Ref<Object>>(&value))
         return ReferenceToJson(r->Get());
-    if (auto* p = std::get_if<PropertyValue>(&value))
-        return FieldCodec<PropertyValue>::Save(*p);
+    if (auto* p = std::get_if<PropertyValue>(&value)) {
+        json out;
+        FieldCodec<PropertyValue>::Save(*p, out);
+        return out;
+    }
     return nullptr;
 }
 } // namespace
@@ -140,15 +144,14 @@ void EventBindings::LoadBindings(const json& value, ContentReader& reader) {
     bindings_ = std::move(loaded);
 }
 
-json EventBindings::SaveBindings() const {
-    json out = json::array();
+void EventBindings::SaveBindings(json& out) const {
+    out = json::array();
     for (const EventBinding& b : bindings_) {
         json entry{{"target", ReferenceToJson(b.target.Get())}, {"call", b.call}};
         if (HasValue(b.arg))
             entry["arg"] = SaveValue(b.arg);
         out.push_back(std::move(entry));
     }
-    return out;
 }
 
 void EventBindings::CopyBindingsFrom(const EventBindings& original, const CloneMap& map) {

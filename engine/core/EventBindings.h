@@ -5,7 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Value.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -33,7 +33,7 @@ public:
     void ClearBindings() { bindings_.clear(); }
 
     void LoadBindings(const nlohmann::json& value, ContentReader& reader);
-    nlohmann::json SaveBindings() const;
+    void SaveBindings(nlohmann::json& out) const;
     void CopyBindingsFrom(const EventBindings& original, const CloneMap& map);
 
 protected:

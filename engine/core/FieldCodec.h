@@ -18,37 +18,63 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
 
+// The codec's templates only pick the value form of a C++ type; every look at a JSON value is one of
+// these functions (Fields.cpp), so that a file that reflects fields never compiles the JSON library.
 namespace detail {
-// The value forms of content, shared by every field type that uses them (Fields.cpp).
 void LoadBool(bool& out, const nlohmann::json& value, ContentReader& reader);
 int64_t ReadSigned(const nlohmann::json& value, ContentReader& reader, int64_t min, int64_t max);
 uint64_t ReadUnsigned(const nlohmann::json& value, ContentReader& reader, uint64_t max);
 double ReadNumber(const nlohmann::json& value, ContentReader& reader);
 // A number a float can hold: a larger one would silently load as infinity.
 float ReadFloat(const nlohmann::json& value, ContentReader& reader);
-// The shortest decimal that reads back as the same float, so saved files stay readable.
-nlohmann::json FloatToJson(float value);
 void LoadString(std::string& out, const nlohmann::json& value, ContentReader& reader);
 // [x, y, ...] with exactly `count` numbers, or {"x": .., "y": ..} overwriting the axes it names.
 void LoadFloats(float* out, int count, const nlohmann::json& value, ContentReader& reader);
-nlohmann::json FloatsToJson(const float* values, int count);
 // Euler degrees [x, y, z], or the components {"x", "y", "z", "w"}.
 void LoadQuat(glm::quat& out, const nlohmann::json& value, ContentReader& reader);
-nlohmann::json SaveQuat(const glm::quat& q);
 // {"r", "g", "b", "a"} (a defaults to 1) or [r, g, b] / [r, g, b, a].
 void LoadColor(Color& out, const nlohmann::json& value, ContentReader& reader);
-nlohmann::json SaveColor(const Color& c);
-// An integer, or one of `names` when the enumeration registered them.
-int64_t ReadEnum(const nlohmann::json& value, ContentReader& reader, std::span<const std::string_view> names,
-                 const std::string& typeName);
+// An enumeration's integer, within [min, max] and below the number of `names` when it has names, or
+// one of `names`; returned as the bits of the underlying type. `type` names it in errors.
+uint64_t ReadEnum(const nlohmann::json& value, ContentReader& reader, std::span<const std::string_view> names,
+                  const std::type_info& type, bool isSigned, int64_t min, uint64_t max);
+
+void SaveBool(bool value, nlohmann::json& out);
+void SaveSigned(int64_t value, nlohmann::json& out);
+void SaveUnsigned(uint64_t value, nlohmann::json& out);
+void SaveDouble(double value, nlohmann::json& out);
+// The shortest decimal that reads back as the same float, so saved files stay readable.
+void SaveFloat(float value, nlohmann::json& out);
+void SaveString(const std::string& value, nlohmann::json& out);
+void SaveFloats(const float* values, int count, nlohmann::json& out);
+void SaveQuat(const glm::quat& q, nlohmann::json& out);
+void SaveColor(const Color& c, nlohmann::json& out);
+// {"ref": ...}, {"asset": ...} or null, as ReferenceToJson writes it.
+void SaveReference(const Object* target, nlohmann::json& out);
+
+// Lists and maps: the containers stay in the templates, the JSON side is here.
+// The length of a list; anything else throws ContentError.
+size_t ListSize(const nlohmann::json& value, ContentReader& reader);
+const nlohmann::json& ListElement(const nlohmann::json& list, size_t index);
+// Calls `visit` with each member of an object, in key order; anything else throws ContentError.
+using MemberVisitor = void (*)(void* context, const std::string& key, const nlohmann::json& item,
+                               ContentReader& reader);
+void ForEachMember(const nlohmann::json& value, ContentReader& reader, void* context, MemberVisitor visit);
+// Makes `out` an empty list (room for `count`) or object; the element functions add one null entry
+// and return it for the element's codec to fill.
+void MakeList(nlohmann::json& out, size_t count);
+nlohmann::json& AppendElement(nlohmann::json& list);
+void MakeObject(nlohmann::json& out);
+nlohmann::json& AddMember(nlohmann::json& object, const std::string& key);
 
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
@@ -79,7 +105,8 @@ concept ReflectedRecord = !std::is_base_of_v<Object, T> && requires(T & t, Field
     t.Reflect(f);
 };
 
-// Loading, saving and cloning of one C++ field type.
+// Loading, saving and cloning of one C++ field type. A specialisation for a type of its own gives the
+// same three functions (and Kind); its Load and Save are best defined in a source file.
 template <class T> struct FieldCodec {
     static constexpr FieldKind Kind() {
         if constexpr (std::is_same_v<T, bool>)
@@ -123,20 +150,10 @@ template <class T> struct FieldCodec {
             detail::LoadBool(field, value, reader);
         } else if constexpr (std::is_enum_v<T>) {
             using U = std::underlying_type_t<T>;
-            const auto names = EnumNamesOf<T>();
-            if (!value.is_string()) {
-                if constexpr (std::is_signed_v<U>)
-                    field = static_cast<T>(detail::ReadSigned(value, reader, std::numeric_limits<U>::min(),
-                                                              std::numeric_limits<U>::max()));
-                else
-                    field =
-                        static_cast<T>(detail::ReadUnsigned(value, reader, std::numeric_limits<U>::max()));
-                if (!names.empty() && static_cast<uint64_t>(field) >= names.size())
-                    reader.Fail("value " + value.dump() + " is not one of the " +
-                                std::to_string(names.size()) + " values of " + DemangledTypeName(typeid(T)));
-            } else {
-                field = static_cast<T>(detail::ReadEnum(value, reader, names, DemangledTypeName(typeid(T))));
-            }
+            field = static_cast<T>(static_cast<U>(
+                detail::ReadEnum(value, reader, EnumNamesOf<T>(), typeid(T), std::is_signed_v<U>,
+                                 static_cast<int64_t>(std::numeric_limits<U>::min()),
+                                 static_cast<uint64_t>(std::numeric_limits<U>::max()))));
         } else if constexpr (std::is_integral_v<T>) {
             if constexpr (std::is_signed_v<T>)
                 field = static_cast<T>(detail::ReadSigned(value, reader, std::numeric_limits<T>::min(),
@@ -159,26 +176,27 @@ template <class T> struct FieldCodec {
             detail::LoadColor(field, value, reader);
         } else if constexpr (detail::IsVector<T>::value) {
             using E = typename T::value_type;
-            reader.Expect(value.is_array(), value, "a list");
+            const size_t count = detail::ListSize(value, reader);
             T loaded;
-            loaded.reserve(value.size());
-            for (size_t i = 0; i < value.size(); ++i) {
+            loaded.reserve(count);
+            for (size_t i = 0; i < count; ++i) {
                 auto scope = reader.EnterIndex(i);
                 E element{};
-                FieldCodec<E>::Load(element, value[i], reader);
+                FieldCodec<E>::Load(element, detail::ListElement(value, i), reader);
                 loaded.push_back(std::move(element));
             }
             field = std::move(loaded);
         } else if constexpr (detail::IsStringMap<T>::value) {
-            using E = typename T::mapped_type;
-            reader.Expect(value.is_object(), value, "an object");
             T loaded;
-            for (const auto& [key, item] : value.items()) {
-                auto scope = reader.EnterKey(key);
-                E element{};
-                FieldCodec<E>::Load(element, item, reader);
-                loaded.emplace(key, std::move(element));
-            }
+            detail::ForEachMember(
+                value, reader, &loaded,
+                [](void* map, const std::string& key, const nlohmann::json& item, ContentReader& reader) {
+                    using E = typename T::mapped_type;
+                    auto scope = reader.EnterKey(key);
+                    E element{};
+                    FieldCodec<E>::Load(element, item, reader);
+                    static_cast<T*>(map)->emplace(key, std::move(element));
+                });
             field = std::move(loaded);
         } else if constexpr (detail::IsRef<T>::value) {
             using Target = typename detail::IsRef<T>::Target;
@@ -195,41 +213,49 @@ template <class T> struct FieldCodec {
         }
     }
 
-    static nlohmann::json Save(const T& field) {
-        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string> ||
-                      std::is_same_v<T, double>) {
-            return field;
+    static void Save(const T& field, nlohmann::json& out) {
+        if constexpr (std::is_same_v<T, bool>) {
+            detail::SaveBool(field, out);
         } else if constexpr (std::is_enum_v<T>) {
-            return static_cast<std::underlying_type_t<T>>(field);
+            using U = std::underlying_type_t<T>;
+            if constexpr (std::is_signed_v<U>)
+                detail::SaveSigned(static_cast<U>(field), out);
+            else
+                detail::SaveUnsigned(static_cast<U>(field), out);
         } else if constexpr (std::is_integral_v<T>) {
-            return field;
+            if constexpr (std::is_signed_v<T>)
+                detail::SaveSigned(field, out);
+            else
+                detail::SaveUnsigned(field, out);
+        } else if constexpr (std::is_same_v<T, double>) {
+            detail::SaveDouble(field, out);
         } else if constexpr (std::is_floating_point_v<T>) {
-            return detail::FloatToJson(static_cast<float>(field));
+            detail::SaveFloat(static_cast<float>(field), out);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            detail::SaveString(field, out);
         } else if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
                              std::is_same_v<T, glm::vec4>) {
-            return detail::FloatsToJson(&field[0], T::length());
+            detail::SaveFloats(&field[0], T::length(), out);
         } else if constexpr (std::is_same_v<T, glm::quat>) {
-            return detail::SaveQuat(field);
+            detail::SaveQuat(field, out);
         } else if constexpr (std::is_same_v<T, Color>) {
-            return detail::SaveColor(field);
+            detail::SaveColor(field, out);
         } else if constexpr (detail::IsVector<T>::value) {
-            nlohmann::json out = nlohmann::json::array();
+            detail::MakeList(out, field.size());
             for (const auto& element : field)
-                out.push_back(FieldCodec<typename T::value_type>::Save(element));
-            return out;
+                FieldCodec<typename T::value_type>::Save(element, detail::AppendElement(out));
         } else if constexpr (detail::IsStringMap<T>::value) {
-            nlohmann::json out = nlohmann::json::object();
+            detail::MakeObject(out);
             for (const auto& [key, element] : field)
-                out[key] = FieldCodec<typename T::mapped_type>::Save(element);
-            return out;
+                FieldCodec<typename T::mapped_type>::Save(element, detail::AddMember(out, key));
         } else if constexpr (detail::IsRef<T>::value) {
-            return ReferenceToJson(detail::AsObject(field.Get()));
+            detail::SaveReference(detail::AsObject(field.Get()), out);
         } else if constexpr (detail::IsSharedAsset<T>::value) {
-            return ReferenceToJson(field.get());
+            detail::SaveReference(field.get(), out);
         } else if constexpr (std::is_base_of_v<EventBindings, T>) {
-            return field.SaveBindings();
+            field.SaveBindings(out);
         } else if constexpr (ReflectedRecord<T>) {
-            return FieldsOf(field).Save();
+            FieldsOf(field).SaveTo(out);
         }
     }
 
@@ -273,7 +299,7 @@ template <class T> struct FieldCodec {
 template <> struct FieldCodec<PropertyValue> {
     static constexpr FieldKind Kind() { return FieldKind::Vector4; }
     static void Load(PropertyValue& field, const nlohmann::json& value, ContentReader& reader);
-    static nlohmann::json Save(const PropertyValue& field);
+    static void Save(const PropertyValue& field, nlohmann::json& out);
     static void Copy(const PropertyValue& from, PropertyValue& to, const CloneMap&) { to = from; }
 };
 
@@ -284,12 +310,24 @@ template <class T> const FieldOps& FieldOpsFor() {
         [](void* field, const nlohmann::json& value, ContentReader& reader) {
             FieldCodec<T>::Load(*static_cast<T*>(field), value, reader);
         },
-        [](const void* field) { return FieldCodec<T>::Save(*static_cast<const T*>(field)); },
+        [](const void* field, nlohmann::json& out) {
+            FieldCodec<T>::Save(*static_cast<const T*>(field), out);
+        },
         [](const void* from, void* to, const CloneMap& map) {
             FieldCodec<T>::Copy(*static_cast<const T*>(from), *static_cast<T*>(to), map);
         },
     };
     return ops;
 }
+
+// The field types nearly every record has: their tables are made once, in Fields.cpp.
+extern template const FieldOps& FieldOpsFor<bool>();
+extern template const FieldOps& FieldOpsFor<int>();
+extern template const FieldOps& FieldOpsFor<float>();
+extern template const FieldOps& FieldOpsFor<std::string>();
+extern template const FieldOps& FieldOpsFor<glm::vec2>();
+extern template const FieldOps& FieldOpsFor<glm::vec3>();
+extern template const FieldOps& FieldOpsFor<glm::quat>();
+extern template const FieldOps& FieldOpsFor<Color>();
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/ContentReader.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeName.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -55,11 +57,22 @@ void Fields::Load(const json& object, ContentReader& reader,
             f.Load(*it, reader);
 }
 
-json Fields::Save() const {
-    json out = json::object();
-    for (const Field& f : fields_)
-        out[std::string(f.name)] = f.Save();
+json Field::Save() const {
+    json out;
+    ops->save(address, out);
     return out;
+}
+
+json Fields::Save() const {
+    json out;
+    SaveTo(out);
+    return out;
+}
+
+void Fields::SaveTo(json& out) const {
+    out = json::object();
+    for (const Field& f : fields_)
+        f.ops->save(f.address, out[std::string(f.name)]);
 }
 
 void Fields::CopyTo(const Fields& clone, const CloneMap& map) const {
@@ -87,6 +100,20 @@ void LoadNamed(float* out, const char* const* keys, int count, const json& value
 
 constexpr const char* kAxes[] = {"x", "y", "z", "w"};
 constexpr const char* kChannels[] = {"r", "g", "b", "a"};
+
+int64_t ReadEnumName(const json& value, ContentReader& reader, std::span<const std::string_view> names,
+                     const std::string& typeName) {
+    if (names.empty())
+        reader.Fail("expected an integer, got a string (" + typeName + " has no value names)");
+    const std::string name = value.get<std::string>();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return static_cast<int64_t>(i);
+    std::string known;
+    for (std::string_view n : names)
+        known += (known.empty() ? "" : ", ") + std::string(n);
+    reader.Fail("'" + name + "' is not a value of " + typeName + " (values: " + known + ")");
+}
 } // namespace
 
 void LoadBool(bool& out, const json& value, ContentReader& reader) {
@@ -134,7 +161,7 @@ float ReadFloat(const json& value, ContentReader& reader) {
 // double nearest the float. libc++ 13 (the browser build's) has no floating-point to_chars; there the
 // correctly rounded text of 1 to 9 digits is tried in turn, and the first that reads back is the same
 // number to_chars gives.
-std::string ShortestDecimal(float value) {
+static std::string ShortestDecimal(float value) {
     char buffer[32];
 #if defined(__cpp_lib_to_chars)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
@@ -147,12 +174,6 @@ std::string ShortestDecimal(float value) {
     }
 #endif
     return buffer;
-}
-
-json FloatToJson(float value) {
-    if (!std::isfinite(value))
-        return value; // nlohmann writes null; loading it back then fails loudly instead of guessing
-    return std::strtod(ShortestDecimal(value).c_str(), nullptr);
 }
 
 void LoadString(std::string& out, const json& value, ContentReader& reader) {
@@ -173,13 +194,6 @@ void LoadFloats(float* out, int count, const json& value, ContentReader& reader)
     }
     reader.Expect(value.is_object(), value, "a list of numbers or an object with x, y, ...");
     LoadNamed(out, kAxes, count, value, reader);
-}
-
-json FloatsToJson(const float* values, int count) {
-    json out = json::array();
-    for (int i = 0; i < count; ++i)
-        out.push_back(FloatToJson(values[i]));
-    return out;
 }
 
 void LoadQuat(glm::quat& out, const json& value, ContentReader& reader) {
@@ -205,11 +219,6 @@ void LoadQuat(glm::quat& out, const json& value, ContentReader& reader) {
     out = read / length;
 }
 
-json SaveQuat(const glm::quat& q) {
-    const glm::vec3 euler = Transform::EulerAnglesOf(q);
-    return FloatsToJson(&euler[0], 3);
-}
-
 void LoadColor(Color& out, const json& value, ContentReader& reader) {
     float c[4] = {0, 0, 0, 1};
     if (value.is_array()) {
@@ -223,25 +232,109 @@ void LoadColor(Color& out, const json& value, ContentReader& reader) {
     out = Color(c[0], c[1], c[2], c[3]);
 }
 
-json SaveColor(const Color& c) {
-    return json{
-        {"r", FloatToJson(c.r)}, {"g", FloatToJson(c.g)}, {"b", FloatToJson(c.b)}, {"a", FloatToJson(c.a)}};
+uint64_t ReadEnum(const json& value, ContentReader& reader, std::span<const std::string_view> names,
+                  const std::type_info& type, bool isSigned, int64_t min, uint64_t max) {
+    if (value.is_string())
+        return static_cast<uint64_t>(ReadEnumName(value, reader, names, DemangledTypeName(type)));
+    // A negative value keeps its bits, so it is never below the number of names.
+    const uint64_t bits =
+        isSigned ? static_cast<uint64_t>(ReadSigned(value, reader, min, static_cast<int64_t>(max)))
+                 : ReadUnsigned(value, reader, max);
+    if (!names.empty() && bits >= names.size())
+        reader.Fail("value " + value.dump() + " is not one of the " + std::to_string(names.size()) +
+                    " values of " + DemangledTypeName(type));
+    return bits;
 }
 
-int64_t ReadEnum(const json& value, ContentReader& reader, std::span<const std::string_view> names,
-                 const std::string& typeName) {
-    if (names.empty())
-        reader.Fail("expected an integer, got a string (" + typeName + " has no value names)");
-    const std::string name = value.get<std::string>();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name)
-            return static_cast<int64_t>(i);
-    std::string known;
-    for (std::string_view n : names)
-        known += (known.empty() ? "" : ", ") + std::string(n);
-    reader.Fail("'" + name + "' is not a value of " + typeName + " (values: " + known + ")");
+void SaveBool(bool value, json& out) {
+    out = value;
+}
+void SaveSigned(int64_t value, json& out) {
+    out = value;
+}
+void SaveUnsigned(uint64_t value, json& out) {
+    out = value;
+}
+void SaveDouble(double value, json& out) {
+    out = value;
+}
+
+void SaveFloat(float value, json& out) {
+    if (!std::isfinite(value)) {
+        out = value; // nlohmann writes null; loading it back then fails loudly instead of guessing
+        return;
+    }
+    out = std::strtod(ShortestDecimal(value).c_str(), nullptr);
+}
+
+void SaveString(const std::string& value, json& out) {
+    out = value;
+}
+
+void SaveFloats(const float* values, int count, json& out) {
+    MakeList(out, static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        SaveFloat(values[i], AppendElement(out));
+}
+
+void SaveQuat(const glm::quat& q, json& out) {
+    const glm::vec3 euler = Transform::EulerAnglesOf(q);
+    SaveFloats(&euler[0], 3, out);
+}
+
+void SaveColor(const Color& c, json& out) {
+    MakeObject(out);
+    SaveFloat(c.r, out["r"]);
+    SaveFloat(c.g, out["g"]);
+    SaveFloat(c.b, out["b"]);
+    SaveFloat(c.a, out["a"]);
+}
+
+void SaveReference(const Object* target, json& out) {
+    out = ReferenceToJson(target);
+}
+
+size_t ListSize(const json& value, ContentReader& reader) {
+    reader.Expect(value.is_array(), value, "a list");
+    return value.size();
+}
+
+const json& ListElement(const json& list, size_t index) {
+    return list[index];
+}
+
+void ForEachMember(const json& value, ContentReader& reader, void* context, MemberVisitor visit) {
+    reader.Expect(value.is_object(), value, "an object");
+    for (const auto& [key, item] : value.items())
+        visit(context, key, item, reader);
+}
+
+void MakeList(json& out, size_t count) {
+    out = json::array();
+    out.get_ref<json::array_t&>().reserve(count);
+}
+
+json& AppendElement(json& list) {
+    return list.emplace_back();
+}
+
+void MakeObject(json& out) {
+    out = json::object();
+}
+
+json& AddMember(json& object, const std::string& key) {
+    return object[key];
 }
 
 } // namespace detail
+
+template const FieldOps& FieldOpsFor<bool>();
+template const FieldOps& FieldOpsFor<int>();
+template const FieldOps& FieldOpsFor<float>();
+template const FieldOps& FieldOpsFor<std::string>();
+template const FieldOps& FieldOpsFor<glm::vec2>();
+template const FieldOps& FieldOpsFor<glm::vec3>();
+template const FieldOps& FieldOpsFor<glm::quat>();
+template const FieldOps& FieldOpsFor<Color>();
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <initializer_list>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +34,8 @@ enum class FieldKind {
 struct FieldOps {
     FieldKind kind;
     void (*load)(void* field, const nlohmann::json& value, ContentReader& reader);
-    nlohmann::json (*save)(const void* field);
+    // Writes through `out`, so that this header never needs the complete JSON type.
+    void (*save)(const void* field, nlohmann::json& out);
     // Copies an original's value into a clone, remapping references into the cloned tree.
     void (*copy)(const void* from, void* to, const CloneMap& map);
 };
@@ -47,7 +48,7 @@ struct Field {
     const FieldOps* ops = nullptr;
 
     FieldKind Kind() const { return ops->kind; }
-    nlohmann::json Save() const { return ops->save(address); }
+    nlohmann::json Save() const;
     // Overwrites the field; a bad value throws ContentError naming this field.
     void Load(const nlohmann::json& value, ContentReader& reader) const;
 };
@@ -70,6 +71,8 @@ public:
     void Load(const nlohmann::json& object, ContentReader& reader,
               std::initializer_list<std::string_view> ignoredKeys = {}) const;
     nlohmann::json Save() const;
+    // The same object written into `out`, as a record's field codec fills its place in the parent.
+    void SaveTo(nlohmann::json& out) const;
     // Copies field by field into the same fields of another instance of the same type.
     void CopyTo(const Fields& clone, const CloneMap& map) const;
 

@@ -2,6 +2,12 @@
 
 namespace engine {
 
+void ScriptedInput::SetTextInput(bool active) {
+    InputSource::SetTextInput(active);
+    if (window_)
+        window_->SetTextInput(active);
+}
+
 void ScriptedInput::Poll(InputState& state) {
     if (window_) {
         InputState fromWindow;
@@ -9,8 +15,14 @@ void ScriptedInput::Poll(InputState& state) {
         next_.dpi = fromWindow.dpi;
         next_.screenSize = fromWindow.screenSize;
         next_.keysHeld = fromWindow.keysHeld;
+        next_.editKeysHeld = fromWindow.editKeysHeld;
+        next_.text += fromWindow.text;
     }
+    if (!TextInput())
+        next_.text.clear();
     state = next_;
+    next_.scrollDelta = glm::vec2(0.f);
+    next_.text.clear();
     for (int b = 0; b < 3; ++b) {
         state.mouseButtonsDown[b] = next_.mouseButtons[b] && !previousButtons_[b];
         state.mouseButtonsUp[b] = !next_.mouseButtons[b] && previousButtons_[b];
@@ -18,6 +30,8 @@ void ScriptedInput::Poll(InputState& state) {
     }
     state.keysDown = next_.keysHeld & ~previousKeys_;
     previousKeys_ = next_.keysHeld;
+    state.editKeysDown = next_.editKeysHeld & ~previousEditKeys_;
+    previousEditKeys_ = next_.editKeysHeld;
 }
 
 } // namespace engine

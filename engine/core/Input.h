@@ -3,6 +3,7 @@
 #include <bitset>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -15,6 +16,10 @@ struct Touch {
     glm::vec2 deltaPosition{0.f};
     TouchPhase phase = TouchPhase::Began;
 };
+
+// The editing keys that type no character and have no ASCII code (Backspace, Tab, Enter, Escape and
+// Delete are keys by their ASCII codes: '\b', '\t', '\r', 27, 127).
+enum class EditKey { Left, Right, Up, Down, Home, End, PageUp, PageDown, Count };
 
 // One frame's input, taken at the start of the frame; every read during the frame sees it.
 struct InputState {
@@ -29,6 +34,16 @@ struct InputState {
     static constexpr size_t kKeyCount = 128;
     std::bitset<kKeyCount> keysHeld;
     std::bitset<kKeyCount> keysDown;
+    static constexpr size_t kEditKeyCount = static_cast<size_t>(EditKey::Count);
+    std::bitset<kEditKeyCount> editKeysHeld;
+    std::bitset<kEditKeyCount> editKeysDown;
+    // The mouse wheel this frame, in notches: y > 0 turned away from the player (up), x > 0 to the right.
+    glm::vec2 scrollDelta{0.f};
+    // What the keyboard typed this frame, UTF-8; only while text input is on.
+    std::string text;
+    // A text field has the keyboard: the keys that type characters are its own, so GetKey and
+    // GetKeyDown leave them out (the editing keys and the raw bitsets still show them).
+    bool textInputActive = false;
     // Where a pointer is: the touch of that finger, or the mouse for a negative id (and for a finger
     // that has lifted, since the window layer moves the mouse with the first touch).
     glm::vec2 PointerPosition(int pointerId) const {
@@ -40,9 +55,13 @@ struct InputState {
     }
     // A finger is down or the primary button held.
     bool AnyPointerHeld() const { return !touches.empty() || mouseButtons[0]; }
-    bool GetKey(char key) const { return InRange(key) && keysHeld[Index(key)]; }
-    bool GetKeyDown(char key) const { return InRange(key) && keysDown[Index(key)]; }
+    bool GetKey(char key) const { return ForGame(key) && keysHeld[Index(key)]; }
+    bool GetKeyDown(char key) const { return ForGame(key) && keysDown[Index(key)]; }
+    bool GetEditKey(EditKey key) const { return editKeysHeld[static_cast<size_t>(key)]; }
+    bool GetEditKeyDown(EditKey key) const { return editKeysDown[static_cast<size_t>(key)]; }
     static bool InRange(char key) { return static_cast<unsigned char>(key) < kKeyCount; }
+    static bool Types(char key) { return key >= ' ' && key <= '~'; }
+    bool ForGame(char key) const { return InRange(key) && !(textInputActive && Types(key)); }
     static size_t Index(char key) {
         const unsigned char c = static_cast<unsigned char>(key);
         return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
@@ -54,17 +73,27 @@ class InputSource {
 public:
     virtual ~InputSource() = default;
     virtual void Poll(InputState& state) = 0;
+    // A text field took (true) or lost the keyboard: the window starts or stops its text events (and a
+    // phone its on-screen keyboard). Off at start.
+    virtual void SetTextInput(bool active) { textInput_ = active; }
+    bool TextInput() const { return textInput_; }
+
+private:
+    bool textInput_ = false;
 };
 
-// Input that tests and the bot set directly; the previous frame's buttons give the down/up edges.
-// Over a window's own source, the window still reports its size, dots per inch, keys and quit
-// requests, while the pointer (mouse and touches) is the script's: a bot plays in a real window.
+// Input that tests and the bot set directly; the previous frame's buttons and keys give the down/up
+// edges. The wheel and typed text last one frame: each call adds to the next frame only.
+// Over a window's own source, the window still reports its size, dots per inch, keys, typed text and
+// quit requests, while the pointer (mouse, wheel and touches) is the script's: a bot plays in a real
+// window.
 class ScriptedInput final : public InputSource {
 public:
     ScriptedInput() = default;
     explicit ScriptedInput(std::unique_ptr<InputSource> window) : window_(std::move(window)) {}
 
     void Poll(InputState& state) override;
+    void SetTextInput(bool active) override;
 
     void SetMousePosition(glm::vec2 position) { next_.mousePosition = position; }
     void SetMouseButton(int button, bool held) { next_.mouseButtons[button] = held; }
@@ -75,12 +104,17 @@ public:
         if (InputState::InRange(key))
             next_.keysHeld[InputState::Index(key)] = held;
     }
+    void SetEditKey(EditKey key, bool held) { next_.editKeysHeld[static_cast<size_t>(key)] = held; }
+    void Scroll(glm::vec2 notches) { next_.scrollDelta += notches; }
+    // Typed only while text input is on, as a keyboard types.
+    void TypeText(const std::string& utf8) { next_.text += utf8; }
 
 private:
     std::unique_ptr<InputSource> window_;
     InputState next_;
     bool previousButtons_[3] = {false, false, false};
     std::bitset<InputState::kKeyCount> previousKeys_;
+    std::bitset<InputState::kEditKeyCount> previousEditKeys_;
 };
 
 } // namespace engine

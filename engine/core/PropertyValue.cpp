@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -30,10 +31,11 @@ void FieldCodec<PropertyValue>::Load(PropertyValue& field, const nlohmann::json&
     field = read;
 }
 
-nlohmann::json FieldCodec<PropertyValue>::Save(const PropertyValue& field) {
+void FieldCodec<PropertyValue>::Save(const PropertyValue& field, nlohmann::json& out) {
     if (field.count == 1)
-        return detail::FloatToJson(field.v[0]);
-    return detail::FloatsToJson(field.v.data(), field.count);
+        detail::SaveFloat(field.v[0], out);
+    else
+        detail::SaveFloats(field.v.data(), field.count, out);
 }
 
 } // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 // Content errors surface before anything changes: the whole file, with every prefab and asset it

@@ -496,6 +496,7 @@ void World::Frame() {
     phases_.Begin();
     UpdateTime();
     inputSource_->Poll(input_);
+    input_.textInputActive = inputSource_->TextInput();
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->OnFrameBegin(*this);
     phases_.Lap(FramePhase::Begin);

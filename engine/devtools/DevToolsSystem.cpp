@@ -23,6 +23,9 @@ namespace {
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 // ImGui divides by the delta time; a frame built twice, or the very first, has none of its own.
 constexpr float kMinDeltaTime = 1e-4f;
+// ImGui's key array holds our keys by their ASCII codes, then the editing keys without one.
+constexpr int kEditKeyBase = static_cast<int>(InputState::kKeyCount);
+constexpr int EditKeyIndex(EditKey key) { return kEditKeyBase + static_cast<int>(key); }
 
 // ImGui keeps one current context per process; each World's tools switch to theirs only while they
 // work, so several Worlds (tests make many) never share one.
@@ -62,6 +65,8 @@ DevToolsSystem::DevToolsSystem() {
 }
 
 DevToolsSystem::~DevToolsSystem() {
+    if (World* world = World::CurrentOrNull())
+        SetWantsText(*world, false);
     if (World* world = World::CurrentOrNull())
         if (RenderSystem* render = world->FindService<RenderSystem>())
             render->RemoveOverlay(*this);
@@ -117,8 +122,22 @@ void DevToolsSystem::MakeContext(World& world) {
     // Nothing of the tools may land in the working directory.
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    io.BackendRendererName = "volley-render-device";
+    io.BackendRendererName = "engine-render-device";
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    io.KeyMap[ImGuiKey_Tab] = '\t';
+    io.KeyMap[ImGuiKey_Backspace] = '\b';
+    io.KeyMap[ImGuiKey_Enter] = '\r';
+    io.KeyMap[ImGuiKey_Escape] = 27;
+    io.KeyMap[ImGuiKey_Delete] = 127;
+    io.KeyMap[ImGuiKey_Space] = ' ';
+    io.KeyMap[ImGuiKey_LeftArrow] = EditKeyIndex(EditKey::Left);
+    io.KeyMap[ImGuiKey_RightArrow] = EditKeyIndex(EditKey::Right);
+    io.KeyMap[ImGuiKey_UpArrow] = EditKeyIndex(EditKey::Up);
+    io.KeyMap[ImGuiKey_DownArrow] = EditKeyIndex(EditKey::Down);
+    io.KeyMap[ImGuiKey_Home] = EditKeyIndex(EditKey::Home);
+    io.KeyMap[ImGuiKey_End] = EditKeyIndex(EditKey::End);
+    io.KeyMap[ImGuiKey_PageUp] = EditKeyIndex(EditKey::PageUp);
+    io.KeyMap[ImGuiKey_PageDown] = EditKeyIndex(EditKey::PageDown);
 
     const float scale = std::clamp(world.GetInput().dpi / kReferenceDpi, 1.f, 4.f);
     ImGui::StyleColorsDark();
@@ -153,10 +172,49 @@ void DevToolsSystem::MakeContext(World& world) {
 void DevToolsSystem::OnLayout(World& world) {
     if (!context_ || ShownWindows() == 0) {
         wantsPointer_ = false;
+        SetWantsText(world, false);
         windowRects_.clear();
         return;
     }
     BuildFrame(world);
+}
+
+void DevToolsSystem::SetWantsText(World& world, bool wanted) {
+    if (wanted == wantsText_)
+        return;
+    wantsText_ = wanted;
+    world.GetInputSource().SetTextInput(wanted);
+}
+
+void DevToolsSystem::FeedInput(World& world, glm::vec2 screen) {
+    ImGuiIO& io = ImGui::GetIO();
+    const InputState& input = world.GetInput();
+    io.MousePos = {input.mousePosition.x, screen.y - input.mousePosition.y};
+    // A press released within one frame still reaches ImGui as a press: the next frame releases it.
+    for (int b = 0; b < 3; ++b)
+        io.MouseDown[b] = input.mouseButtons[b] || input.mouseButtonsDown[b];
+    for (size_t k = 0; k < InputState::kKeyCount; ++k)
+        io.KeysDown[k] = input.keysHeld[k] || input.keysDown[k];
+    for (size_t k = 0; k < InputState::kEditKeyCount; ++k)
+        io.KeysDown[static_cast<size_t>(kEditKeyBase) + k] = input.editKeysHeld[k] || input.editKeysDown[k];
+    const int frame = world.GetTime().frameCount;
+    if (fedFrame_ == frame)
+        return;
+    fedFrame_ = frame;
+    io.MouseWheel += input.scrollDelta.y;
+    io.MouseWheelH += input.scrollDelta.x;
+    if (!input.text.empty())
+        io.AddInputCharactersUTF8(input.text.c_str());
+}
+
+DevToolsRect DevToolsSystem::ToPixels(glm::vec2 topLeft, glm::vec2 size, glm::vec2 screen) {
+    return {{topLeft.x, screen.y - (topLeft.y + size.y)}, {topLeft.x + size.x, screen.y - topLeft.y}};
+}
+
+DevToolsRect DevToolsSystem::LastItemRect() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    return ToPixels({min.x, min.y}, {max.x - min.x, max.y - min.y}, {screen.x, screen.y});
 }
 
 void DevToolsSystem::BuildFrame(World& world) {
@@ -168,10 +226,7 @@ void DevToolsSystem::BuildFrame(World& world) {
     const double now = world.GetTime().unscaledTime;
     io.DeltaTime = std::max(static_cast<float>(now - lastBuildTime_), kMinDeltaTime);
     lastBuildTime_ = now;
-    io.MousePos = {input.mousePosition.x, screen.y - input.mousePosition.y};
-    // A press released within one frame still reaches ImGui as a press: the next frame releases it.
-    for (int b = 0; b < 3; ++b)
-        io.MouseDown[b] = input.mouseButtons[b] || input.mouseButtonsDown[b];
+    FeedInput(world, screen);
 
     ImGui::NewFrame();
     windowRects_.clear();
@@ -190,7 +245,8 @@ void DevToolsSystem::BuildFrame(World& world) {
         const bool open = ImGui::Begin(label.c_str(), nullptr, window->WindowFlags());
         // Collapsed, a window is its title bar.
         const ImVec2 at = ImGui::GetWindowPos(), extent = ImGui::GetWindowSize();
-        windowRects_.push_back({{at.x, screen.y - (at.y + extent.y)}, {at.x + extent.x, screen.y - at.y}});
+        if (!(window->WindowFlags() & ImGuiWindowFlags_NoMouseInputs))
+            windowRects_.push_back(ToPixels({at.x, at.y}, {extent.x, extent.y}, screen));
         const int depth = context_->CurrentWindowStack.Size;
         if (open) {
             try {
@@ -204,15 +260,14 @@ void DevToolsSystem::BuildFrame(World& world) {
     }
     ImGui::Render();
     wantsPointer_ = io.WantCaptureMouse;
+    SetWantsText(world, io.WantTextInput);
     builtFrame_ = world.GetTime().frameCount;
     windowsChanged_ = false;
 }
 
 bool DevToolsSystem::BlocksPointerAt(glm::vec2 screenPoint) const {
-    return std::any_of(windowRects_.begin(), windowRects_.end(), [&](const WindowRect& r) {
-        return screenPoint.x >= r.min.x && screenPoint.x < r.max.x && screenPoint.y >= r.min.y &&
-               screenPoint.y < r.max.y;
-    });
+    return std::any_of(windowRects_.begin(), windowRects_.end(),
+                       [&](const DevToolsRect& r) { return r.Contains(screenPoint); });
 }
 
 void DevToolsSystem::DrawOverlay(World& world, RenderDevice& device, glm::ivec2 drawableSize) {

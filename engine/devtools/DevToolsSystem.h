@@ -3,6 +3,7 @@
 #include "engine/core/PointerBlockers.h"
 #include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
+#include "engine/devtools/DevToolsWindow.h"
 #include "engine/render/RenderOverlay.h"
 #include "engine/render/UiVertex.h"
 
@@ -14,13 +15,14 @@ struct ImGuiContext;
 
 namespace engine {
 
-class DevToolsWindow;
-
 // The World's developer tools on Dear ImGui: one ImGui context, made when the first tool window is
 // shown. In the layout step of every frame (headless ones too) it feeds ImGui the frame's input (pointer
 // position and buttons, screen size, unscaled delta time) and lets each shown window build itself; as
 // the last render overlay it hands the result to the render device, so the tools lie over the interface.
-// Presses that start on a tool window stay with the tools: the interface's event system does not see them.
+// Presses that start on a tool window that takes input stay with the tools: the interface's event system
+// does not see them.
+// The wheel scrolls the tool window under the mouse, and while a tool's text field has the keyboard the
+// tools keep text input on and type the frame's text and editing keys into it.
 class DevToolsSystem final : public WorldSystem, public RenderOverlay, public PointerBlocker {
 public:
     DevToolsSystem();
@@ -34,6 +36,10 @@ public:
     size_t ShownWindows() const;
 
     bool HasContext() const { return context_ != nullptr; }
+    // A tool's text field had the keyboard in the last frame built.
+    bool WantsText() const { return wantsText_; }
+    // Where the window building now has just put its last item (ImGui's), on the screen.
+    static DevToolsRect LastItemRect();
     // ImGui wanted the pointer in the last frame built (it hovers or drags a tool window): game input
     // should leave it alone.
     bool WantsPointer() const { return wantsPointer_; }
@@ -57,6 +63,9 @@ public:
 private:
     void MakeContext(World& world);
     void BuildFrame(World& world);
+    void FeedInput(World& world, glm::vec2 screen);
+    void SetWantsText(World& world, bool wanted);
+    static DevToolsRect ToPixels(glm::vec2 topLeft, glm::vec2 size, glm::vec2 screen);
 
     ImGuiContext* context_ = nullptr;
     std::vector<Ref<DevToolsWindow>> windows_;
@@ -68,10 +77,9 @@ private:
     int builtFrame_ = -1;
     bool windowsChanged_ = true;
     bool wantsPointer_ = false;
-    struct WindowRect {
-        glm::vec2 min, max; // pixels from the bottom-left
-    };
-    std::vector<WindowRect> windowRects_;
+    bool wantsText_ = false;
+    int fedFrame_ = -1; // the frame whose text and wheel ImGui has: a second build must not type them again
+    std::vector<DevToolsRect> windowRects_;
     double lastBuildTime_ = 0.0;
     int64_t ownDrawCalls_ = 0;
     int64_t ownUiVertices_ = 0;

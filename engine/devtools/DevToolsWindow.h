@@ -14,6 +14,14 @@ struct DevToolsPlacement {
     glm::vec2 pivot{0.f};
 };
 
+// Where something of the tools lay in the last frame built, in pixels from the bottom-left like every
+// pointer position.
+struct DevToolsRect {
+    glm::vec2 min{0.f}, max{0.f};
+    bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y; }
+    glm::vec2 Centre() const { return (min + max) * 0.5f; }
+};
+
 // A developer tool drawn as one Dear ImGui window over the game while the component is active and
 // enabled: switching its scene object off hides it. The DevToolsSystem builds every shown window once
 // a frame, calling BuildContents between the window's Begin and End.

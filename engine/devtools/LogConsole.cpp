@@ -2,9 +2,12 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/World.h"
+#include "engine/devtools/DevToolsSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <imgui.h>
+#include <imgui_stdlib.h>
 #include <string_view>
 
 namespace engine {
@@ -20,6 +23,17 @@ std::string Shortened(std::string_view text, size_t bytes) {
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u)
         --end;
     return std::string(text.substr(0, end)).append(kCut);
+}
+
+char Lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// Whether `text` holds `part`, ASCII letters in any case.
+bool ContainsAnyCase(std::string_view text, std::string_view part) {
+    const auto found = std::search(text.begin(), text.end(), part.begin(), part.end(),
+                                   [](char a, char b) { return Lower(a) == Lower(b); });
+    return found != text.end() || part.empty();
 }
 
 ImVec4 LevelColor(LogLevel level) {
@@ -116,9 +130,13 @@ std::vector<const LogConsole::Line*> LogConsole::VisibleLines() const {
     std::vector<const Line*> visible;
     visible.reserve(lines_.size());
     for (const Line& line : lines_)
-        if (Shows(line.level))
+        if (Matches(line))
             visible.push_back(&line);
     return visible;
+}
+
+bool LogConsole::Matches(const Line& line) const {
+    return Shows(line.level) && ContainsAnyCase(line.text, Filter);
 }
 
 void LogConsole::Clear() {
@@ -157,6 +175,9 @@ void LogConsole::BuildContents(World& world) {
         ImGui::SameLine();
         ImGui::TextDisabled("%zu older lines dropped", dropped_);
     }
+    ImGui::SetNextItemWidth(-1.f);
+    ImGui::InputTextWithHint("##filter", "Filter the lines (type to search)", &Filter);
+    filterField_ = DevToolsSystem::LastItemRect();
     ImGui::Separator();
 
     ImGui::BeginChild("lines", ImVec2(0.f, 0.f), false, ImGuiWindowFlags_HorizontalScrollbar);
@@ -176,6 +197,8 @@ void LogConsole::BuildContents(World& world) {
     // Follows new lines only while the view is at the bottom, so scrolling up to read stays put.
     if (AutoScroll && ImGui::GetScrollY() >= ImGui::GetScrollMaxY())
         ImGui::SetScrollHereY(1.f);
+    scrollY_ = ImGui::GetScrollY();
+    scrollMaxY_ = ImGui::GetScrollMaxY();
     ImGui::EndChild();
 }
 
@@ -185,6 +208,7 @@ void LogConsole::Reflect(Fields& f) {
     f("ShowWarnings", ShowWarnings);
     f("ShowErrors", ShowErrors);
     f("AutoScroll", AutoScroll);
+    f("Filter", Filter);
 }
 
 VOLLEY_COMPONENT(LogConsole);

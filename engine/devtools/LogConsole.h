@@ -11,10 +11,11 @@
 
 namespace engine {
 
-// The in-game log console: the latest log lines, coloured by level, with a level filter, a clear
-// button and auto-scroll. It listens to the log for as long as the component exists, shown or not, so
-// switching it on shows what happened before. Memory stays bounded: at most Capacity lines, each cut
-// to kMaxLineBytes.
+// The in-game log console: the latest log lines, coloured by level, with a level filter, a text filter
+// field, a clear button and auto-scroll; the wheel scrolls the lines, and scrolled up the view stays
+// where it is until it is scrolled back to the bottom. It listens to the log for as long as the
+// component exists, shown or not, so switching it on shows what happened before. Memory stays bounded:
+// at most Capacity lines, each cut to kMaxLineBytes.
 class LogConsole final : public DevToolsWindow {
 public:
     struct Line {
@@ -35,20 +36,29 @@ public:
     bool ShowWarnings = true;
     bool ShowErrors = true;
     bool AutoScroll = true;
+    // Only the lines that contain it, in any case, show; empty shows them all.
+    std::string Filter;
 
     static constexpr int kMaxCapacity = 100000;
     static constexpr size_t kMaxLineBytes = 2048;
 
     // Oldest first. A message of several lines keeps one Line per line.
     const std::deque<Line>& Lines() const { return lines_; }
-    // Those the level filter lets through, oldest first.
+    // Those the level filter and the text filter let through, oldest first.
     std::vector<const Line*> VisibleLines() const;
     bool Shows(LogLevel level) const;
+    bool Matches(const Line& line) const;
     void SetShows(LogLevel level, bool shown);
     // Lines pushed out by newer ones since the last Clear.
     size_t Dropped() const { return dropped_; }
     size_t Count(LogLevel level) const { return counts_[static_cast<size_t>(level)]; }
     void Clear();
+
+    // As laid out in the last frame built: the filter field, and how far the lines are scrolled down
+    // (ImGui pixels, 0 at the top) out of how far they can be.
+    const DevToolsRect& FilterFieldRect() const { return filterField_; }
+    float ScrollY() const { return scrollY_; }
+    float ScrollMaxY() const { return scrollMaxY_; }
 
     const char* Title() const override { return "Log console"; }
     DevToolsPlacement DefaultPlacement(glm::vec2 screen) const override;
@@ -65,6 +75,9 @@ private:
     std::deque<Line> lines_;
     size_t dropped_ = 0;
     std::array<size_t, 3> counts_{};
+    DevToolsRect filterField_;
+    float scrollY_ = 0.f;
+    float scrollMaxY_ = 0.f;
 };
 
 } // namespace engine

@@ -25,6 +25,7 @@ struct PerformanceReadings {
 
 // The performance overlay: frame rate and frame time with a graph of the recent frames, the resident
 // memory, the render device's draw calls and vertices, the sounds playing and the number of objects.
+// It takes no input, so presses on it go to the game.
 class PerformanceOverlay final : public DevToolsWindow {
 public:
     // Persisted fields.

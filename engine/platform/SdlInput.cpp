@@ -73,10 +73,32 @@ void TouchTracker::Frame(std::vector<Touch>& out) {
     });
 }
 
+namespace {
+
+// The editing keys without an ASCII code; Count for every other key.
+EditKey EditKeyOf(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_LEFT: return EditKey::Left;
+    case SDLK_RIGHT: return EditKey::Right;
+    case SDLK_UP: return EditKey::Up;
+    case SDLK_DOWN: return EditKey::Down;
+    case SDLK_HOME: return EditKey::Home;
+    case SDLK_END: return EditKey::End;
+    case SDLK_PAGEUP: return EditKey::PageUp;
+    case SDLK_PAGEDOWN: return EditKey::PageDown;
+    default: return EditKey::Count;
+    }
+}
+
+} // namespace
+
 SdlInput::SdlInput(Window& window) : window_(window) {
     // The mouse is its own pointer (id -1) and touches are real touches: no synthesised copies.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SDL starts text input with the video on a desktop; here it runs only while a text field has the
+    // keyboard, so a phone shows its on-screen keyboard only then.
+    SDL_StopTextInput();
     const float dpi = window_.DisplayDpi();
     if (dpi > 0.f) {
         dpi_ = dpi;
@@ -84,6 +106,16 @@ SdlInput::SdlInput(Window& window) : window_(window) {
         dpi_ = 160.f;
         Log::Info("The display reports no dots per inch; using 160.");
     }
+}
+
+void SdlInput::SetTextInput(bool active) {
+    if (active == TextInput())
+        return;
+    InputSource::SetTextInput(active);
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 glm::vec2 SdlInput::MouseToPixels(int x, int y) const {
@@ -111,7 +143,12 @@ void SdlInput::Handle(const SDL_Event& event, InputState& state) {
             keysHeld_[static_cast<size_t>(event.key.keysym.sym)] = true;
             state.keysDown[static_cast<size_t>(event.key.keysym.sym)] = true;
         }
-        if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+        if (const EditKey edit = EditKeyOf(event.key.keysym.sym); edit != EditKey::Count) {
+            editKeysHeld_[static_cast<size_t>(edit)] = true;
+            state.editKeysDown[static_cast<size_t>(edit)] = true;
+        }
+        // Escape in a text field is the field's (it lets go of the keyboard), not a request to quit.
+        if ((event.key.keysym.sym == SDLK_ESCAPE && !TextInput()) || event.key.keysym.sym == SDLK_AC_BACK) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             Handle(quit, state);
@@ -122,6 +159,19 @@ void SdlInput::Handle(const SDL_Event& event, InputState& state) {
     case SDL_KEYUP:
         if (event.key.keysym.sym >= 0 && event.key.keysym.sym < static_cast<SDL_Keycode>(InputState::kKeyCount))
             keysHeld_[static_cast<size_t>(event.key.keysym.sym)] = false;
+        if (const EditKey edit = EditKeyOf(event.key.keysym.sym); edit != EditKey::Count)
+            editKeysHeld_[static_cast<size_t>(edit)] = false;
+        break;
+    case SDL_TEXTINPUT:
+        if (TextInput())
+            state.text += event.text.text;
+        break;
+    case SDL_MOUSEWHEEL:
+        if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+            // Natural scrolling flips what the wheel reports; the game wants where the player turned it.
+            const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            state.scrollDelta += glm::vec2(event.wheel.preciseX, event.wheel.preciseY) * flip;
+        }
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID)
@@ -161,6 +211,9 @@ void SdlInput::Poll(InputState& state) {
     for (int b = 0; b < 3; ++b)
         state.mouseButtonsDown[b] = state.mouseButtonsUp[b] = false;
     state.keysDown.reset();
+    state.editKeysDown.reset();
+    state.scrollDelta = glm::vec2(0.f);
+    state.text.clear();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Handle(event, state);
@@ -179,6 +232,7 @@ void SdlInput::Poll(InputState& state) {
         state.mouseButtonsUp[0] = state.mouseButtonsUp[0] || !down;
     }
     state.keysHeld = keysHeld_;
+    state.editKeysHeld = editKeysHeld_;
     state.dpi = dpi_;
     state.screenSize = drawable_;
 }

@@ -42,14 +42,16 @@ private:
     std::vector<Tracked> tracked_;
 };
 
-// The window's input: mouse as one pointer with its buttons, touches, the screen size and dpi.
-// Closing the window or Escape (Back on a phone) asks the World to quit; F11 toggles fullscreen.
+// The window's input: mouse as one pointer with its buttons and wheel, touches, keys, typed text (while
+// text input is on), the screen size and dpi. Closing the window or Escape (Back on a phone) asks the
+// World to quit, Escape only while no text field has the keyboard; F11 toggles fullscreen.
 // Positions are pixels with the origin at the bottom-left.
 class SdlInput final : public InputSource {
 public:
     explicit SdlInput(Window& window);
 
     void Poll(InputState& state) override;
+    void SetTextInput(bool active) override;
     // Asked when the player closes the window or presses Escape; default: World::Current().RequestQuit().
     void SetOnQuit(std::function<void()> onQuit) { onQuit_ = std::move(onQuit); }
 
@@ -63,6 +65,7 @@ private:
     glm::vec2 mouse_{0.f};
     bool held_[3] = {false, false, false};
     std::bitset<InputState::kKeyCount> keysHeld_;
+    std::bitset<InputState::kEditKeyCount> editKeysHeld_;
     float dpi_ = 160.f;
     glm::vec2 drawable_{1.f};
     glm::vec2 scale_{1.f}; // drawable pixels per window point

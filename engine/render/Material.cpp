@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
 
@@ -124,11 +125,10 @@ void FieldCodec<MaterialColors>::Load(MaterialColors& field, const nlohmann::jso
     field = std::move(loaded);
 }
 
-nlohmann::json FieldCodec<MaterialColors>::Save(const MaterialColors& field) {
-    nlohmann::json out = nlohmann::json::object();
+void FieldCodec<MaterialColors>::Save(const MaterialColors& field, nlohmann::json& out) {
+    out = nlohmann::json::object();
     for (const auto& [id, c] : field.Entries())
-        out[Material::PropertyName(id)] = detail::SaveColor(c);
-    return out;
+        detail::SaveColor(c, out[Material::PropertyName(id)]);
 }
 
 VOLLEY_ASSET(Material);

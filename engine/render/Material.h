@@ -84,7 +84,7 @@ private:
 template <> struct FieldCodec<MaterialColors> {
     static constexpr FieldKind Kind() { return FieldKind::Map; }
     static void Load(MaterialColors& field, const nlohmann::json& value, ContentReader& reader);
-    static nlohmann::json Save(const MaterialColors& field);
+    static void Save(const MaterialColors& field, nlohmann::json& out);
     static void Copy(const MaterialColors& from, MaterialColors& to, const CloneMap&) { to = from; }
 };
 

@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasSystem.h"
 
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
@@ -7,15 +8,41 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace engine {
 namespace {
 
 constexpr int kLayoutRounds = 4;
+
+// Where a walk of the world meets the canvas, as a key that sorts in walk order: the scene's place,
+// each ancestor's place among its siblings (shifted by one, so an object's own canvases, marked 0,
+// come before its children's), then the canvas's place among its object's canvases. Empty when the
+// walk does not reach it: it or an ancestor is inactive or being destroyed. Finding the place costs
+// the canvas's depth, where walking the world to number every canvas cost every object in it.
+std::vector<size_t> WalkPlace(const Canvas& canvas, const std::vector<Scene*>& scenes) {
+    const SceneObject& owner = canvas.Owner();
+    std::vector<size_t> place;
+    const auto own = owner.GetComponents<Canvas>();
+    place.push_back(static_cast<size_t>(std::find(own.begin(), own.end(), &canvas) - own.begin()));
+    place.push_back(0);
+    const SceneObject* root = &owner;
+    for (const SceneObject* o = &owner; o; o = o->Parent()) {
+        if (o->IsMarkedForDestruction() || !o->ActiveInHierarchy())
+            return {};
+        place.push_back(o->SiblingIndex() + 1);
+        root = o;
+    }
+    const auto scene = std::find(scenes.begin(), scenes.end(), root->GetScene());
+    if (scene == scenes.end())
+        return {};
+    place.push_back(static_cast<size_t>(scene - scenes.begin()));
+    std::reverse(place.begin(), place.end());
+    return place;
+}
 
 void CollectActive(SceneObject& o, std::vector<SceneObject*>& out) {
     if (!o.ActiveInHierarchy() || o.IsMarkedForDestruction())
@@ -25,17 +52,21 @@ void CollectActive(SceneObject& o, std::vector<SceneObject*>& out) {
         CollectActive(*child, out);
 }
 
-void CollectGraphics(const SceneObject& o, float alpha, std::vector<CanvasSystem::DrawItem>& out) {
+void CollectGraphics(const SceneObject& o, float alpha, std::optional<Rect> clip,
+                     std::vector<CanvasSystem::DrawItem>& out) {
     if (!o.ActiveInHierarchy() || o.IsMarkedForDestruction())
         return;
     for (CanvasGroup* group : o.GetComponents<CanvasGroup>())
         if (group->Enabled())
             alpha *= group->Alpha();
+    for (RectMask* mask : o.GetComponents<RectMask>())
+        if (mask->Enabled())
+            clip = clip ? RectMask::Intersect(*clip, mask->ScreenRect()) : mask->ScreenRect();
     for (Graphic* g : o.GetComponents<Graphic>())
         if (g->IsActiveAndEnabled() && !g->IsMarkedForDestruction())
-            out.push_back({g, alpha});
+            out.push_back({g, alpha, clip});
     for (const auto& child : o.Children())
-        CollectGraphics(*child, alpha, out);
+        CollectGraphics(*child, alpha, clip, out);
 }
 
 } // namespace
@@ -66,30 +97,27 @@ void CanvasSystem::Unregister(Canvas& canvas) {
 }
 
 std::vector<Canvas*> CanvasSystem::RootCanvasesInDrawOrder(World& world) const {
-    std::unordered_map<const Canvas*, int> order;
-    int next = 0;
-    world.Walk([&](SceneObject& o) {
-        if (!o.ActiveInHierarchy())
-            return false;
-        for (Canvas* c : o.GetComponents<Canvas>())
-            order[c] = next++;
-        return true;
-    });
-    std::vector<Canvas*> roots;
+    const std::vector<Scene*> scenes = world.Scenes();
+    std::vector<std::pair<Canvas*, std::vector<size_t>>> roots;
     for (const auto& ref : canvases_)
-        if (Canvas* c = ref.Get(); c && c->IsActiveAndEnabled() && !c->IsMarkedForDestruction() &&
-                                   c->IsRootCanvas() && order.contains(c))
-            roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) {
-        const bool aOverlay = a->RenderMode == CanvasRenderMode::ScreenSpaceOverlay;
-        const bool bOverlay = b->RenderMode == CanvasRenderMode::ScreenSpaceOverlay;
+        if (Canvas* c = ref.Get();
+            c && c->IsActiveAndEnabled() && !c->IsMarkedForDestruction() && c->IsRootCanvas())
+            if (std::vector<size_t> place = WalkPlace(*c, scenes); !place.empty())
+                roots.emplace_back(c, std::move(place));
+    std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) {
+        const bool aOverlay = a.first->RenderMode == CanvasRenderMode::ScreenSpaceOverlay;
+        const bool bOverlay = b.first->RenderMode == CanvasRenderMode::ScreenSpaceOverlay;
         if (aOverlay != bOverlay)
             return !aOverlay;
-        if (a->SortingOrder != b->SortingOrder)
-            return a->SortingOrder < b->SortingOrder;
-        return order.at(a) < order.at(b);
+        if (a.first->SortingOrder != b.first->SortingOrder)
+            return a.first->SortingOrder < b.first->SortingOrder;
+        return a.second < b.second;
     });
-    return roots;
+    std::vector<Canvas*> ordered;
+    ordered.reserve(roots.size());
+    for (const auto& [canvas, place] : roots)
+        ordered.push_back(canvas);
+    return ordered;
 }
 
 std::vector<CanvasSystem::DrawItem> CanvasSystem::GraphicsOf(const Canvas& canvas) const {
@@ -99,7 +127,8 @@ std::vector<CanvasSystem::DrawItem> CanvasSystem::GraphicsOf(const Canvas& canva
         for (CanvasGroup* group : o->GetComponents<CanvasGroup>())
             if (group->Enabled())
                 alpha *= group->Alpha();
-    CollectGraphics(canvas.Owner(), alpha, items);
+    const SceneObject* above = canvas.Owner().Parent();
+    CollectGraphics(canvas.Owner(), alpha, above ? RectMask::ClipAt(*above) : std::nullopt, items);
     return items;
 }
 

@@ -2,10 +2,12 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/UiOverlay.h"
 
 #include <glm/vec2.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -27,6 +29,7 @@ public:
     struct DrawItem {
         Graphic* graphic = nullptr;
         float alpha = 1.f; // the product of its canvas groups' alphas
+        std::optional<Rect> clip; // the overlap of its rect masks, in the canvas's world units
     };
 
     void Register(Canvas& canvas);

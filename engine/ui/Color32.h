@@ -36,7 +36,9 @@ template <> struct FieldCodec<Color32> {
         FieldCodec<Color>::Load(c, value, reader);
         field = Color32::From(c);
     }
-    static nlohmann::json Save(const Color32& field) { return FieldCodec<Color>::Save(field.ToColor()); }
+    static void Save(const Color32& field, nlohmann::json& out) {
+        FieldCodec<Color>::Save(field.ToColor(), out);
+    }
     static void Copy(const Color32& from, Color32& to, const CloneMap&) { to = from; }
 };
 

@@ -51,6 +51,12 @@ public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& eventData) = 0;
 };
+// The mouse wheel turned over the object; the record's scrollDelta says how far.
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& eventData) = 0;
+};
 
 // The call each interface stands for, so that one template can send any of them.
 inline void Dispatch(IPointerEnterHandler& h, PointerEventData& e) {
@@ -80,6 +86,9 @@ inline void Dispatch(IDragHandler& h, PointerEventData& e) {
 inline void Dispatch(IEndDragHandler& h, PointerEventData& e) {
     h.OnEndDrag(e);
 }
+inline void Dispatch(IScrollHandler& h, PointerEventData& e) {
+    h.OnScroll(e);
+}
 
 template <class I> constexpr const char* HandlerName();
 template <> constexpr const char* HandlerName<IPointerEnterHandler>() {
@@ -108,6 +117,9 @@ template <> constexpr const char* HandlerName<IDragHandler>() {
 }
 template <> constexpr const char* HandlerName<IEndDragHandler>() {
     return "OnEndDrag";
+}
+template <> constexpr const char* HandlerName<IScrollHandler>() {
+    return "OnScroll";
 }
 
 } // namespace engine

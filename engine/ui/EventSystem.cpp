@@ -32,6 +32,10 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint) const 
             if (!g.RaycastTarget || !CanvasGroup::BlocksRaycastsAt(g.Owner()) ||
                 !g.HitTest(screenPoint, camera))
                 continue;
+            // What a mask hides cannot be touched either.
+            if ((*canvas)->RenderMode == CanvasRenderMode::ScreenSpaceOverlay && item->clip &&
+                !item->clip->Contains(screenPoint))
+                continue;
             const RectTransform& rect = g.GetRectTransform();
             glm::vec2 local(0.f);
             rect.ScreenPointToLocalPoint(screenPoint, camera, local);
@@ -177,6 +181,14 @@ void EventSystem::Release(PointerState& state, glm::vec2 position, bool canceled
     data.dragging = false;
 }
 
+void EventSystem::Scroll(PointerState& mouse, glm::vec2 notches) {
+    PointerEventData& data = mouse.data;
+    data.pointerCurrentRaycast = HitUnder(mouse);
+    data.scrollDelta = notches;
+    Send<IScrollHandler>(data.pointerCurrentRaycast.object.Get(), data);
+    data.scrollDelta = glm::vec2(0.f);
+}
+
 void EventSystem::OnInput(World& world) {
     if (!Enabled || !world.FindService<CanvasSystem>())
         return;
@@ -211,6 +223,9 @@ void EventSystem::OnInput(World& world) {
         } else {
             Move(mouse, at, true);
         }
+        // The wheel over a tool window scrolls the tool, not the interface under it.
+        if (input.scrollDelta != glm::vec2(0.f) && !blocked(at))
+            Scroll(mouse, input.scrollDelta);
     }
 
     for (const Touch& touch : input.touches) {

@@ -17,7 +17,8 @@ namespace engine {
 // past the drag threshold sends begin-drag, and every frame it moves, drag; a release sends pointer-up
 // to the pressed object, click when released over what was pressed, and end-drag. Once a drag that
 // another object takes begins, the pressed object gets its pointer-up and no click. Enter and exit
-// follow the object under each pointer. Everything is sent synchronously. The canvases are ray cast at
+// follow the object under each pointer. A turn of the mouse wheel sends scroll to the first handler up
+// the chain from what is under the mouse. Everything is sent synchronously. The canvases are ray cast at
 // most once per pointer and frame, and the events of that frame all see that one result.
 class EventSystem final : public WorldSystem {
 public:
@@ -54,6 +55,7 @@ private:
     void Press(PointerState& state, glm::vec2 position);
     void Move(PointerState& state, glm::vec2 position, bool hover);
     void Release(PointerState& state, glm::vec2 position, bool canceled);
+    void Scroll(PointerState& mouse, glm::vec2 notches);
     void UpdateEnter(PointerEventData& data, SceneObject* over);
     const RaycastResult& HitUnder(PointerState& state) const;
 

@@ -1,6 +1,7 @@
 #include "engine/ui/Font.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/GlyphOutline.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -155,41 +156,10 @@ Glyph Font::GetGlyph(char32_t codepoint, int em, int outline) {
             for (int x = 0; x < inner.x; ++x)
                 atlasAt(x, y) = bitmap[static_cast<size_t>(y * inner.x + x)];
     } else {
-        // The glyph grown by a disc: each pixel takes the strongest coverage within the radius, with
-        // the rim softened by how far past the radius the source lies. The source sits in a zero
-        // border wide enough for every tap, and the taps go strongest first so that a pixel inside
-        // the glyph stops at its first full one: large outlined text is rasterised while it grows.
-        const float radius = static_cast<float>(outline);
-        const int pad = 2 * outline + 1;
-        const int paddedWidth = inner.x + 2 * pad;
-        std::vector<uint8_t> source(static_cast<size_t>(paddedWidth) * static_cast<size_t>(inner.y + 2 * pad), 0);
-        for (int y = 0; y < inner.y; ++y)
-            std::copy_n(bitmap.begin() + static_cast<std::ptrdiff_t>(y) * inner.x, inner.x,
-                        source.begin() + static_cast<std::ptrdiff_t>(y + pad) * paddedWidth + pad);
-        struct Tap {
-            std::ptrdiff_t offset;
-            float reach;
-        };
-        std::vector<Tap> taps;
-        for (int dy = -outline - 1; dy <= outline + 1; ++dy)
-            for (int dx = -outline - 1; dx <= outline + 1; ++dx) {
-                const float reach = std::clamp(radius + 1.f - std::sqrt(float(dx * dx + dy * dy)), 0.f, 1.f);
-                if (reach > 0.f)
-                    taps.push_back({static_cast<std::ptrdiff_t>(dy) * paddedWidth + dx, reach});
-            }
-        std::stable_sort(taps.begin(), taps.end(), [](const Tap& a, const Tap& b) { return a.reach > b.reach; });
+        const std::vector<uint8_t> grown = OutlineGlyph(bitmap, inner, outline);
         for (int y = 0; y < glyph.size.y; ++y)
-            for (int x = 0; x < glyph.size.x; ++x) {
-                const uint8_t* centre =
-                    source.data() + static_cast<std::ptrdiff_t>(y - outline + pad) * paddedWidth + (x - outline + pad);
-                float best = 0.f;
-                for (const Tap& tap : taps) {
-                    best = std::max(best, tap.reach * centre[tap.offset]);
-                    if (best >= 255.f)
-                        break;
-                }
-                atlasAt(x, y) = static_cast<uint8_t>(std::lround(best));
-            }
+            for (int x = 0; x < glyph.size.x; ++x)
+                atlasAt(x, y) = grown[static_cast<size_t>(y * glyph.size.x + x)];
     }
     ++version_;
     return glyphs_[key] = glyph;

@@ -33,6 +33,7 @@ struct PointerEventData {
     glm::vec2 position{0.f};
     glm::vec2 pressPosition{0.f};
     glm::vec2 delta{0.f};
+    glm::vec2 scrollDelta{0.f}; // the wheel's notches this frame, set only for the scroll event
     Ref<SceneObject> pointerEnter;    // the object under the pointer that took the enter event
     Ref<SceneObject> pointerPress;    // the object that took the press (or would take the click)
     Ref<SceneObject> rawPointerPress; // the object hit at the press, handler or not

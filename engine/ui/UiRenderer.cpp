@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
@@ -29,6 +30,15 @@ float PixelsPerWorldUnit(const Camera& camera, const glm::vec3& at, glm::ivec2 s
     const float depth =
         std::max(glm::dot(at - camera.GetTransform().Position(), camera.GetTransform().Forward()), 0.01f);
     return height / (2.f * depth * std::tan(glm::radians(camera.FieldOfView) * 0.5f));
+}
+
+// The whole pixels a clip in overlay units covers; overlay units are the drawable's pixels.
+UiClipRect ToPixels(const Rect& clip) {
+    const int left = static_cast<int>(std::floor(clip.x));
+    const int bottom = static_cast<int>(std::floor(clip.y));
+    const int right = static_cast<int>(std::ceil(clip.x + clip.width));
+    const int top = static_cast<int>(std::ceil(clip.y + clip.height));
+    return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
 }
 
 bool IsAxisAligned(const Transform& t) {
@@ -73,6 +83,14 @@ std::vector<UiBatch> UiRenderer::Build(World& world, glm::ivec2 screen) {
         batch.viewProjection = overlay ? screenProjection : ViewProjection(*camera);
         batch.depthTest = !overlay;
         for (const CanvasSystem::DrawItem& item : system->GraphicsOf(*canvas)) {
+            const std::optional<UiClipRect> clip =
+                overlay && item.clip ? std::optional<UiClipRect>(ToPixels(*item.clip)) : std::nullopt;
+            if (clip != batch.clip) {
+                if (!batch.mesh.vertices.empty())
+                    batches.push_back(batch);
+                batch.mesh.vertices.clear();
+                batch.clip = clip;
+            }
             const Transform& t = item.graphic->GetTransform();
             GraphicDrawContext context;
             context.localToWorld = t.LocalToWorldMatrix();
@@ -103,7 +121,7 @@ void UiRenderer::Draw(World& world, RenderDevice& device, glm::ivec2 screen) {
         atlas.id = atlasId;
     }
     for (const UiBatch& batch : batches)
-        device.DrawUi(batch.viewProjection, batch.depthTest, batch.mesh.vertices, atlas, std::nullopt);
+        device.DrawUi(batch.viewProjection, batch.depthTest, batch.mesh.vertices, atlas, batch.clip);
 }
 
 } // namespace engine

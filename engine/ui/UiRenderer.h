@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/render/UiVertex.h"
 #include "engine/ui/UiMesh.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -12,10 +14,13 @@ class RenderDevice;
 class World;
 
 // The interface's triangles for one view: world-space canvases and 3-D labels with their camera's
-// matrices (depth-tested against the scene), overlay canvases in screen pixels on top.
+// matrices (depth-tested against the scene), overlay canvases in screen pixels on top. An overlay
+// canvas takes one batch per run of graphics that share a clip.
 struct UiBatch {
     glm::mat4 viewProjection{1.f};
     bool depthTest = false;
+    // Set on overlay graphics below a rect mask: the drawable pixels the batch may change.
+    std::optional<UiClipRect> clip;
     UiMesh mesh;
 };
 

@@ -1,6 +1,7 @@
 #include "src/feedback/HapticManager.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/haptics/HapticRequest.h"
@@ -17,6 +18,16 @@ void Request(const HapticRequest& request) {
 }
 
 } // namespace
+
+void HapticManager::OnCreate() {
+    ComponentSingleton::OnCreate();
+    muted = World::Current().Store().GetInt(HAPTICS_MUTED_KEY, 0) == 1;
+}
+
+void HapticManager::SetMuted(bool value) {
+    muted = value;
+    World::Current().Store().SetInt(HAPTICS_MUTED_KEY, value ? 1 : 0);
+}
 
 void HapticManager::Vibrate(HapticTypes hapticType) {
     if (muted || !CooledDown())

@@ -9,20 +9,25 @@
 
 namespace volley {
 
-// The one way the game asks for vibration. A mute switch and one cooldown for every type keep bursts of
-// events (a volley landing, a ragdoll tumbling) down to one haptic per interval of game time. Neither
-// survives the run.
+// The one way the game asks for vibration. One cooldown for every type keeps bursts of events (a volley
+// landing, a ragdoll tumbling) down to one haptic per interval of game time. The mute switch is the
+// player's setting, kept in the key-value store like the audio channels' switches; the cooldown lives
+// for the run only.
 class HapticManager : public ComponentSingleton<HapticManager> {
 public:
+    // 1 = muted, 0 or missing = not muted.
+    static constexpr const char* HAPTICS_MUTED_KEY = "HapticsMuted";
+
     bool Muted() const { return muted; }
     float minTimeBetweenHaptic = 0.1f;
 
     // Plays the pattern of `hapticType` unless muted or within the cooldown of the last accepted
     // request; a refused request is dropped, not queued.
     void Vibrate(HapticTypes hapticType);
-    void Mute() { muted = true; }
-    void UnMute() { muted = false; }
-    void ToggleMute() { muted = !muted; }
+    // Each stores the switch at once.
+    void Mute() { SetMuted(true); }
+    void UnMute() { SetMuted(false); }
+    void ToggleMute() { SetMuted(!muted); }
 
     void TriggerSelection() { Vibrate(HapticTypes::Selection); }
     void TriggerSuccess() { Vibrate(HapticTypes::Success); }
@@ -40,10 +45,13 @@ public:
 
     float CooldownCheckpoint() const { return static_cast<float>(hapticFeedbackCooldownTimeCheckpoint); }
 
+    // Restores the stored switch.
+    void OnCreate() override;
     void Reflect(Fields& f) override;
     static void Operations(OperationTable<HapticManager>& table);
 
 private:
+    void SetMuted(bool value);
     bool CooledDown() const { return Time::timeSince(hapticFeedbackCooldownTimeCheckpoint) >= minTimeBetweenHaptic; }
 
     bool muted = false;

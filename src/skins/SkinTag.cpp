@@ -3,6 +3,7 @@
 #include "engine/core/ContentReader.h"
 #include "engine/core/Fields.h"
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace volley {
@@ -116,6 +117,6 @@ void engine::FieldCodec<volley::SkinTag>::Load(volley::SkinTag& field, const nlo
     field = std::move(loaded);
 }
 
-nlohmann::json engine::FieldCodec<volley::SkinTag>::Save(const volley::SkinTag& field) {
-    return FieldsOf(field).Save();
+void engine::FieldCodec<volley::SkinTag>::Save(const volley::SkinTag& field, nlohmann::json& out) {
+    FieldsOf(field).SaveTo(out);
 }

@@ -62,7 +62,7 @@ VOLLEY_ENUM_NAMES(SkinTag::SkinTagType, "Undefined", "Color", "Gradient", "Sprit
 template <> struct engine::FieldCodec<volley::SkinTag> {
     static constexpr FieldKind Kind() { return FieldKind::Record; }
     static void Load(volley::SkinTag& field, const nlohmann::json& value, ContentReader& reader);
-    static nlohmann::json Save(const volley::SkinTag& field);
+    static void Save(const volley::SkinTag& field, nlohmann::json& out);
     static void Copy(const volley::SkinTag& from, volley::SkinTag& to, const CloneMap&) { to = from; }
 };
 

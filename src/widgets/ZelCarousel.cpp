@@ -126,26 +126,53 @@ std::vector<Transform*> ZelCarousel::OrderedItems() const {
     return items;
 }
 
-Transform* ZelCarousel::NextItem() const {
+Transform* ZelCarousel::ItemBeside(Transform* from, int direction) const {
     const std::vector<Transform*> items = OrderedItems();
     if (items.empty())
-        return SelectedTransform.Get();
-    const auto it = std::find(items.begin(), items.end(), SelectedTransform.Get());
+        return from;
+    const auto it = std::find(items.begin(), items.end(), from);
     const long index = it == items.end() ? -1 : long(it - items.begin());
-    if (index + 1 < long(items.size()))
-        return items[size_t(index + 1)];
-    return IsInfinite ? items.front() : SelectedTransform.Get();
+    const long beside = index + direction;
+    if (beside >= 0 && beside < long(items.size()))
+        return items[size_t(beside)];
+    if (!IsInfinite)
+        return from;
+    return direction > 0 ? items.front() : items.back();
+}
+
+Transform* ZelCarousel::NextItem() const {
+    return ItemBeside(SelectedTransform.Get(), 1);
 }
 
 Transform* ZelCarousel::PreviousItem() const {
-    const std::vector<Transform*> items = OrderedItems();
-    if (items.empty())
-        return SelectedTransform.Get();
-    const auto it = std::find(items.begin(), items.end(), SelectedTransform.Get());
-    const long index = it == items.end() ? -1 : long(it - items.begin());
-    if (index - 1 >= 0)
-        return items[size_t(index - 1)];
-    return IsInfinite ? items.back() : SelectedTransform.Get();
+    return ItemBeside(SelectedTransform.Get(), -1);
+}
+
+void ZelCarousel::OnScroll(PointerEventData& eventData) {
+    const glm::vec2 wheel = eventData.scrollDelta;
+    const bool vertical = ControlType == volley::ControlType::Vertical;
+    if (vertical && wheel.y == 0.f) {
+        if (Owner().Parent())
+            engine::EventSystem::Send<engine::IScrollHandler>(Owner().Parent(), eventData);
+        return;
+    }
+    if (!path || state == CarouselState::Grabbed)
+        return;
+    // A mouse without a sideways wheel turns a horizontal strip with its one wheel.
+    const float turn = vertical || wheel.x == 0.f ? -wheel.y : wheel.x;
+    // A fraction left from turning the other way is dropped, not paid back.
+    if (turn * wheelNotches < 0.f)
+        wheelNotches = 0.f;
+    wheelNotches += turn;
+    const int steps = static_cast<int>(std::trunc(wheelNotches));
+    wheelNotches -= static_cast<float>(steps);
+    if (steps == 0)
+        return;
+    // Notches in quick succession go on from the item the strip is already heading for.
+    Transform* target = pendingTransformToTransitionTo ? pendingTransformToTransitionTo.Get() : SelectedTransform.Get();
+    for (int i = 0; i < std::abs(steps); ++i)
+        target = ItemBeside(target, steps > 0 ? 1 : -1);
+    SelectItem(target);
 }
 
 void ZelCarousel::SelectItem(Transform* item) {

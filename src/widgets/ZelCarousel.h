@@ -3,6 +3,7 @@
 #include "engine/core/EnumNames.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/EventHandlers.h"
 #include "src/Namespace.h"
 #include "src/panels/IGestureHandler.h"
 #include "src/panels/ZelPanel.h"
@@ -35,8 +36,9 @@ VOLLEY_ENUM_NAMES(CarouselState, "Idle", "Grabbed", "Released", "Transitioning",
 
 // A strip of items (the children of the panel's Content) that the finger drags along a path through
 // their starting places; the item nearest the selector is the selected one. Its motion is a small
-// physics model stepped once a frame, in path-parameter units per frame.
-class ZelCarousel : public ZelPanel, public IGestureHandler {
+// physics model stepped once a frame, in path-parameter units per frame. Each notch of the mouse wheel
+// over it moves the selection one item: turned down (or right), on to the next.
+class ZelCarousel : public ZelPanel, public IGestureHandler, public engine::IScrollHandler {
 public:
     static constexpr float DragMultiplier = 35.f;
     // How near its item, in path parameter, the selector must be for a snap to end.
@@ -88,12 +90,17 @@ public:
     void OnGestureAttemptEnd(bool result) override;
     void OnGestureStart() override;
     void OnGestureEnd() override;
+    // A vertical strip passes a sideways turn on to the scroll area that holds it.
+    void OnScroll(PointerEventData& eventData) override;
 
     void Reflect(Fields& f) override;
     static void Operations(OperationTable<ZelCarousel>& table);
 
 private:
     std::vector<Transform*> Items() const;
+    // The item one place after (+1) or before (-1) `from` in path order: the first or last one when
+    // `from` is none of them, and round the ends only on an endless strip.
+    Transform* ItemBeside(Transform* from, int direction) const;
     glm::vec3 ToContent(glm::vec3 world) const;
     void SelectAndAnimate();
     void Swipe();
@@ -110,6 +117,7 @@ private:
     bool shouldExecuteControlLostOnLateUpdate = false;
     bool shouldSwipe = false;
     float physicalMouseParametricPosition = 0.f;
+    float wheelNotches = 0.f; // a touchpad's fractions of a notch, until they make a whole one
     std::unique_ptr<CarouselPath> path;
     Ref<ZelGestureCapturer> captureControlItem;
 };

@@ -6,6 +6,7 @@
 #include "src/autoplay/AutoplayBot.h"
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/ArcherBehaviour.h"
+#include "src/panels/ZelPanel.h"
 #include "src/screens/DebugBuild.h"
 #include "src/screens/LosePanel.h"
 #include "src/screens/PlayingPanel.h"
@@ -94,6 +95,17 @@ TEST_F(XvfbScreensTest, EveryScreenOfOneWonAndOneLostLevelIsAPicture) {
     game.Wait();
     ASSERT_TRUE(PanelManager::IsOpen<volley::StartPanel>());
     Shoot("start");
+
+    // The start screen's menu, open on its themes, then closed again before the tap that plays.
+    game.Click("Canvas/Start/Menu/Button");
+    game.Wait();
+    game.Click("Canvas/Start/Menu/Drawer/Frame/Tabs/Themes Tab");
+    game.Wait();
+    ASSERT_TRUE(game.Object("Canvas/Start/Menu/Drawer").GetComponent<volley::ZelPanel>()->IsOpened());
+    Shoot("menu");
+    game.Click("Canvas/Start/Menu/Drawer/Frame/Close");
+    game.Wait();
+    ASSERT_FALSE(game.Level().IsPlaying());
 
     game.ClickAt({270, 480});
     game.Wait();

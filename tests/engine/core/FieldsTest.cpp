@@ -17,7 +17,8 @@ namespace fieldstest {
 enum class Mood { Calm, Angry, Sleepy };
 VOLLEY_ENUM_NAMES(Mood, "Calm", "Angry", "Sleepy");
 
-enum class Plain : uint8_t { A, B }; // no names: integers only
+enum class Plain : uint8_t { A, B };                           // no names: integers only
+enum class Offset : int8_t { Back = -1, None = 0, Ahead = 1 }; // no names, negative values
 
 struct Stats {
     int hp = 10;
@@ -38,6 +39,7 @@ struct AllKinds {
     std::string s;
     Mood mood = Mood::Calm;
     Plain plain = Plain::A;
+    Offset offset = Offset::None;
     glm::vec2 v2{0.f};
     glm::vec3 v3{0.f};
     glm::vec4 v4{0.f};
@@ -60,6 +62,7 @@ struct AllKinds {
         fl("s", s);
         fl("mood", mood);
         fl("plain", plain);
+        fl("offset", offset);
         fl("v2", v2);
         fl("v3", v3);
         fl("v4", v4);
@@ -126,6 +129,7 @@ TEST(FieldsRoundTrip, EveryKindLoadsSavesAndLoadsBack) {
         {"mood", R"("Sleepy")", "2"},
         {"mood", "1", "1"},
         {"plain", "1", "1"},
+        {"offset", "-1", "-1"},
         {"v2", R"({"x": 1, "y": -2})", "[1.0, -2.0]"},
         {"v3", "[1, 2.5, -3]", "[1.0, 2.5, -3.0]"},
         {"v4", R"({"w": 4, "x": 1})", "[1.0, 0.0, 0.0, 4.0]"},
@@ -214,6 +218,9 @@ TEST(FieldsErrors, EachBadValueNamesItsFieldAndLeavesTheRecordUntouched) {
         {R"({"s": null})", "s", "expected a string, got null"},
         {R"({"mood": "Furious"})", "mood", "values: Calm, Angry, Sleepy"},
         {R"({"mood": 3})", "mood", "not one of the 3 values"},
+        {R"({"mood": -1})", "mood", "not one of the 3 values"},
+        {R"({"plain": 256})", "plain", "too large (at most 255)"},
+        {R"({"offset": -129})", "offset", "out of range (-128 to 127)"},
         {R"({"plain": "A"})", "plain", "has no value names"},
         {R"({"v3": [1, 2]})", "v3", "a list of 3 numbers, got 2"},
         {R"({"v3": {"x": 1, "q": 2}})", "v3.q", "unknown component"},
@@ -276,7 +283,7 @@ TEST(FieldsList, ListsNamesKindsAndValuesInDeclarationOrderAndRefusesDuplicates)
     AllKinds record;
     record.i = 3;
     const Fields fields = FieldsOf(record);
-    ASSERT_EQ(fields.Count(), 20u);
+    ASSERT_EQ(fields.Count(), 21u);
     EXPECT_EQ(fields.List()[0].name, "i");
     EXPECT_EQ(fields.List()[0].Kind(), FieldKind::Integer);
     EXPECT_EQ(fields.List()[0].Save(), json(3));

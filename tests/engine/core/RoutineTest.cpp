@@ -690,7 +690,8 @@ TEST(RoutineStart, FromOnCreateOfAnEnabledComponentRunsAndFromADisabledOneStarts
 // How deep the stack is where this is called: the address of a local one call further in.
 [[gnu::noinline]] uintptr_t StackDepthProbe() {
     volatile char here = 0;
-    return reinterpret_cast<uintptr_t>(&here);
+    const volatile uintptr_t address = reinterpret_cast<uintptr_t>(&here);
+    return address;
 }
 
 Routine EndsAtOnce(int& ended) {

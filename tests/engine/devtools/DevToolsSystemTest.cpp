@@ -237,6 +237,14 @@ TEST_F(DevToolsTest, ThePointerIsBlockedOverAShownWindowOnly) {
     object.SetActive(false);
     world_.Step(1);
     EXPECT_FALSE(blockers.BlocksAt({400, 100})) << "a hidden tool lets the game have the screen";
+
+    // The performance overlay lies in the top-right corner and takes no input.
+    world_.Add<PerformanceOverlay>("Overlay");
+    world_.Input().SetMousePosition({kWidth - 30.f, kHeight - 30.f});
+    world_.Step(2);
+    ASSERT_EQ(world_.Service<DevToolsSystem>().ShownWindows(), 1u);
+    EXPECT_FALSE(blockers.BlocksAt({kWidth - 30.f, kHeight - 30.f})) << "a read-out lets presses through";
+    EXPECT_FALSE(world_.Service<DevToolsSystem>().WantsPointer());
 }
 
 } // namespace

@@ -100,6 +100,103 @@ TEST_F(DevToolsTest, TheLevelFilterChoosesTheVisibleLines) {
     EXPECT_EQ(console.Count(LogLevel::Error), 0u);
 }
 
+// A console shown over the bottom of the screen, driven through the scripted mouse and keyboard.
+class LogConsoleInputTest : public DevToolsTest {
+protected:
+    LogConsoleInputTest() : console(world_.Add<LogConsole>("Console")) { world_.Step(2); }
+
+    // A point inside the list of lines, near the bottom of the window.
+    glm::vec2 InLines() const {
+        const DevToolsPlacement window = console.DefaultPlacement({kWidth, kHeight});
+        return {kWidth * 0.5f, kHeight - (window.position.y + window.size.y) + 30.f};
+    }
+    void Click(glm::vec2 at) {
+        world_.Input().SetMousePosition(at);
+        world_.Input().SetMouseButton(0, true);
+        world_.Step(1);
+        world_.Input().SetMouseButton(0, false);
+        world_.Step(2); // ImGui says it wants text a frame after the field became active
+    }
+    void Tap(char key) {
+        world_.Input().SetKey(key, true);
+        world_.Step(1);
+        world_.Input().SetKey(key, false);
+        world_.Step(1);
+    }
+
+    LogConsole& console;
+};
+
+TEST_F(LogConsoleInputTest, TheWheelScrollsTheLinesAndAViewScrolledUpStaysPut) {
+    for (int i = 0; i < 200; ++i)
+        Log::Info("line " + std::to_string(i));
+    world_.Input().SetMousePosition(InLines());
+    world_.Step(3);
+    ASSERT_GT(console.ScrollMaxY(), 0.f) << "more lines than the window shows";
+    EXPECT_EQ(console.ScrollY(), console.ScrollMaxY()) << "auto-scroll keeps the newest line in view";
+
+    world_.Input().Scroll({0.f, 3.f});
+    world_.Step(2);
+    const float scrolledTo = console.ScrollY();
+    EXPECT_LT(scrolledTo, console.ScrollMaxY()) << "the wheel turned up scrolls toward the oldest lines";
+    Log::Info("a newer line");
+    world_.Step(3);
+    EXPECT_EQ(console.ScrollY(), scrolledTo) << "new lines do not pull a view scrolled up back down";
+
+    world_.Input().Scroll({0.f, -1000.f});
+    world_.Step(2);
+    Log::Info("the newest line");
+    world_.Step(3);
+    EXPECT_EQ(console.ScrollY(), console.ScrollMaxY()) << "back at the bottom it follows again";
+
+    world_.Input().SetMousePosition({kWidth * 0.5f, kHeight - 20.f});
+    world_.Input().Scroll({0.f, 3.f});
+    world_.Step(3);
+    EXPECT_EQ(console.ScrollY(), console.ScrollMaxY()) << "the wheel away from the console scrolls nothing";
+}
+
+TEST_F(LogConsoleInputTest, TypingIntoTheFilterFieldFiltersTheLinesAndTheKeysStayOutOfTheGame) {
+    Log::Info("Arrow loosed");
+    Log::Warning("goblin at the gate");
+    Log::Error("arrows ran out");
+    world_.Step(1);
+    ASSERT_FALSE(world_.GetInputSource().TextInput()) << "off until a field takes the keyboard";
+
+    Click(console.FilterFieldRect().Centre());
+    ASSERT_TRUE(world_.GetInputSource().TextInput());
+    world_.Input().TypeText("ARROW");
+    world_.Step(1);
+    EXPECT_EQ(console.Filter, "ARROW");
+    EXPECT_EQ(Texts(console), (std::vector<std::string>{"Arrow loosed", "arrows ran out"}))
+        << "any case matches";
+
+    world_.Input().SetKey('s', true);
+    world_.Step(1);
+    EXPECT_FALSE(world_.GetInput().GetKeyDown('s')) << "a key that types is the field's, not the game's";
+    world_.Input().SetKey('s', false);
+    Tap('\b');
+    Tap('\b');
+    EXPECT_EQ(console.Filter, "ARR") << "backspace deletes the last character";
+    world_.Input().SetEditKey(EditKey::Left, true);
+    world_.Step(1);
+    world_.Input().SetEditKey(EditKey::Left, false);
+    world_.Input().TypeText("o");
+    world_.Step(1);
+    EXPECT_EQ(console.Filter, "ARoR") << "typed where the arrow key moved the cursor";
+
+    Click(InLines());
+    EXPECT_FALSE(world_.GetInputSource().TextInput()) << "a click elsewhere lets go of the keyboard";
+    world_.Input().TypeText("x");
+    world_.Step(1);
+    EXPECT_EQ(console.Filter, "ARoR");
+
+    Click(console.FilterFieldRect().Centre());
+    ASSERT_TRUE(world_.GetInputSource().TextInput());
+    console.Owner().SetActive(false);
+    world_.Step(1);
+    EXPECT_FALSE(world_.GetInputSource().TextInput()) << "hiding the console lets go of the keyboard";
+}
+
 TEST_F(DevToolsTest, AMessageOfSeveralLinesBecomesRowsAndALongOneIsCut) {
     LogConsole& console = world_.Add<LogConsole>("Console");
     Log::Error("first\r\nsecond\n\nlast\n", &console.Owner());

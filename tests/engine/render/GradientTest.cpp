@@ -63,7 +63,8 @@ TEST(GradientTest, BetweenBlendsColourAndAlpha) {
 
 TEST(GradientTest, SavesAndLoadsAsItsKeysAndMode) {
     Gradient g({{Color(1, 0.5f, 0), 0.f}, {Color(0, 0, 1), 1.f}}, {{1.f, 0.f}, {0.25f, 1.f}}, GradientMode::Fixed);
-    const nlohmann::json saved = FieldCodec<Gradient>::Save(g);
+    nlohmann::json saved;
+    FieldCodec<Gradient>::Save(g, saved);
     EXPECT_EQ(saved["mode"], 1);
     ASSERT_EQ(saved["colorKeys"].size(), 2u);
     EXPECT_EQ(saved["alphaKeys"][1]["alpha"], 0.25);

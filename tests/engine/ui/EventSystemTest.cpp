@@ -253,6 +253,50 @@ TEST_F(EventSystemTest, APressThatStartsOnABlockerNeverReachesTheInterface) {
     EXPECT_EQ(leftClicks, 1);
 }
 
+class ScrollRecorder : public Component, public IScrollHandler {
+public:
+    void OnScroll(PointerEventData& e) override {
+        Journal().push_back(Name() + " scroll");
+        notches = e.scrollDelta;
+    }
+    glm::vec2 notches{0.f};
+};
+
+TEST_F(EventSystemTest, TheWheelScrollsTheFirstHandlerUpTheChainFromWhatIsUnderTheMouse) {
+    UiImage& list = MakeImage("List", {300, 300}, {200, 200});
+    ScrollRecorder& recorder = list.Owner().AddComponent<ScrollRecorder>();
+    MakeImage("Row", {0, 0}, {100, 40}, &list.Owner());
+    MakeImage("Elsewhere", {650, 300}, {100, 100});
+    struct LeftEdge final : PointerBlocker {
+        bool BlocksPointerAt(glm::vec2 p) const override { return p.x < 220.f; }
+    } tools;
+    world_.Service<PointerBlockers>().Add(tools);
+    struct Case {
+        glm::vec2 mouse;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {{300, 300}, true},  // over a row without a handler of its own: the list scrolls
+        {{380, 380}, true},  // over the list itself
+        {{650, 300}, false}, // another object
+        {{210, 300}, false}, // the list under a tool window
+    };
+    for (const Case& c : cases) {
+        Journal().clear();
+        world_.Input().SetMousePosition(c.mouse);
+        world_.Input().Scroll({0.f, -2.f});
+        world_.Step(1);
+        EXPECT_EQ(Journal(), c.scrolls ? std::vector<std::string>{"List scroll"} : std::vector<std::string>{})
+            << c.mouse.x << ", " << c.mouse.y;
+    }
+    EXPECT_EQ(recorder.notches, glm::vec2(0.f, -2.f));
+    Journal().clear();
+    world_.Input().SetMousePosition({300, 300});
+    world_.Step(1);
+    EXPECT_TRUE(Journal().empty()) << "a frame without a turn of the wheel scrolls nothing";
+    EXPECT_EQ(Events().Pointer(-1)->scrollDelta, glm::vec2(0.f)) << "the record keeps no stale turn";
+}
+
 // An image that counts the ray casts that test it.
 class CountingImage : public UiImage {
 public:

@@ -1,5 +1,6 @@
 #include "src/feedback/HapticManager.h"
 
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/TempContent.h"
 #include "engine/core/Time.h"
 #include "engine/haptics/HapticsSystem.h"
@@ -178,6 +179,38 @@ TEST(HapticManagerContent, TheCooldownAndTheOperationsComeFromContent) {
     auto* device = world.Service<engine::HapticsSystem>().DeviceAs<engine::NullHapticsDevice>();
     ASSERT_EQ(device->Records().size(), 1u);
     EXPECT_EQ(device->Records()[0].request.type, HapticTypes::SoftImpact);
+}
+
+} // namespace
+
+namespace {
+
+// The switch is the player's setting: each change is stored at once and the next run starts with it.
+TEST(HapticManagerStart, TheMuteSwitchSurvivesARestart) {
+    engine::TestWorld first;
+    const std::filesystem::path data = first.TempDir() / "store";
+    const auto run = [&](const std::function<void(HapticManager&, engine::TestWorld&)>& play) {
+        engine::TestWorldOptions options;
+        options.dataDir = data;
+        engine::TestWorld world(std::move(options));
+        play(world.Add<HapticManager>("Managers"), world);
+        world.Step(1);
+    };
+    run([](HapticManager& h, engine::TestWorld& w) {
+        EXPECT_FALSE(h.Muted()) << "an empty store starts unmuted";
+        EXPECT_FALSE(w.Store().HasKey(HapticManager::HAPTICS_MUTED_KEY));
+        h.Mute();
+    });
+    run([](HapticManager& h, engine::TestWorld& w) {
+        EXPECT_TRUE(h.Muted());
+        h.Vibrate(HapticTypes::Success);
+        EXPECT_TRUE(w.Service<engine::HapticsSystem>().DeviceAs<engine::NullHapticsDevice>()->Records().empty());
+        h.ToggleMute();
+    });
+    run([](HapticManager& h, engine::TestWorld& w) {
+        EXPECT_FALSE(h.Muted()) << "unmuting is stored too";
+        EXPECT_EQ(w.Store().GetInt(HapticManager::HAPTICS_MUTED_KEY), 0);
+    });
 }
 
 } // namespace

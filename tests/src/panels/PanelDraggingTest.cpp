@@ -3,6 +3,7 @@
 #include "src/widgets/ZelDraggableContent.h"
 #include "src/widgets/ZelGestureCapturer.h"
 #include "tests/src/panels/PanelFixture.h"
+#include "tests/support/MouseGestures.h"
 
 #include <gtest/gtest.h>
 
@@ -43,22 +44,9 @@ struct DrawerFixture : PanelFixture {
         o.SetActive(true);
         return panel;
     }
-    void Press(glm::vec2 at) {
-        world.Input().SetMousePosition(at);
-        world.Input().SetMouseButton(0, true);
-        world.Step(1);
-    }
-    // Moves the held mouse by `by` in `frames` equal steps, one frame each.
-    void Drag(glm::vec2 from, glm::vec2 by, int frames) {
-        for (int i = 1; i <= frames; ++i) {
-            world.Input().SetMousePosition(from + by * (float(i) / float(frames)));
-            world.Step(1);
-        }
-    }
-    void Release() {
-        world.Input().SetMouseButton(0, false);
-        world.Step(1);
-    }
+    void Press(glm::vec2 at) { MouseGestures{world}.Press(at); }
+    void Drag(glm::vec2 from, glm::vec2 by, int frames) { MouseGestures{world}.Drag(from, by, frames); }
+    void Release() { MouseGestures{world}.Release(); }
 };
 
 TEST(PanelDraggingTest, ADraggablePanelGetsACapturerForAnyDirection) {

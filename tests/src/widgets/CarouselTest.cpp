@@ -22,7 +22,8 @@ protected:
     ZelCarousel* carousel = nullptr;
     std::vector<engine::SceneObject*> items;
 
-    void Build(int count = 3, bool infinite = false, CarouselType type = CarouselType::OneByOne) {
+    void Build(int count = 3, bool infinite = false, CarouselType type = CarouselType::OneByOne,
+               volley::ControlType control = volley::ControlType::Horizontal) {
         engine::SceneObject& o = world_.CreateObject("Carousel", &canvas_->Owner());
         o.SetActive(false);
         auto& rect = o.AddComponent<engine::RectTransform>();
@@ -34,14 +35,17 @@ protected:
         carousel = &o.AddComponent<ZelCarousel>();
         carousel->IsInfinite = infinite;
         carousel->CarouselType = type;
+        carousel->ControlType = control;
         carousel->PanelProperties.OnAwake = true;
         engine::RectTransform& content = MakeRect("Content", &o);
         carousel->Content = engine::Ref<engine::RectTransform>(&content);
         const float first = -100.f * float(count - 1);
-        for (int i = 0; i < count; ++i)
-            items.push_back(&Image("Item " + std::to_string(i), {first + 200.f * float(i), 0}, {150, 150},
-                                   &content.Owner())
-                                 .Owner());
+        // A vertical strip runs from the top down, as a list does.
+        for (int i = 0; i < count; ++i) {
+            const float along = first + 200.f * float(i);
+            const glm::vec2 at = control == volley::ControlType::Vertical ? glm::vec2(0, -along) : glm::vec2(along, 0);
+            items.push_back(&Image("Item " + std::to_string(i), at, {150, 150}, &content.Owner()).Owner());
+        }
         o.SetActive(true);
         world_.Add<volley::PanelManager>("Panel Manager");
         world_.Step(60);
@@ -166,6 +170,70 @@ TEST_F(CarouselTest, DraggingBeyondTheFirstItemIsPulledBack) {
     EXPECT_FALSE(carousel->Repelling());
     EXPECT_EQ(Selected(), items[0]);
     EXPECT_NEAR(X(0), 0.f, 1.f);
+}
+
+TEST_F(CarouselTest, EachNotchOfTheWheelMovesTheSelectionOneItem) {
+    Build(4);
+    world_.Input().SetMousePosition({400, 300});
+    struct Case {
+        glm::vec2 notches;
+        int selected;
+    };
+    const Case cases[] = {
+        {{0, -1}, 2},      // down: on to the next item
+        {{0, 2}, 0},       // two notches in one frame go two items back
+        {{0, 1}, 0},       // the end of a strip that is not endless
+        {{0.5f, 0}, 0},    // half a notch sideways moves nothing yet
+        {{0.5f, 0}, 1},    // the other half does: right is on to the next
+        {{0, -2.5f}, 3},   // as far as the last item, the half kept
+    };
+    for (const Case& c : cases) {
+        world_.Input().Scroll(c.notches);
+        world_.Step(1);
+        Rest();
+        EXPECT_EQ(Selected(), items[size_t(c.selected)]) << c.notches.x << ", " << c.notches.y;
+    }
+    // Notches in successive frames go on from the item the strip is heading for; the half notch kept
+    // from turning down is forgotten when the wheel turns up.
+    world_.Input().Scroll({0, 1});
+    world_.Step(1);
+    world_.Input().Scroll({0, 1});
+    world_.Step(1);
+    Rest();
+    EXPECT_EQ(Selected(), items[1]);
+
+    // The finger's drag is not interrupted.
+    Press({400, 300});
+    MoveTo({430, 300});
+    MoveTo({460, 300});
+    ASSERT_EQ(carousel->State(), CarouselState::Grabbed);
+    world_.Input().Scroll({0, -1});
+    world_.Step(1);
+    EXPECT_EQ(carousel->State(), CarouselState::Grabbed);
+    Release();
+}
+
+class ScrollCounter : public engine::Component, public engine::IScrollHandler {
+public:
+    void OnScroll(engine::PointerEventData& e) override { notches += e.scrollDelta; }
+    glm::vec2 notches{0.f};
+};
+
+TEST_F(CarouselTest, AVerticalStripTakesTheWheelAndPassesASidewaysTurnToWhatHoldsIt) {
+    ScrollCounter& holder = canvas_->Owner().AddComponent<ScrollCounter>();
+    Build(3, false, CarouselType::FreeScrolling, volley::ControlType::Vertical);
+    ASSERT_EQ(Selected(), items[1]);
+    world_.Input().SetMousePosition({400, 300});
+    world_.Input().Scroll({0, -1});
+    world_.Step(1);
+    Rest();
+    EXPECT_EQ(Selected(), items[2]) << "down: the next row, from the top";
+    EXPECT_NEAR(items[2]->GetTransform().LocalPosition().y, 0.f, 1.f);
+    EXPECT_EQ(holder.notches, glm::vec2(0.f));
+    world_.Input().Scroll({1, 0});
+    world_.Step(1);
+    EXPECT_EQ(holder.notches, glm::vec2(1, 0));
+    EXPECT_EQ(Selected(), items[2]);
 }
 
 } // namespace

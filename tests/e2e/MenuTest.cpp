@@ -1,0 +1,229 @@
+#include "engine/core/KeyValueStore.h"
+#include "src/feedback/AudioManager.h"
+#include "src/feedback/HapticManager.h"
+#include "src/panels/ZelPanel.h"
+#include "engine/ui/UiImage.h"
+#include "src/screens/MuteSwitch.h"
+#include "src/screens/SkinPage.h"
+#include "src/screens/SkinsCarouselPages.h"
+#include "src/screens/StartPanel.h"
+#include "src/skins/SkinsManager.h"
+#include "src/widgets/ZelCarousel.h"
+#include "src/widgets/ZelScrollList.h"
+#include "tests/src/screens/GameSceneFixture.h"
+#include "tests/support/MouseGestures.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace volleytest {
+namespace {
+
+using volley::ZelPanel;
+
+constexpr const char* kDrawer = "Canvas/Start/Menu/Drawer";
+constexpr const char* kCarousel = "Canvas/Start/Menu/Drawer/Frame/Themes/Carousel";
+
+// The game's scene with a finger.
+struct MenuFixture : GameSceneFixture {
+    using GameSceneFixture::GameSceneFixture;
+
+    MouseGestures Finger() { return MouseGestures{world}; }
+    ZelPanel& Panel(const std::string& path) const { return *Object(path).GetComponent<ZelPanel>(); }
+    ZelPanel& Drawer() const { return Panel(kDrawer); }
+    volley::ZelCarousel& Carousel() const { return *Object(kCarousel).GetComponent<volley::ZelCarousel>(); }
+    volley::SkinsCarouselPages& Pages() const {
+        return *Object(kCarousel).GetComponent<volley::SkinsCarouselPages>();
+    }
+    int SelectedPage() const {
+        const auto& pages = Pages().Pages();
+        for (size_t i = 0; i < pages.size(); ++i)
+            if (Carousel().SelectedTransform.Get() == &pages[i]->GetTransform())
+                return int(i);
+        return -1;
+    }
+    volley::ZelScrollList& List(int page) const {
+        return *Pages().Pages()[size_t(page)]->Owner().Find("List")->GetComponent<volley::ZelScrollList>();
+    }
+    glm::vec2 ListCentre(int page) const {
+        const auto corners = List(page).Owner().GetComponent<engine::RectTransform>()->GetWorldCorners();
+        return glm::vec2(corners[0] + corners[2]) * 0.5f;
+    }
+    void OpenThemes() {
+        Click("Canvas/Start/Menu/Button");
+        Wait();
+        Click(std::string(kDrawer) + "/Frame/Tabs/Themes Tab");
+        Wait();
+    }
+};
+
+TEST(MenuTest, TheButtonOpensTheDrawerOnTheStartScreenWithoutStartingTheLevelAndTheShadeClosesIt) {
+    MenuFixture game;
+    game.Wait();
+    ASSERT_TRUE(game.Drawer().IsClosed());
+    EXPECT_TRUE(game.Object("Canvas/Start/Menu/Drawer/Handle").ActiveInHierarchy()) << "the edge shows its handle";
+
+    game.Click("Canvas/Start/Menu/Button");
+    game.Wait();
+    EXPECT_TRUE(game.Drawer().IsOpened());
+    EXPECT_TRUE(game.Panel("Canvas/Start/Menu/Shade").IsOpened());
+    EXPECT_TRUE(game.Panel(std::string(kDrawer) + "/Frame/Sound").IsOpened()) << "the first tab's page opens with it";
+    EXPECT_EQ(game.Text(std::string(kDrawer) + "/Frame/Sound/Nav/Title"), "Sound");
+    EXPECT_EQ(game.Text(std::string(kDrawer) + "/Frame/Tabs/Sound Tab/Label"), "Sound");
+    EXPECT_FALSE(game.Level().IsPlaying());
+    EXPECT_TRUE(volley::PanelManager::IsOpen<volley::StartPanel>());
+
+    // A tap above the drawer lands on the shade: the menu closes and the level still waits.
+    game.ClickAt({540, 1850});
+    game.Wait();
+    EXPECT_TRUE(game.Drawer().IsClosed());
+    EXPECT_FALSE(game.Level().IsPlaying());
+
+    // The start screen's tap still plays, and the menu goes with the start screen.
+    game.ClickAt({540, 900});
+    game.Wait();
+    EXPECT_TRUE(game.Level().IsPlaying());
+    EXPECT_FALSE(game.Object("Canvas/Start/Menu").ActiveInHierarchy());
+}
+
+TEST(MenuTest, TheDrawerFollowsAFingerUpFromTheBottomEdgeAndAFlickClosesIt) {
+    MenuFixture game;
+    game.Wait();
+    const glm::vec2 handle = game.Centre(std::string(kDrawer) + "/Handle");
+    ASSERT_LT(handle.y, 100.f) << "the handle sits on the bottom edge";
+
+    // Slowly, two thirds of the way up, held still: the release decides by how far it got.
+    game.Finger().Press(handle);
+    game.Finger().Drag(handle, {0, 950}, 40);
+    const float followed = game.Centre(std::string(kDrawer) + "/Handle").y;
+    EXPECT_NEAR(followed, handle.y + 950.f, 40.f) << "the drawer stays under the finger";
+    game.world.Step(20);
+    game.Finger().Release();
+    game.Wait();
+    EXPECT_TRUE(game.Drawer().IsOpened());
+    EXPECT_FALSE(game.Level().IsPlaying());
+
+    // A short quick flick down from its top closes it.
+    const glm::vec2 top = game.Centre(std::string(kDrawer) + "/Handle");
+    game.Finger().Flick(top, {0, -250}, 4);
+    game.Wait();
+    EXPECT_TRUE(game.Drawer().IsClosed());
+
+    // A short slow drag up springs back closed.
+    game.Finger().Swipe(handle, {0, 200}, 20, 20);
+    game.Wait();
+    EXPECT_TRUE(game.Drawer().IsClosed());
+    EXPECT_FALSE(game.Level().IsPlaying());
+}
+
+TEST(MenuTest, TheThemesCarouselHasAPageForEverySkinAndAFlickTurnsOnePage) {
+    MenuFixture game;
+    game.Wait();
+    game.OpenThemes();
+    ASSERT_TRUE(game.Panel(std::string(kDrawer) + "/Frame/Themes").IsOpened());
+    EXPECT_EQ(game.Text(std::string(kDrawer) + "/Frame/Themes/Nav/Back/Label"), "Sound") << "back leads to the last page";
+    const auto& skins = volley::SkinsManager::Instance()->Skins();
+    ASSERT_EQ(game.Pages().Pages().size(), skins.size());
+    EXPECT_EQ(game.Pages().Pages()[1]->RowCount(), skins[1]->Colors.size());
+    EXPECT_EQ(game.Pages().Pages()[1]->NameText->Text(), "Desert Dusk");
+    EXPECT_EQ(game.SelectedPage(), 0) << "level 1 plays the first theme";
+    EXPECT_EQ(game.Pages().Pages()[0]->LevelsText->Text().rfind("Now playing", 0), 0u);
+
+    // A quick sideways flick on the list turns one page, and the list does not scroll.
+    const glm::vec2 list = game.ListCentre(0);
+    game.Finger().Flick(list, {-260, 20}, 5);
+    game.Wait(90);
+    EXPECT_EQ(game.SelectedPage(), 1);
+    EXPECT_EQ(game.List(0).Offset(), 0.f);
+    EXPECT_NEAR(game.ListCentre(1).x, list.x, 2.f) << "the new page rests in the middle";
+    EXPECT_TRUE(game.Drawer().IsOpened()) << "the drawer does not take the page's drag";
+
+    // The other way turns it back, one page only however far the flick goes.
+    game.Finger().Flick(game.ListCentre(1), {700, 0}, 5);
+    game.Wait(90);
+    EXPECT_EQ(game.SelectedPage(), 0);
+
+    // The back button opens the page it names.
+    game.Click(std::string(kDrawer) + "/Frame/Themes/Nav/Back");
+    game.Wait();
+    EXPECT_TRUE(game.Panel(std::string(kDrawer) + "/Frame/Sound").IsOpened());
+}
+
+TEST(MenuTest, AVerticalDragScrollsAPagesListWithoutTurningThePage) {
+    MenuFixture game;
+    game.Wait();
+    game.OpenThemes();
+    ASSERT_GT(game.List(0).MaxOffset(), 500.f) << "the colours do not fit the window";
+
+    const glm::vec2 list = game.ListCentre(0);
+    game.Finger().Swipe(list, {15, 400}, 20, 10);
+    game.Wait();
+    EXPECT_NEAR(game.List(0).Offset(), 400.f / game.List(0).GetTransform().LossyScale().y, 5.f);
+    EXPECT_EQ(game.SelectedPage(), 0);
+    EXPECT_NEAR(game.ListCentre(0).x, list.x, 1.f);
+    EXPECT_TRUE(game.Drawer().IsOpened());
+
+    // The wheel over the list scrolls it, not the page.
+    const float before = game.List(0).Offset();
+    game.world.Input().SetMousePosition(list);
+    game.world.Input().Scroll({0, -1});
+    game.Wait();
+    EXPECT_FLOAT_EQ(game.List(0).Offset(), before + game.List(0).WheelStep);
+    EXPECT_EQ(game.SelectedPage(), 0);
+
+    // A flick coasts on to the end and stops there.
+    game.Finger().Flick(list, {0, 500}, 3);
+    game.Wait(120);
+    EXPECT_FLOAT_EQ(game.List(0).Offset(), game.List(0).MaxOffset());
+    EXPECT_EQ(game.SelectedPage(), 0);
+}
+
+TEST(MenuTest, TheSoundSwitchesShowTheirStateAndARestartKeepsThem) {
+    engine::TestWorldOptions options;
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("volley-menu-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    options.dataDir = dataDir;
+    const std::string rows = std::string(kDrawer) + "/Frame/Sound/Rows/";
+    const char* switches[] = {"Music", "Sound Effects", "Vibration"};
+    {
+        MenuFixture game(options);
+        game.Wait();
+        game.Click("Canvas/Start/Menu/Button");
+        game.Wait();
+        for (const char* name : switches) {
+            EXPECT_EQ(game.Text(rows + name + "/Switch/Label"), "ON") << name;
+            game.Click(rows + name + "/Switch");
+            game.world.Step(2);
+            EXPECT_EQ(game.Text(rows + name + "/Switch/Label"), "OFF") << name;
+        }
+        EXPECT_TRUE(volley::AudioManager::Instance()->MusicMuted());
+        EXPECT_TRUE(volley::AudioManager::Instance()->SFXMuted());
+        EXPECT_TRUE(volley::HapticManager::Instance()->Muted());
+        EXPECT_TRUE(game.Drawer().IsOpened()) << "a switch keeps the menu open";
+        EXPECT_FALSE(game.Level().IsPlaying());
+        // Sound effects back on.
+        game.Click(rows + "Sound Effects/Switch");
+        game.world.Step(2);
+    }
+    {
+        MenuFixture again(options);
+        EXPECT_EQ(again.world.Store().GetInt("MusicMuted"), 1);
+        EXPECT_EQ(again.world.Store().GetInt("SFXMuted"), 0);
+        EXPECT_EQ(again.world.Store().GetInt(volley::HapticManager::HAPTICS_MUTED_KEY), 1);
+        EXPECT_TRUE(volley::AudioManager::Instance()->MusicAudioSource()->Mute());
+        EXPECT_TRUE(volley::HapticManager::Instance()->Muted());
+        again.Wait();
+        again.Click("Canvas/Start/Menu/Button");
+        again.Wait();
+        const auto& on = again.Object(rows + "Sound Effects/Switch").GetComponent<volley::MuteSwitch>()->OnColor;
+        EXPECT_EQ(again.Text(rows + "Music/Switch/Label"), "OFF");
+        EXPECT_EQ(again.Text(rows + "Sound Effects/Switch/Label"), "ON");
+        EXPECT_EQ(again.Object(rows + "Sound Effects/Switch").GetComponent<engine::UiImage>()->GetColor(), on);
+        EXPECT_EQ(again.Text(rows + "Vibration/Switch/Label"), "OFF");
+    }
+    std::filesystem::remove_all(dataDir);
+}
+
+} // namespace
+} // namespace volleytest
