@@ -17,18 +17,16 @@ import base64
 import functools
 import http.server
 import os
-import re
 import shutil
 import statistics
-import struct
 import sys
 import threading
 import time
-import zlib
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web"))
 import cdp  # noqa: E402
+from hello_test import png_pixels  # noqa: E402  (the kit's PNG reader)
 
 # A phone's screen, in CSS pixels and device pixels per CSS pixel. The bot plays on a smaller one: the
 # software renderer of a headless browser draws a few frames a second at a phone's full resolution.
@@ -82,55 +80,18 @@ def wait_until(page, expression, timeout):
     return None
 
 
-def decode_png(data):
-    """RGB(A) rows of an 8-bit non-interlaced PNG, as Chromium writes its screenshots."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    pos, idat = 8, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, _, colour = struct.unpack(">IIBB", body[:10])
-            bpp = {2: 3, 6: 4}[colour]
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * bpp
-    rows, previous, i = [], bytearray(stride), 0
-    for _ in range(height):
-        kind = raw[i]
-        line = bytearray(raw[i + 1:i + 1 + stride])
-        i += 1 + stride
-        for x in range(stride):
-            a = line[x - bpp] if x >= bpp else 0
-            b = previous[x]
-            c = previous[x - bpp] if x >= bpp else 0
-            if kind == 1:
-                line[x] = (line[x] + a) & 255
-            elif kind == 2:
-                line[x] = (line[x] + b) & 255
-            elif kind == 3:
-                line[x] = (line[x] + ((a + b) >> 1)) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        previous = line
-    return width, height, [[tuple(row[x * bpp:x * bpp + 3]) for x in range(width)] for row in rows]
-
-
 def screenshot(page, path, screen):
     """A small screenshot, written to `path`; returns (distinct colours, share of the commonest)."""
     data = base64.b64decode(page.call("Page.captureScreenshot", format="png", clip={
         "x": 0, "y": 0, "width": screen[0], "height": screen[1], "scale": 240 / screen[0]})["data"])
     with open(path, "wb") as f:
         f.write(data)
-    width, height, pixels = decode_png(data)
+    picture = png_pixels(path)
+    width, height = picture["w"], picture["h"]
     counts = {}
-    for row in pixels:
-        for colour in row:
+    for y in range(height):
+        for x in range(width):
+            colour = picture["get"](x, y)
             counts[colour] = counts.get(colour, 0) + 1
     return len(counts), max(counts.values()) / (width * height)
 
