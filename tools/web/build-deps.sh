@@ -3,7 +3,7 @@
 #   SDL2        static, CMake, no threads
 #   Bullet      LinearMath, BulletCollision, BulletDynamics only, float precision
 #   SQLite      amalgamation generated natively (configure + make sqlite3.c: gcc, tclsh), then emcc
-#   Dear ImGui  core + SDL2 backend + OpenGL3 backend in ES3 (WebGL 2) mode
+#   Dear ImGui  core + std::string helpers (misc/cpp) + SDL2 backend + OpenGL3 backend in ES3 (WebGL 2) mode
 #   headers     nlohmann-json and stb copied from the Debian -dev packages
 #   lib/cmake/WasmDeps/WasmDepsConfig.cmake with imported targets (SDL2 installs its own SDL2Config.cmake)
 # Logs: $WASM_WORK/build/<step>.log. JOBS=<n> sets the parallel jobs (default: nproc).
@@ -36,7 +36,7 @@ IMGUI_SRC=$(srcdir imgui)
 STAMP=$WASM_PREFIX/.wasm-deps
 # The stamp names what the prefix was built from: the Debian source versions, the compiler and the
 # flags' version below (raise it with any change to how a library is built). Any difference rebuilds.
-FLAGS_VERSION=1
+FLAGS_VERSION=2
 stamp_text="$(basename -a "$SDL_SRC" "$BULLET_SRC" "$SQLITE_SRC" "$IMGUI_SRC")
 $(emcc --version 2>/dev/null | sed -n 1p)
 flags $FLAGS_VERSION"
@@ -99,7 +99,7 @@ build_sqlite() {
 build_imgui() {  # after SDL2: the SDL2 backend needs its headers
   local b=$WASM_BUILD/imgui f o objs=() pids=() p
   mkdir -p "$b"
-  for f in imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp imgui_demo.cpp \
+  for f in imgui.cpp imgui_draw.cpp imgui_tables.cpp imgui_widgets.cpp imgui_demo.cpp misc/cpp/imgui_stdlib.cpp \
            backends/imgui_impl_sdl.cpp backends/imgui_impl_opengl3.cpp; do
     o=$b/$(basename "$f" .cpp).o
     em++ -std=c++20 -O2 -c "$IMGUI_SRC/$f" -o "$o" -I"$IMGUI_SRC" -I"$WASM_PREFIX/include/SDL2" \
@@ -113,7 +113,7 @@ build_imgui() {  # after SDL2: the SDL2 backend needs its headers
   install -m644 "$b/libimgui.a" "$WASM_PREFIX/lib/"
   install -m644 "$IMGUI_SRC"/imgui.h "$IMGUI_SRC"/imconfig.h "$IMGUI_SRC"/imgui_internal.h "$IMGUI_SRC"/imstb_*.h \
     "$IMGUI_SRC"/backends/imgui_impl_sdl.h "$IMGUI_SRC"/backends/imgui_impl_opengl3.h \
-    "$IMGUI_SRC"/backends/imgui_impl_opengl3_loader.h "$WASM_PREFIX/include/imgui/"
+    "$IMGUI_SRC"/backends/imgui_impl_opengl3_loader.h "$IMGUI_SRC"/misc/cpp/imgui_stdlib.h "$WASM_PREFIX/include/imgui/"
 }
 
 write_cmake_config() {
