@@ -37,7 +37,8 @@ struct InputState {
     static constexpr size_t kEditKeyCount = static_cast<size_t>(EditKey::Count);
     std::bitset<kEditKeyCount> editKeysHeld;
     std::bitset<kEditKeyCount> editKeysDown;
-    // The mouse wheel this frame, in notches: y > 0 turned away from the player (up), x > 0 to the right.
+    // The mouse wheel this frame, in notches (a touchpad gives fractions): y > 0 scrolls up, x > 0 to the
+    // right, as the platform reports it, so a player's natural-scrolling setting holds.
     glm::vec2 scrollDelta{0.f};
     // What the keyboard typed this frame, UTF-8; only while text input is on.
     std::string text;

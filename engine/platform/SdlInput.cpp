@@ -167,11 +167,10 @@ void SdlInput::Handle(const SDL_Event& event, InputState& state) {
             state.text += event.text.text;
         break;
     case SDL_MOUSEWHEEL:
-        if (event.wheel.which != SDL_TOUCH_MOUSEID) {
-            // Natural scrolling flips what the wheel reports; the game wants where the player turned it.
-            const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
-            state.scrollDelta += glm::vec2(event.wheel.preciseX, event.wheel.preciseY) * flip;
-        }
+        // As the platform reports it, natural scrolling included: scrolled content follows the player's
+        // setting.
+        if (event.wheel.which != SDL_TOUCH_MOUSEID)
+            state.scrollDelta += glm::vec2(event.wheel.preciseX, event.wheel.preciseY);
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID)

@@ -83,4 +83,18 @@ private:
     std::optional<std::string> previousDisplay_;
 };
 
+// A test with an X server of its own for its whole length; skipped (failed in CI) without Xvfb.
+class XvfbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto binary = XvfbServer::FindXvfb();
+        if (!binary)
+            VOLLEY_SKIP_WINDOW_TEST("Xvfb is not installed (scripts/deps installs it); the window test cannot run.");
+        server_.emplace(*binary);
+        ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
+    }
+
+    std::optional<XvfbServer> server_;
+};
+
 } // namespace volleytest

@@ -30,18 +30,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace engine {
 namespace {
 
-class XvfbRenderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto binary = volleytest::XvfbServer::FindXvfb();
-        if (!binary)
-            VOLLEY_SKIP_WINDOW_TEST("Xvfb is not installed (scripts/deps installs it); the window test cannot run.");
-        server_.emplace(*binary);
-        ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
-    }
-
-    std::optional<volleytest::XvfbServer> server_;
-};
+using XvfbRenderTest = volleytest::XvfbTest;
 
 std::shared_ptr<Material> MakeMaterial(const char* shader, Color color) {
     auto m = std::make_shared<Material>(shader);
