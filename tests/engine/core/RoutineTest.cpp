@@ -688,10 +688,9 @@ TEST(RoutineStart, FromOnCreateOfAnEnabledComponentRunsAndFromADisabledOneStarts
 }
 
 // How deep the stack is where this is called: the address of a local one call further in.
-[[gnu::noinline]] uintptr_t StackDepthProbe() {
+[[gnu::noinline]] void ProbeStackDepth(uintptr_t& depth) {
     volatile char here = 0;
-    const volatile uintptr_t address = reinterpret_cast<uintptr_t>(&here);
-    return address;
+    depth = reinterpret_cast<uintptr_t>(&here);
 }
 
 Routine EndsAtOnce(int& ended) {
@@ -704,7 +703,7 @@ Routine EndsAtOnce(int& ended) {
 Routine AwaitsManyInnerRoutines(int count, int& ended, uintptr_t& firstDepth, uintptr_t& lastDepth) {
     for (int i = 0; i < count; ++i) {
         co_await EndsAtOnce(ended);
-        (i == 0 ? firstDepth : lastDepth) = StackDepthProbe();
+        ProbeStackDepth(i == 0 ? firstDepth : lastDepth);
     }
     co_await NextFrame{};
     ++ended;
