@@ -7,6 +7,7 @@
 #include "src/analytics/AnalyticsOutbox.h"
 #include "src/autoplay/AutoplayBot.h"
 #include "src/autoplay/RunnerAutoplayBot.h"
+#include "src/core/GameStateDigest.h"
 #include "src/demo/DemoRunnerCourse.h"
 #include "src/gameplay/ProductNames.h"
 
@@ -58,7 +59,10 @@ int main(int argc, char** argv) {
     config.contentDirVariable = volley::kContentDirVariable;
     config.addOptions = [&](CLI::App& cli) {
         cli.add_flag("--analytics", printAnalytics, "print the analytics outbox as JSON lines and exit");
-        cli.add_flag("--autoplay", autoplay, "a bot plays (headless, or in the window to watch it)");
+        CLI::Option* bot = cli.add_flag("--autoplay", autoplay, "a bot plays (headless, or in the window to watch it)");
+        // A replay plays the recorded input, the bot's own when it was recorded with one.
+        if (CLI::Option* replay = cli.get_option_no_throw("--replay"))
+            bot->excludes(replay);
         cli.add_option("--levels", levels, "with --autoplay: quit after N levels, one line each and a summary")
             ->type_name("N")
             ->check(CLI::Range(0, 1'000'000).description(""));
@@ -102,6 +106,7 @@ int main(int argc, char** argv) {
         }
         return true;
     };
+    config.digestState = volley::DigestGameState;
     config.exitStatus = [&](engine::World&) { return botExitStatus ? botExitStatus() : 0; };
     return engine::Application::Run(argc, argv, config);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <sqlite3.h>
 #include <string_view>
@@ -298,6 +299,47 @@ bool KeyValueStore::HasKey(const std::string& key) const {
     ResetOnExit reset(has);
     has.Bind(1, key);
     return has.Step();
+}
+
+std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
+    GetQueries();
+    std::vector<std::pair<std::string, int64_t>> keys;
+    {
+        Statement list(*db_, "SELECT key, type FROM key_values ORDER BY key");
+        while (list.Step())
+            keys.emplace_back(list.ColumnText(0), list.ColumnInt64(1));
+    }
+    // A value is readable when two reads with different defaults agree: a row of the wrong shape gives
+    // the default, and is left out as a read leaves it out.
+    auto same = [](float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    std::vector<Entry> entries;
+    for (const auto& [key, type] : keys) {
+        if (type == static_cast<int64_t>(ValueType::Int)) {
+            if (const int32_t value = GetInt(key, 0); value == GetInt(key, 1))
+                entries.push_back({key, value});
+        } else if (type == static_cast<int64_t>(ValueType::Float)) {
+            if (const float value = GetFloat(key, 0.f); same(value, GetFloat(key, 1.f)))
+                entries.push_back({key, value});
+        } else if (type == static_cast<int64_t>(ValueType::String)) {
+            if (std::string value = GetString(key, ""); value == GetString(key, "-"))
+                entries.push_back({key, std::move(value)});
+        }
+    }
+    return entries;
+}
+
+void KeyValueStore::Set(const Entry& entry) {
+    std::visit(
+        [&](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, int32_t>)
+                SetInt(entry.key, value);
+            else if constexpr (std::is_same_v<T, float>)
+                SetFloat(entry.key, value);
+            else
+                SetString(entry.key, value);
+        },
+        entry.value);
 }
 
 void KeyValueStore::DeleteKey(const std::string& key) {

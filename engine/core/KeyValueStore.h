@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -48,6 +50,16 @@ public:
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
+
+    // One stored value with its type, as a replay carries the store it started from.
+    struct Entry {
+        std::string key;
+        std::variant<int32_t, float, std::string> value;
+        bool operator==(const Entry&) const = default;
+    };
+    // Every readable value, in key order; a value the typed getters would not return is left out.
+    std::vector<Entry> Entries() const;
+    void Set(const Entry& entry);
 
     // Commits every write made so far.
     void Save();

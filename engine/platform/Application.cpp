@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/ReplayRecorder.h"
+#include "engine/platform/ReplayRunner.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
@@ -83,8 +85,38 @@ struct CommandLine {
         if (!config.defaultScene.empty())
             sceneHelp += " (default: " + config.defaultScene + ")";
         cli.add_option("--scene", options.scene, sceneHelp)->type_name("PATH");
+        AddReplayOptions();
         if (config.addOptions)
             config.addOptions(cli);
+    }
+
+    void AddReplayOptions() {
+        const auto named = CLI::Validator(
+            [](const std::string& file) { return file.empty() ? "needs a file name" : ""; }, "");
+        CLI::Option* record =
+            cli.add_option(
+                   "--record", options.record,
+                   "write what the run consumes (input, clock steps, seeds, the store it starts from) to "
+                   "FILE, a replay")
+                ->type_name("FILE")
+                ->check(named);
+        CLI::Option* replay =
+            cli.add_option("--replay", options.replay,
+                           "play the replay FILE headless and print each frame's state hash")
+                ->type_name("FILE")
+                ->check(named)
+                ->excludes(record);
+        cli.add_option(
+               "--compare", options.compare,
+               "with --replay: agree with OTHER (a hash list, or another replay played too), else name "
+               "the first frame and object that differ; exit 1")
+            ->type_name("OTHER")
+            ->check(named)
+            ->needs(replay);
+        cli.add_option("--hashes", options.hashes,
+                       "write each frame's state hash to FILE, a hash list --compare reads")
+            ->type_name("FILE")
+            ->check(named);
     }
 };
 
@@ -155,6 +187,7 @@ private:
     ApplicationConfig config_;
     // The window goes after the World (the renderer's GL objects need its context to the end).
     std::unique_ptr<Window> window_;
+    std::optional<ReplayRecorder> recorder_; // with --record or --hashes
     std::unique_ptr<World> world_;
     int frames_ = 0;
     bool captured_ = false;
@@ -173,10 +206,17 @@ int Session::Start() {
         windowOptions.hidden = options.headless;
         window_ = std::make_unique<Window>(windowOptions);
     }
+    if (!options.record.empty() || !options.hashes.empty())
+        recorder_.emplace(options.record, options.hashes, config_.digestState);
     WorldOptions worldOptions;
     worldOptions.headless = options.headless;
     if (options.virtualClock)
         worldOptions.clock = std::make_unique<VirtualClock>();
+    if (recorder_)
+        worldOptions.clock =
+            recorder_->WrapClock(options.headless || options.virtualClock
+                                     ? std::unique_ptr<Clock>(std::make_unique<VirtualClock>())
+                                     : std::make_unique<RealClock>());
     worldOptions.dataDir = options.dataDir;
     worldOptions.storeFile = config_.storeFile;
     worldOptions.contentDir = options.contentDir;
@@ -193,6 +233,8 @@ int Session::Start() {
     }
     world_ = std::make_unique<World>(std::move(worldOptions));
     World& world = *world_;
+    if (recorder_)
+        recorder_->Begin(world, options.scene);
     if (window_) {
         auto device = std::make_unique<GlRenderDevice>();
         Log::Info("Rendering with " + device->Describe() + ".");
@@ -253,6 +295,8 @@ bool Session::Frame() {
     }
     world.Frame();
     ++frames_;
+    if (recorder_)
+        recorder_->Frame(world);
     if (!options.captureDir.empty() && !captureFailed_ && frames_ % options.captureEvery == 0) {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%06d.png", ++capturedFrames_);
@@ -280,6 +324,8 @@ int Session::Finish() {
     }
     if (!options.screenshot.empty() && !screenshotFailed_)
         Log::Info("Screenshot written to " + options.screenshot.string() + ".");
+    if (recorder_)
+        recorder_->Finish();
     const int status = config_.exitStatus ? config_.exitStatus(world) : 0;
     world.Quit();
     Platform::PersistData(); // the store's last writes, made as it closed
@@ -295,6 +341,9 @@ int ReportFailure() {
         throw;
     } catch (const ContentError& e) {
         // The settings are read as the World starts, the first scene as it loads: before the first frame.
+        Log::Error(e.what());
+        return 2;
+    } catch (const ReplayFormatError& e) {
         Log::Error(e.what());
         return 2;
     } catch (const StoreUnavailableError& e) {
@@ -321,6 +370,8 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         std::fputs(Usage(config).c_str(), stdout);
         return 0;
     }
+    if (!parsed->replay.empty())
+        return ReplayRunner::Run(*parsed, config);
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
 

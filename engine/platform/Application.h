@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "engine/platform/WorldDigest.h"
 
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,10 @@ struct ApplicationOptions {
     std::filesystem::path screenshot; // write the last frame here as a PNG; empty: none
     std::filesystem::path captureDir; // write every captureEvery-th frame here as a numbered PNG
     int captureEvery = 1;
+    std::filesystem::path record;  // write what the run consumes here as a replay
+    std::filesystem::path replay;  // play this replay headless instead of a run
+    std::filesystem::path compare; // with replay: the hash list or replay it must agree with
+    std::filesystem::path hashes;  // write each frame's state hashes here
     bool help = false;
 };
 
@@ -53,6 +58,9 @@ struct ApplicationConfig {
     std::function<void(World&, const ApplicationOptions&)> onStart;
     // Called after each frame; return false to quit.
     std::function<bool(World&)> afterFrame;
+    // Adds the program's own state (its score, its level) to each frame's digest, after the engine's
+    // bodies, time and random state: what --hashes writes and --replay prints and compares.
+    WorldDigest::Extra digestState;
     // Called after the last frame, before the World quits: a non-zero result is the exit status
     // (a bot whose run failed).
     std::function<int(World&)> exitStatus;

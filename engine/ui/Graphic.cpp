@@ -26,6 +26,10 @@ Canvas* Graphic::GetCanvas() const {
     return Owner().GetComponentInParent<Canvas>(true);
 }
 
+Rect Graphic::DrawBounds() const {
+    return GetRectTransform().GetRect();
+}
+
 RectTransform& Graphic::GetRectTransform() const {
     return RequireRectTransform(Owner());
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/UiMesh.h"
 
 #include <glm/mat4x4.hpp>
@@ -45,6 +46,9 @@ public:
     // A ray cast at the screen point hits this graphic (its rectangle) for the canvas's camera.
     virtual bool HitTest(glm::vec2 screenPoint, const Camera* camera) const;
 
+    // Where in its local space the graphic may draw: its rect, or more for what runs past it. The
+    // renderer skips a graphic whose bounds are out of sight without populating it.
+    virtual Rect DrawBounds() const;
     // Appends the graphic's triangles in world space.
     virtual void Populate(UiMesh& mesh, const GraphicDrawContext& context) const = 0;
 

@@ -103,6 +103,16 @@ glm::vec2 RichTextLabel::PreferredSize() const {
     return {std::ceil(width), static_cast<float>(lines.size()) * font->LineHeight(em)};
 }
 
+Rect RichTextLabel::DrawBounds() const {
+    const Rect rect = GetRectTransform().GetRect();
+    const float em = EmSize();
+    const auto characters = static_cast<float>(text_.size()); // bytes: at least the characters
+    const auto lines = static_cast<float>(std::count(text_.begin(), text_.end(), '\n') + 1);
+    const float across = em * characters;
+    const float down = kFallbackLineHeight * em * (WordWrap ? characters : lines);
+    return {rect.x - across, rect.y - down, rect.width + 2.f * across, rect.height + 2.f * down};
+}
+
 void RichTextLabel::Populate(UiMesh& mesh, const GraphicDrawContext& context) const {
     const std::shared_ptr<Font> font = Font::Default();
     if (!font || text_.empty())

@@ -49,6 +49,9 @@ public:
     std::vector<std::u32string> Lines(float wrapWidth) const;
 
     glm::vec2 PreferredSize() const override;
+    // The rect grown by as far as the text could run past it: every character at most an em wide, and
+    // a line per character when it wraps.
+    Rect DrawBounds() const override;
     void Populate(UiMesh& mesh, const GraphicDrawContext& context) const override;
     void Reflect(Fields& f) override;
 

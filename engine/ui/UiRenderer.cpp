@@ -7,12 +7,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -39,6 +41,26 @@ UiClipRect ToPixels(const Rect& clip) {
     const int right = static_cast<int>(std::ceil(clip.x + clip.width));
     const int top = static_cast<int>(std::ceil(clip.y + clip.height));
     return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+}
+
+Rect Overlap(const Rect& a, const Rect& b) {
+    const glm::vec2 lo = glm::max(a.Min(), b.Min());
+    const glm::vec2 hi = glm::max(lo, glm::min(a.Max(), b.Max()));
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// Whether an overlay graphic's bounds lie wholly outside `visible` (the screen, or the part of it its
+// masks leave), so that drawing it can be skipped, for a label with its whole text layout.
+bool OutOfSight(const Graphic& graphic, const glm::mat4& localToWorld, const Rect& visible) {
+    const Rect local = graphic.DrawBounds();
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const glm::vec2 corner :
+         {local.Min(), local.Max(), glm::vec2(local.x, local.Max().y), glm::vec2(local.Max().x, local.y)}) {
+        const glm::vec2 at(localToWorld * glm::vec4(corner, 0.f, 1.f));
+        lo = glm::min(lo, at);
+        hi = glm::max(hi, at);
+    }
+    return hi.x < visible.x || hi.y < visible.y || lo.x > visible.Max().x || lo.y > visible.Max().y;
 }
 
 bool IsAxisAligned(const Transform& t) {
@@ -72,6 +94,7 @@ std::vector<UiBatch> UiRenderer::Build(World& world, glm::ivec2 screen) {
     CanvasSystem* system = world.FindService<CanvasSystem>();
     if (!system)
         return batches;
+    const Rect screenRect{0.f, 0.f, static_cast<float>(screen.x), static_cast<float>(screen.y)};
     const glm::mat4 screenProjection =
         glm::ortho(0.f, static_cast<float>(screen.x), 0.f, static_cast<float>(screen.y), -10000.f, 10000.f);
     for (Canvas* canvas : system->RootCanvasesInDrawOrder(world)) {
@@ -94,6 +117,9 @@ std::vector<UiBatch> UiRenderer::Build(World& world, glm::ivec2 screen) {
             const Transform& t = item.graphic->GetTransform();
             GraphicDrawContext context;
             context.localToWorld = t.LocalToWorldMatrix();
+            if (overlay && OutOfSight(*item.graphic, context.localToWorld,
+                                      item.clip ? Overlap(*item.clip, screenRect) : screenRect))
+                continue;
             context.alpha = item.alpha;
             const float scale = std::abs(t.LossyScale().x);
             context.pixelsPerUnit =

@@ -1,0 +1,491 @@
+#include "engine/core/ReplayFile.h"
+
+#include <bit>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+uint64_t Fnv(uint64_t hash, std::string_view bytes) {
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<uint8_t>(c)) * kFnvPrime;
+    return hash;
+}
+
+// What a record carries, one bit each; a reader refuses any other bit.
+enum Field : uint32_t {
+    kStep = 1,
+    kScreen = 2,
+    kMouse = 4,
+    kButtons = 8,
+    kTouches = 16,
+    kKeys = 32,
+    kEditKeys = 64,
+    kScroll = 128,
+    kText = 256,
+    kAllFields = 511,
+};
+
+constexpr size_t kMaxTouches = 64;
+constexpr size_t kMaxString = 1 << 20;
+constexpr float kMaxCoordinate = 1e7f;
+
+enum class StoredType : uint8_t { Int = 0, Float = 1, String = 2 };
+
+bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool Same(glm::vec2 a, glm::vec2 b) { return Same(a.x, b.x) && Same(a.y, b.y); }
+
+bool SameTouches(const std::vector<Touch>& a, const std::vector<Touch>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].fingerId != b[i].fingerId || !Same(a[i].position, b[i].position) ||
+            !Same(a[i].deltaPosition, b[i].deltaPosition) || a[i].phase != b[i].phase)
+            return false;
+    return true;
+}
+
+uint16_t Buttons(const InputState& input) {
+    uint16_t bits = 0;
+    for (int b = 0; b < 3; ++b)
+        bits |= static_cast<uint16_t>((input.mouseButtons[b] ? 1 : 0) << b | (input.mouseButtonsDown[b] ? 1 : 0)
+                                                                                  << (b + 3) |
+                                      (input.mouseButtonsUp[b] ? 1 : 0) << (b + 6));
+    return bits;
+}
+
+uint32_t Changed(const ReplayFrame& previous, double step, const InputState& input) {
+    const InputState& was = previous.input;
+    uint32_t mask = 0;
+    if (std::bit_cast<uint64_t>(step) != std::bit_cast<uint64_t>(previous.step))
+        mask |= kStep;
+    if (!Same(input.screenSize, was.screenSize) || !Same(input.dpi, was.dpi))
+        mask |= kScreen;
+    if (!Same(input.mousePosition, was.mousePosition))
+        mask |= kMouse;
+    if (Buttons(input) != Buttons(was))
+        mask |= kButtons;
+    if (!SameTouches(input.touches, was.touches))
+        mask |= kTouches;
+    if (input.keysHeld != was.keysHeld || input.keysDown != was.keysDown)
+        mask |= kKeys;
+    if (input.editKeysHeld != was.editKeysHeld || input.editKeysDown != was.editKeysDown)
+        mask |= kEditKeys;
+    if (!Same(input.scrollDelta, was.scrollDelta))
+        mask |= kScroll;
+    if (input.text != was.text)
+        mask |= kText;
+    return mask;
+}
+
+class ByteWriter {
+public:
+    void U8(uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
+    void U16(uint16_t v) { Little(v, 2); }
+    void U32(uint32_t v) { Little(v, 4); }
+    void U64(uint64_t v) { Little(v, 8); }
+    void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
+    void F64(double v) { U64(std::bit_cast<uint64_t>(v)); }
+    void Varint(uint64_t v) {
+        while (v >= 0x80) {
+            U8(static_cast<uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        U8(static_cast<uint8_t>(v));
+    }
+    void String(std::string_view s) {
+        Varint(s.size());
+        bytes_.append(s);
+    }
+    template <size_t N> void Bits(const std::bitset<N>& bits) {
+        for (size_t byte = 0; byte < (N + 7) / 8; ++byte) {
+            uint8_t v = 0;
+            for (size_t bit = 0; bit < 8 && byte * 8 + bit < N; ++bit)
+                v |= static_cast<uint8_t>(bits[byte * 8 + bit] ? 1 << bit : 0);
+            U8(v);
+        }
+    }
+    std::string Take() { return std::move(bytes_); }
+
+private:
+    void Little(uint64_t v, int count) {
+        for (int i = 0; i < count; ++i)
+            U8(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    std::string bytes_;
+};
+
+// Reads what ByteWriter wrote; every read past the end or of a bad value throws, naming its offset.
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+    size_t Offset() const { return at_; }
+    bool AtEnd() const { return at_ == bytes_.size(); }
+    [[noreturn]] void Fail(const std::string& why) const {
+        throw ReplayFormatError("bad replay at byte " + std::to_string(at_) + ": " + why);
+    }
+    uint8_t U8(const char* what) {
+        if (at_ >= bytes_.size())
+            throw ReplayFormatError("truncated replay: it ends at byte " + std::to_string(at_) + " inside " + what);
+        return bytes_[at_++];
+    }
+    uint64_t Little(int count, const char* what) {
+        uint64_t v = 0;
+        for (int i = 0; i < count; ++i)
+            v |= static_cast<uint64_t>(U8(what)) << (8 * i);
+        return v;
+    }
+    uint16_t U16(const char* what) { return static_cast<uint16_t>(Little(2, what)); }
+    uint32_t U32(const char* what) { return static_cast<uint32_t>(Little(4, what)); }
+    uint64_t U64(const char* what) { return Little(8, what); }
+    float F32(const char* what) { return std::bit_cast<float>(U32(what)); }
+    double F64(const char* what) { return std::bit_cast<double>(U64(what)); }
+    float Coordinate(const char* what) {
+        const float v = F32(what);
+        if (!std::isfinite(v) || std::abs(v) > kMaxCoordinate)
+            Fail(std::string(what) + " is not a usable number");
+        return v;
+    }
+    uint64_t Varint(const char* what) {
+        uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const uint8_t byte = U8(what);
+            v |= static_cast<uint64_t>(byte & 0x7f) << shift;
+            if (!(byte & 0x80))
+                return v;
+        }
+        Fail(std::string(what) + " is longer than a 64-bit number");
+    }
+    std::string String(const char* what) {
+        const uint64_t size = Varint(what);
+        if (size > kMaxString || size > bytes_.size() - at_)
+            throw ReplayFormatError("truncated replay: " + std::string(what) + " at byte " + std::to_string(at_) +
+                                    " needs " + std::to_string(size) + " bytes, " +
+                                    std::to_string(bytes_.size() - at_) + " are left");
+        std::string s(reinterpret_cast<const char*>(bytes_.data() + at_), size);
+        at_ += size;
+        return s;
+    }
+    template <size_t N> std::bitset<N> Bits(const char* what) {
+        std::bitset<N> bits;
+        for (size_t byte = 0; byte < (N + 7) / 8; ++byte) {
+            const uint8_t v = U8(what);
+            for (size_t bit = 0; bit < 8; ++bit) {
+                if (byte * 8 + bit < N)
+                    bits[byte * 8 + bit] = (v >> bit) & 1;
+                else if ((v >> bit) & 1)
+                    Fail(std::string(what) + " has unknown bits");
+            }
+        }
+        return bits;
+    }
+    std::span<const uint8_t> Before() const { return bytes_.first(at_); }
+
+private:
+    std::span<const uint8_t> bytes_;
+    size_t at_ = 0;
+};
+
+std::string EncodeHeader(const ReplayFile& file) {
+    ByteWriter out;
+    const std::string magic = std::string(ReplayFile::kMagic) + std::to_string(ReplayFile::kVersion) + "\n";
+    for (const char c : magic)
+        out.U8(static_cast<uint8_t>(c));
+    out.String(file.scene);
+    out.U64(static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(file.wallStart.time_since_epoch()).count()));
+    out.U32(file.random.x);
+    out.U32(file.random.y);
+    out.U32(file.random.z);
+    out.U32(file.random.w);
+    out.Varint(file.store.size());
+    for (const KeyValueStore::Entry& entry : file.store) {
+        out.String(entry.key);
+        if (const auto* i = std::get_if<int32_t>(&entry.value)) {
+            out.U8(static_cast<uint8_t>(StoredType::Int));
+            out.U32(static_cast<uint32_t>(*i));
+        } else if (const auto* f = std::get_if<float>(&entry.value)) {
+            out.U8(static_cast<uint8_t>(StoredType::Float));
+            out.F32(*f);
+        } else {
+            out.U8(static_cast<uint8_t>(StoredType::String));
+            out.String(std::get<std::string>(entry.value));
+        }
+    }
+    return out.Take();
+}
+
+std::string EncodeRecord(uint64_t skipped, uint32_t mask, double step, const InputState& input) {
+    ByteWriter out;
+    out.Varint(skipped);
+    out.Varint(mask);
+    if (mask & kStep)
+        out.F64(step);
+    if (mask & kScreen) {
+        out.F32(input.screenSize.x);
+        out.F32(input.screenSize.y);
+        out.F32(input.dpi);
+    }
+    if (mask & kMouse) {
+        out.F32(input.mousePosition.x);
+        out.F32(input.mousePosition.y);
+    }
+    if (mask & kButtons)
+        out.U16(Buttons(input));
+    if (mask & kTouches) {
+        out.Varint(input.touches.size());
+        for (const Touch& touch : input.touches) {
+            out.U32(static_cast<uint32_t>(touch.fingerId));
+            out.F32(touch.position.x);
+            out.F32(touch.position.y);
+            out.F32(touch.deltaPosition.x);
+            out.F32(touch.deltaPosition.y);
+            out.U8(static_cast<uint8_t>(touch.phase));
+        }
+    }
+    if (mask & kKeys) {
+        out.Bits(input.keysHeld);
+        out.Bits(input.keysDown);
+    }
+    if (mask & kEditKeys) {
+        out.Bits(input.editKeysHeld);
+        out.Bits(input.editKeysDown);
+    }
+    if (mask & kScroll) {
+        out.F32(input.scrollDelta.x);
+        out.F32(input.scrollDelta.y);
+    }
+    if (mask & kText)
+        out.String(input.text);
+    return out.Take();
+}
+
+void DecodeHeader(ByteReader& in, ReplayFile& file) {
+    std::string line;
+    for (;;) {
+        if (in.AtEnd() || line.size() > 64)
+            throw ReplayFormatError("not a replay: the file does not start with \"" + std::string(ReplayFile::kMagic) +
+                                    "VERSION\"");
+        const char c = static_cast<char>(in.U8("the first line"));
+        if (c == '\n')
+            break;
+        line += c;
+    }
+    if (line.rfind(ReplayFile::kMagic, 0) != 0)
+        throw ReplayFormatError("not a replay: the file starts with \"" + line.substr(0, 40) + "\", not \"" +
+                                std::string(ReplayFile::kMagic) + "VERSION\"");
+    const std::string version = line.substr(ReplayFile::kMagic.size());
+    if (version != std::to_string(ReplayFile::kVersion))
+        throw ReplayFormatError("a replay of version " + version.substr(0, 20) + ", which this build cannot read; it reads version " +
+                                std::to_string(ReplayFile::kVersion));
+    file.scene = in.String("the scene");
+    file.wallStart = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::nanoseconds(static_cast<int64_t>(in.U64("the wall clock's start")))));
+    file.random.x = in.U32("the random state");
+    file.random.y = in.U32("the random state");
+    file.random.z = in.U32("the random state");
+    file.random.w = in.U32("the random state");
+    if ((file.random.x | file.random.y | file.random.z | file.random.w) == 0)
+        in.Fail("the random state is all zeros");
+    const uint64_t entries = in.Varint("the store's size");
+    for (uint64_t i = 0; i < entries; ++i) {
+        KeyValueStore::Entry entry;
+        entry.key = in.String("a store key");
+        switch (static_cast<StoredType>(in.U8("a store value's type"))) {
+        case StoredType::Int: entry.value = static_cast<int32_t>(in.U32("a store value")); break;
+        case StoredType::Float: entry.value = in.F32("a store value"); break;
+        case StoredType::String: entry.value = in.String("a store value"); break;
+        default: in.Fail("the store value of '" + entry.key.substr(0, 40) + "' has an unknown type");
+        }
+        file.store.push_back(std::move(entry));
+    }
+}
+
+void DecodeFields(ByteReader& in, uint64_t mask, ReplayFrame& frame) {
+    InputState& input = frame.input;
+    if (mask & kStep) {
+        frame.step = in.F64("a clock step");
+        if (!std::isfinite(frame.step) || frame.step < 0.0)
+            in.Fail("a clock step is negative or not a number");
+    }
+    if (mask & kScreen) {
+        input.screenSize.x = in.Coordinate("the screen's width");
+        input.screenSize.y = in.Coordinate("the screen's height");
+        input.dpi = in.Coordinate("the dots per inch");
+        if (input.screenSize.x <= 0.f || input.screenSize.y <= 0.f || input.dpi <= 0.f)
+            in.Fail("the screen's size or dots per inch is not positive");
+    }
+    if (mask & kMouse) {
+        input.mousePosition.x = in.Coordinate("the mouse position");
+        input.mousePosition.y = in.Coordinate("the mouse position");
+    }
+    if (mask & kButtons) {
+        const uint16_t bits = in.U16("the mouse buttons");
+        if (bits >> 9)
+            in.Fail("the mouse buttons have unknown bits");
+        for (int b = 0; b < 3; ++b) {
+            input.mouseButtons[b] = (bits >> b) & 1;
+            input.mouseButtonsDown[b] = (bits >> (b + 3)) & 1;
+            input.mouseButtonsUp[b] = (bits >> (b + 6)) & 1;
+        }
+    }
+    if (mask & kTouches) {
+        const uint64_t count = in.Varint("the touch count");
+        if (count > kMaxTouches)
+            in.Fail(std::to_string(count) + " touches at once; at most " + std::to_string(kMaxTouches) + " are kept");
+        input.touches.resize(count);
+        for (Touch& touch : input.touches) {
+            touch.fingerId = static_cast<int32_t>(in.U32("a touch"));
+            touch.position.x = in.Coordinate("a touch position");
+            touch.position.y = in.Coordinate("a touch position");
+            touch.deltaPosition.x = in.Coordinate("a touch movement");
+            touch.deltaPosition.y = in.Coordinate("a touch movement");
+            const uint8_t phase = in.U8("a touch phase");
+            if (phase > static_cast<uint8_t>(TouchPhase::Canceled))
+                in.Fail("a touch has an unknown phase");
+            touch.phase = static_cast<TouchPhase>(phase);
+        }
+    }
+    if (mask & kKeys) {
+        input.keysHeld = in.Bits<InputState::kKeyCount>("the keys held");
+        input.keysDown = in.Bits<InputState::kKeyCount>("the keys pressed");
+    }
+    if (mask & kEditKeys) {
+        input.editKeysHeld = in.Bits<InputState::kEditKeyCount>("the editing keys held");
+        input.editKeysDown = in.Bits<InputState::kEditKeyCount>("the editing keys pressed");
+    }
+    if (mask & kScroll) {
+        input.scrollDelta.x = in.Coordinate("the mouse wheel");
+        input.scrollDelta.y = in.Coordinate("the mouse wheel");
+    }
+    if (mask & kText)
+        input.text = in.String("the typed text");
+}
+
+} // namespace
+
+ReplayWriter::ReplayWriter(std::ostream& out, const ReplayFile& header) : out_(out), checksum_(kFnvOffset) {
+    Put(EncodeHeader(header));
+}
+
+void ReplayWriter::Put(const std::string& bytes) {
+    checksum_ = Fnv(checksum_, bytes);
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void ReplayWriter::Frame(double step, const InputState& input) {
+    const uint32_t mask = Changed(previous_, step, input);
+    // The first frame is always a record, so every file names its first frame's step.
+    if (mask == 0 && frames_ > 0) {
+        ++skipped_;
+    } else {
+        Put(EncodeRecord(skipped_, frames_ == 0 ? mask | kStep : mask, step, input));
+        skipped_ = 0;
+        previous_.step = step;
+        previous_.input = input;
+    }
+    ++frames_;
+}
+
+void ReplayWriter::Finish() {
+    if (finished_)
+        return;
+    finished_ = true;
+    ByteWriter end;
+    end.Varint(skipped_);
+    end.Varint(0);
+    Put(end.Take());
+    ByteWriter sum;
+    sum.U64(checksum_);
+    const std::string bytes = sum.Take();
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out_.flush();
+}
+
+void ReplayWriter::Hold(int32_t frames) {
+    if (frames <= 0)
+        return;
+    skipped_ += static_cast<uint64_t>(frames);
+    frames_ += frames;
+}
+
+std::string ReplayFile::Encode() const {
+    std::ostringstream out;
+    ReplayWriter writer(out, *this);
+    for (size_t i = 0; i < changes.size() && changes[i].frame < frameCount; ++i) {
+        writer.Frame(changes[i].step, changes[i].input);
+        const int32_t next = i + 1 < changes.size() ? std::min(changes[i + 1].frame, frameCount) : frameCount;
+        writer.Hold(next - changes[i].frame - 1);
+    }
+    writer.Finish();
+    return out.str();
+}
+
+ReplayFile ReplayFile::Decode(std::span<const uint8_t> bytes) {
+    ByteReader in(bytes);
+    ReplayFile file;
+    DecodeHeader(in, file);
+    ReplayFrame current;
+    uint64_t frame = 0;
+    for (;;) {
+        const uint64_t skipped = in.Varint("a frame record");
+        const uint64_t mask = in.Varint("a frame record");
+        if (skipped > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) - frame)
+            in.Fail("more than " + std::to_string(std::numeric_limits<int32_t>::max()) + " frames");
+        frame += skipped;
+        if (mask == 0)
+            break;
+        if (mask & ~static_cast<uint64_t>(kAllFields))
+            in.Fail("a frame record has unknown fields");
+        if (frame == 0 && !(mask & kStep))
+            in.Fail("the first frame has no clock step");
+        if (frame == static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            in.Fail("more than " + std::to_string(std::numeric_limits<int32_t>::max()) + " frames");
+        current.frame = static_cast<int32_t>(frame);
+        DecodeFields(in, mask, current);
+        file.changes.push_back(current);
+        ++frame;
+    }
+    if (frame > 0 && (file.changes.empty() || file.changes.front().frame != 0))
+        in.Fail("frame 0 has no record");
+    file.frameCount = static_cast<int32_t>(frame);
+    const uint64_t expected = Fnv(kFnvOffset, std::string_view(reinterpret_cast<const char*>(in.Before().data()),
+                                                               in.Before().size()));
+    const uint64_t checksum = in.U64("the checksum");
+    if (checksum != expected)
+        throw ReplayFormatError("damaged replay: its checksum does not match its contents");
+    if (!in.AtEnd())
+        in.Fail("bytes after the end of the replay");
+    return file;
+}
+
+ReplayFile ReplayFile::Load(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ReplayFormatError("cannot read the replay '" + path.string() + "'");
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        return Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    } catch (const ReplayFormatError& e) {
+        throw ReplayFormatError("'" + path.string() + "': " + e.what());
+    }
+}
+
+void ReplayFile::Save(const std::filesystem::path& path) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::string bytes = Encode();
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw ReplayFormatError("cannot write the replay '" + path.string() + "'");
+}
+
+} // namespace engine

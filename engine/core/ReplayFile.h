@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/core/Input.h"
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/Random.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A file that is not a replay of this version, or is damaged or cut short.
+class ReplayFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A frame as the World consumed it: the clock's step and the input snapshot. In a file, a frame holds
+// from its number until the next one's: only the frames where something changed are kept.
+struct ReplayFrame {
+    int32_t frame = 0; // from 0, the World's first frame
+    double step = 0.0;
+    InputState input;
+};
+
+// What a run consumed, enough to run it again exactly: the first scene, the store and the global
+// generator it started from, the wall clock's start (the seed of whatever reads the time of day), and
+// every frame's clock step and input.
+//
+// The file is a text line naming the format and its version ("volley replay 1"), then little-endian
+// binary: the header, one record per frame whose input or step changed (the frames skipped since the
+// last record, a mask of what changed, the changed fields), an end record (the frames skipped since
+// the last record and an empty mask), and a 64-bit FNV-1a checksum of every byte before it. Whether a
+// text field has the keyboard is not kept: the game's own state decides it again in the replay.
+struct ReplayFile {
+    static constexpr int kVersion = 1;
+    static constexpr std::string_view kMagic = "volley replay ";
+
+    std::string scene;
+    std::chrono::system_clock::time_point wallStart{};
+    Random::State random{};
+    std::vector<KeyValueStore::Entry> store;
+    // In frame order, the first one frame 0; each holds until the next.
+    std::vector<ReplayFrame> changes;
+    int32_t frameCount = 0;
+
+    std::string Encode() const;
+    // Throws ReplayFormatError naming what is wrong and where.
+    static ReplayFile Decode(std::span<const uint8_t> bytes);
+    // Throws ReplayFormatError when the file cannot be read or written, or is not a good replay.
+    static ReplayFile Load(const std::filesystem::path& file);
+    void Save(const std::filesystem::path& file) const;
+};
+
+// Writes a replay as the run goes: the header first, then each frame, then the end. A run cut short
+// leaves a file without its end, which Decode refuses as truncated.
+class ReplayWriter {
+public:
+    // The changes of `header` are not written: give every frame to Frame, in order.
+    ReplayWriter(std::ostream& out, const ReplayFile& header);
+    void Frame(double step, const InputState& input);
+    // The last frame given repeats this many more times.
+    void Hold(int32_t frames);
+    void Finish();
+    int32_t Frames() const { return frames_; }
+
+private:
+    void Put(const std::string& bytes);
+
+    std::ostream& out_;
+    uint64_t checksum_;
+    ReplayFrame previous_;
+    int32_t frames_ = 0;
+    uint64_t skipped_ = 0;
+    bool finished_ = false;
+};
+
+} // namespace engine

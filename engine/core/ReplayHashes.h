@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/core/ReplayFile.h"
+#include "engine/core/StateDigest.h"
+
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A run's state hashes, one a frame, and every item's hash at every DetailEvery-th frame and the last
+// one: enough to name the first frame where two runs part and, near it, the items that differ.
+//
+// As text: a line "volley replay hashes 1", then per frame a line "FRAME TOTAL" (the total in 16 hex
+// digits), followed at a detail frame by one line per item, "  HASH NAME".
+struct ReplayHashes {
+    static constexpr int kVersion = 1;
+    static constexpr std::string_view kMagic = "volley replay hashes ";
+    static constexpr int32_t kDetailEvery = 180;
+
+    std::vector<uint64_t> totals;
+    std::map<int32_t, std::vector<StateDigest::Item>> details;
+
+    // Throws ReplayFormatError naming the line that is wrong.
+    static ReplayHashes Read(std::istream& in);
+    static ReplayHashes Load(const std::filesystem::path& file);
+    // True when the file starts as a hash list does (and so is not a replay).
+    static bool LooksLikeHashes(const std::filesystem::path& file);
+
+    // The first frame whose totals differ, or the frame after the shorter list; none when they agree.
+    static std::optional<int32_t> FirstDifference(const ReplayHashes& expected, const ReplayHashes& actual);
+    // Names the items that differ between two digests of one frame, the first in their order first.
+    static std::string DescribeItems(const std::vector<StateDigest::Item>& expected,
+                                     const std::vector<StateDigest::Item>& actual);
+    // Where `actual` parts from `expected`, with the items that differ at that frame when both lists
+    // kept them, else at the next frame both kept; empty when they agree.
+    static std::string Compare(const ReplayHashes& expected, const ReplayHashes& actual);
+};
+
+// Writes a hash list as the run goes, holding one frame back so the last frame keeps its items.
+class ReplayHashWriter {
+public:
+    explicit ReplayHashWriter(std::ostream& out);
+    void Frame(const StateDigest& digest);
+    void Finish();
+    // What was written, also kept for a comparison at the end.
+    const ReplayHashes& Hashes() const { return hashes_; }
+
+private:
+    void WritePending(bool last);
+
+    std::ostream& out_;
+    ReplayHashes hashes_;
+    std::optional<StateDigest> pending_;
+    bool finished_ = false;
+};
+
+} // namespace engine

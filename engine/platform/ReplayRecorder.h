@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/core/Clock.h"
+#include "engine/core/ReplayFile.h"
+#include "engine/core/ReplayHashes.h"
+#include "engine/platform/WorldDigest.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class SteppedClock;
+class World;
+
+// Keeps what a run consumed as a replay (--record) and its state hashes frame by frame (--hashes),
+// either or both. A recording runs on a stepped clock, so the steps it writes are exactly the ones
+// the run took.
+class ReplayRecorder {
+public:
+    // Empty paths leave that part out. Throws ReplayFormatError when a file cannot be made.
+    ReplayRecorder(const std::filesystem::path& replay, const std::filesystem::path& hashes,
+                   WorldDigest::Extra extra);
+    ~ReplayRecorder();
+    ReplayRecorder(const ReplayRecorder&) = delete;
+    ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+    // The clock the World should run on: `inner` itself when only hashes are kept.
+    std::unique_ptr<Clock> WrapClock(std::unique_ptr<Clock> inner);
+    // Before the first scene loads: the store, the generator and the wall clock the run starts from.
+    void Begin(World& world, const std::string& scene);
+    // After each frame.
+    void Frame(World& world);
+    // Writes the ends of both files; a run that ends in an exception finishes them too. Idempotent.
+    void Finish();
+
+private:
+    std::filesystem::path replayPath_;
+    std::ofstream replayOut_;
+    std::ofstream hashesOut_;
+    std::optional<ReplayWriter> replay_;
+    std::optional<ReplayHashWriter> hashes_;
+    SteppedClock* clock_ = nullptr;
+    WorldDigest::Extra extra_;
+};
+
+} // namespace engine

@@ -1,0 +1,169 @@
+#include "engine/core/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/TempContent.h"
+#include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/platform/Application.h"
+#include "tests/support/ScopedVariable.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Kicks its ball in a random direction on every press, as hard as the store's "Strength" says, and
+// counts the kicks in the store.
+class Kicker : public Component {
+public:
+    void OnUpdate() override {
+        if (!World::Current().GetInput().mouseButtonsDown[0])
+            return;
+        KeyValueStore& store = World::Current().Store();
+        GetComponent<RigidBody>()->AddForce(Random::OnUnitSphere() * float(store.GetInt("Strength", 1)),
+                                            ForceMode::Impulse);
+        store.SetInt("Kicks", store.GetInt("Kicks") + 1);
+    }
+};
+VOLLEY_COMPONENT(Kicker);
+
+// Presses the pointer on a few frames, as a bot would: only in the recorded run.
+class Presser : public Component {
+public:
+    void OnUpdate() override {
+        auto& input = dynamic_cast<ScriptedInput&>(World::Current().GetInputSource());
+        ++frame;
+        input.SetMouseButton(0, frame == 10 || frame == 11 || frame == 40);
+        input.SetMousePosition({float(frame), 5.f});
+    }
+    int frame = 0;
+};
+VOLLEY_COMPONENT(Presser);
+
+class ReplayRunTest : public ::testing::Test {
+protected:
+    ReplayRunTest() {
+        config_.contentDirVariable = "REPLAY_RUN_TEST_CONTENT_DIR";
+        config_.onStart = [this](World& world, const ApplicationOptions&) {
+            SceneObject& ball = world.CreateObject("Ball");
+            ball.AddComponent<RigidBody>();
+            ball.AddComponent<SphereCollider>();
+            ball.AddComponent<Kicker>();
+            if (presses_)
+                world.CreateObject("Bot").AddComponent<Presser>();
+        };
+    }
+
+    void SetUp() override {
+        contentVariable_.emplace(config_.contentDirVariable, content_.Dir().string());
+        stderrWasEnabled_ = Log::StderrEnabled();
+        Log::SetStderrEnabled(false);
+        content_.Write("scenes/empty", R"({"objects": []})");
+    }
+    void TearDown() override { Log::SetStderrEnabled(stderrWasEnabled_); }
+
+    // Records 60 frames, starting from a store where "Strength" is `strength`.
+    void Record(const fs::path& replay, const fs::path& hashes, int strength, const std::string& data = "data") {
+        {
+            KeyValueStore store(Dir() / data / config_.storeFile);
+            store.SetInt("Strength", strength);
+        }
+        ASSERT_EQ(Run({"--headless", "--frames", "60", "--data-dir", (Dir() / data).string(), "--scene",
+                       "scenes/empty", "--record", replay.string(), "--hashes", hashes.string()}),
+                  0);
+    }
+
+    // The program's exit status; what it printed goes to `printed`.
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), config_.name);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        testing::internal::CaptureStdout();
+        const int status = Application::Run(static_cast<int>(argv.size()), argv.data(), config_);
+        printed = testing::internal::GetCapturedStdout();
+        return status;
+    }
+
+    fs::path Dir() const { return content_.Outside(); }
+    int Kicks(const std::string& data = "data") const {
+        return KeyValueStore(Dir() / data / config_.storeFile).GetInt("Kicks");
+    }
+
+    volleytest::TempContent content_;
+    ApplicationConfig config_;
+    bool presses_ = true;
+    std::string printed;
+    std::optional<volleytest::ScopedVariable> contentVariable_;
+    bool stderrWasEnabled_ = true;
+};
+
+TEST_F(ReplayRunTest, AReplayRepeatsTheRecordedRunWithoutItsBotOnACopyOfItsStore) {
+    Record(Dir() / "run.replay", Dir() / "run.hashes", 3);
+    ASSERT_EQ(Kicks(), 2);
+    presses_ = false;
+    EXPECT_EQ(Run({"--replay", (Dir() / "run.replay").string(), "--compare", (Dir() / "run.hashes").string()}), 0)
+        << printed;
+    EXPECT_NE(printed.find("agree on all 60 frames"), std::string::npos) << printed;
+    EXPECT_EQ(Kicks(), 2) << "the replay kicked on a store of its own";
+
+    // Without --compare it prints the same hash list the recording wrote.
+    EXPECT_EQ(Run({"--replay", (Dir() / "run.replay").string()}), 0);
+    std::ifstream recorded(Dir() / "run.hashes");
+    EXPECT_EQ(printed, std::string(std::istreambuf_iterator<char>(recorded), {}));
+}
+
+TEST_F(ReplayRunTest, ARunThatPartsIsNamedByItsFirstFrameAndObject) {
+    Record(Dir() / "strong.replay", Dir() / "strong.hashes", 3);
+    Record(Dir() / "weak.replay", Dir() / "weak.hashes", 2, "other");
+    presses_ = false;
+    // Against a hash list the frame is exact; against a replay, played again, so is every object.
+    std::vector<int> firstFrames;
+    for (const fs::path& other : {Dir() / "strong.hashes", Dir() / "strong.replay"}) {
+        EXPECT_EQ(Run({"--replay", (Dir() / "weak.replay").string(), "--compare", other.string()}), 1);
+        const size_t at = printed.find("differ: frame ");
+        ASSERT_NE(at, std::string::npos) << printed;
+        firstFrames.push_back(std::stoi(printed.substr(at + 14)));
+    }
+    EXPECT_EQ(firstFrames[0], firstFrames[1]);
+    EXPECT_GE(firstFrames[0], 10) << "the first kick comes after the first press";
+    EXPECT_LE(firstFrames[0], 12);
+    EXPECT_NE(printed.find(" differs first: '"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("/Ball' ("), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("'random'"), std::string::npos) << "the kicks drew the same directions: " << printed;
+}
+
+TEST_F(ReplayRunTest, ABadReplayOrCommandLineExitsWithTwoAndSaysWhy) {
+    Record(Dir() / "run.replay", Dir() / "run.hashes", 1);
+    std::ofstream(Dir() / "junk.replay") << "not a replay at all\n";
+    const fs::path replay = Dir() / "run.replay";
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--replay", (Dir() / "junk.replay").string()}, "not a replay"},
+        {{"--replay", (Dir() / "missing.replay").string()}, "cannot read"},
+        {{"--replay", replay.string(), "--compare", (Dir() / "junk.replay").string()}, "not a replay"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(Run(c.args), 2);
+        EXPECT_TRUE(log.Contains(c.says)) << c.says;
+    }
+    Log::SetStderrEnabled(false);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"--compare", replay.string()}), 2) << "--compare needs --replay";
+    EXPECT_EQ(Run({"--replay", replay.string(), "--record", replay.string()}), 2);
+    testing::internal::GetCapturedStderr();
+}
+
+} // namespace
+} // namespace engine
