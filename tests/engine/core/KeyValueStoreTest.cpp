@@ -1,5 +1,6 @@
 #include "engine/core/KeyValueStore.h"
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Database.h"
 #include "engine/core/Log.h"
 
@@ -9,7 +10,6 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,13 +24,6 @@
 
 namespace engine {
 namespace {
-
-// A float's bits, to tell -0 from 0 (std::bit_cast, which the browser build's libc++ 13 lacks).
-uint32_t Bits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 namespace fs = std::filesystem;
 
@@ -119,7 +112,7 @@ TEST_F(KeyValueStoreTest, EveryTypeRoundTripsThroughTheFile) {
             if (std::isnan(floats[i]))
                 EXPECT_TRUE(std::isnan(value));
             else
-                EXPECT_EQ(Bits(value), Bits(floats[i])) << floats[i];
+                EXPECT_EQ(BitCast<uint32_t>(value), BitCast<uint32_t>(floats[i])) << floats[i];
         }
         for (size_t i = 0; i < strings.size(); ++i)
             EXPECT_EQ(store.GetString("string " + std::to_string(i), "default"), strings[i]);
