@@ -3,6 +3,7 @@
 #include "engine/core/ContentBuilder.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/ContentReader.h"
+#include "engine/core/DetachedContent.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Json.h"
@@ -251,6 +252,10 @@ const std::string* Assets::PrefabPathOf(const SceneObject& root) const {
 std::shared_ptr<Asset> Assets::FindOrBuildAsset(const std::string& path, const json& document) {
     if (auto it = assets_.find(path); it != assets_.end() && !it->second->IsDestroyed())
         return it->second;
+    return BuildAsset(path, document);
+}
+
+std::shared_ptr<Asset> Assets::BuildAsset(const std::string& path, const json& document) {
     ContentReader reader(path, world_);
     const TypeInfo* info = nullptr;
     {
@@ -289,6 +294,13 @@ SceneObject* Assets::FindOrBuildPrefab(const std::string& path, const json& docu
         return it->second.get();
     if (auto it = prefabsLoading_.find(path); it != prefabsLoading_.end())
         return it->second;
+    std::unique_ptr<SceneObject> root = BuildPrefabTree(path, document);
+    SceneObject* raw = root.get();
+    prefabs_[path] = std::move(root);
+    return raw;
+}
+
+std::unique_ptr<SceneObject> Assets::BuildPrefabTree(const std::string& path, const json& document) {
     prefabChain_.push_back(path);
     struct Unwind {
         Assets& self;
@@ -299,11 +311,46 @@ SceneObject* Assets::FindOrBuildPrefab(const std::string& path, const json& docu
         }
     } unwind{*this, path};
     ContentBuilder builder(*world_, path);
-    std::unique_ptr<SceneObject> root =
-        builder.BuildPrefab(document, [this, &path](SceneObject& r) { prefabsLoading_[path] = &r; });
-    SceneObject* raw = root.get();
-    prefabs_[path] = std::move(root);
-    return raw;
+    return builder.BuildPrefab(document, [this, &path](SceneObject& r) { prefabsLoading_[path] = &r; });
+}
+
+DetachedContent Assets::BuildDetached(const std::string& path, const json& document) {
+    if (std::string problem = ContentPath::Problem(world_->ContentDir(), path); !problem.empty())
+        throw ContentError(path, "", "", problem);
+    DetachedContent content;
+    switch (KindOf(path, document)) {
+    case FileKind::Scene: {
+        content.kind = DetachedContent::Kind::Scene;
+        ContentBuilder builder(*world_, path);
+        content.roots = builder.BuildScene(document, content.sceneName);
+        break;
+    }
+    case FileKind::Prefab:
+        content.kind = DetachedContent::Kind::Prefab;
+        content.roots.push_back(BuildPrefabTree(path, document));
+        break;
+    case FileKind::Asset: {
+        content.kind = DetachedContent::Kind::Asset;
+        // The asset stands under its path while it loads, as a file's does, so it can refer to itself;
+        // what the World had under that path comes back afterwards.
+        std::shared_ptr<Asset> kept;
+        if (auto it = assets_.find(path); it != assets_.end())
+            kept = it->second;
+        struct Restore {
+            Assets& self;
+            const std::string& path;
+            std::shared_ptr<Asset>& kept;
+            ~Restore() {
+                self.assets_.erase(path);
+                if (kept)
+                    self.assets_[path] = std::move(kept);
+            }
+        } restore{*this, path, kept};
+        content.asset = BuildAsset(path, document);
+        break;
+    }
+    }
+    return content;
 }
 
 } // namespace engine

@@ -16,6 +16,7 @@ namespace engine {
 class ContentReader;
 class SceneObject;
 class World;
+struct DetachedContent;
 
 // The content a World has loaded: data assets and prefab templates, each loaded once per World from
 // its content dir and kept until the World ends. Code uses the static functions, which work on the
@@ -53,6 +54,9 @@ public:
 
     // The parsed file; nullopt when it does not exist. An invalid path or bad JSON throws ContentError.
     std::optional<nlohmann::json> ReadDocument(const std::string& path) const;
+    // A scene, prefab or asset document built as the file at `path` would be, but kept out of this
+    // World's content: the next load of `path` reads the file again (DetachedContent::Load).
+    DetachedContent BuildDetached(const std::string& path, const nlohmann::json& document);
 
     Assets();
     ~Assets();
@@ -65,7 +69,11 @@ private:
     static const char* KindName(FileKind kind);
 
     std::shared_ptr<Asset> FindOrBuildAsset(const std::string& path, const nlohmann::json& document);
+    // Builds and keeps the asset under `path`, replacing what was there.
+    std::shared_ptr<Asset> BuildAsset(const std::string& path, const nlohmann::json& document);
     SceneObject* FindOrBuildPrefab(const std::string& path, const nlohmann::json& document);
+    // A prefab's template tree; a file it nests that nests `path` again is a prefab cycle.
+    std::unique_ptr<SceneObject> BuildPrefabTree(const std::string& path, const nlohmann::json& document);
     [[noreturn]] static void ThrowWrongType(const std::string& path, const Asset& asset,
                                             const std::string& wanted);
 

@@ -90,9 +90,16 @@ Settings Settings::FromContentDir(const std::filesystem::path& contentDir) {
     if (!std::filesystem::is_regular_file(file, error))
         return settings;
     std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw ContentError(kPath, "", "", "the file cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    const json document = ParseJsonText(text.str(), kPath);
+    return FromText(text.str());
+}
+
+Settings Settings::FromText(const std::string& text) {
+    Settings settings;
+    const json document = ParseJsonText(text, kPath);
     if (!document.is_object())
         throw ContentError(kPath, "", "", "expected a JSON object at the top of the file");
     for (const auto& [key, value] : document.items())

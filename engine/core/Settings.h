@@ -29,6 +29,8 @@ public:
     // Loaded from the World's content dir when it starts; bad settings throw ContentError there.
     static const Settings& Of(World& world);
     static Settings FromContentDir(const std::filesystem::path& contentDir);
+    // The text of a settings file; bad settings throw ContentError.
+    static Settings FromText(const std::string& text);
 
     int IndexOf(const std::string& layerName) const;
     const std::string& NameOf(int index) const;

@@ -68,8 +68,9 @@ std::vector<AnalyticsReport> AnalyticsOutbox::ReadAll() const {
 }
 
 void AnalyticsOutbox::WriteJsonLines(std::ostream& out) const {
+    // A damaged row's texts need not be UTF-8; their bad bytes print as U+FFFD instead of stopping the list.
     for (const AnalyticsReport& report : ReadAll())
-        out << report.ToJson().dump() << '\n';
+        out << report.ToJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
 } // namespace volley

@@ -30,7 +30,7 @@ public:
                    std::chrono::system_clock::time_point when);
     // In sequence order; empty when nothing was ever reported.
     std::vector<AnalyticsReport> ReadAll() const;
-    // One JSON object per line, in sequence order.
+    // One JSON object per line, in sequence order; text that is not UTF-8 shows its bad bytes as U+FFFD.
     void WriteJsonLines(std::ostream& out) const;
 
     static std::string FormatTime(std::chrono::system_clock::time_point when);

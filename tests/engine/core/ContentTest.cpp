@@ -2,6 +2,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/ContentBuilder.h"
 #include "engine/core/ContentPath.h"
+#include "engine/core/DetachedContent.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Event.h"
 #include "engine/core/Fields.h"
@@ -789,6 +790,66 @@ TEST_F(ContentTest, EventsCarryVectorsRaisedOrFixedInContent) {
 
     // A vector of another size is no point: the operation is not called with a made-up axis.
     EXPECT_THROW(ValueAs<glm::vec3>(detail::ToEventValue(glm::vec2(1.f, 2.f))), InvalidCastError);
+}
+
+TEST_F(ContentTest, DetachedContentIsBuiltFromTextAndNeverKeptUnderItsPath) {
+    content_.Write("prefabs/enemy", R"({"name": "Enemy", "children": [{"name": "Hand"}]})");
+    content_.Write("skins/sunset", R"({"type": "ContentSkin", "Level": 2})");
+    const std::shared_ptr<ContentSkin> onDisk = Assets::Load<ContentSkin>("skins/sunset");
+
+    DetachedContent scene = DetachedContent::Load(world_, "scenes/text", R"({"name": "Text", "objects": [
+        {"name": "Archer", "components": [{"type": "ContentArcher", "Target": {"ref": "Enemy/Hand"}}]},
+        {"prefab": "prefabs/enemy"}]})");
+    EXPECT_EQ(scene.kind, DetachedContent::Kind::Scene);
+    EXPECT_EQ(scene.sceneName, "Text");
+    ASSERT_EQ(scene.roots.size(), 2u);
+    ContentArcher& archer = ArcherOn(scene.roots[0].get());
+    EXPECT_EQ(archer.Target.Get(), &scene.roots[1]->Child(0)) << "references resolve inside the text";
+    EXPECT_EQ(archer.arrowsAtCreate, -1) << "detached: no handler runs";
+    EXPECT_TRUE(world_.ActiveScene().Roots().empty());
+
+    DetachedContent skin = DetachedContent::Load(world_, "skins/sunset", R"({"type": "ContentSkin", "Level": 7,
+                                                                              "Fallback": {"asset": "skins/sunset"}})");
+    EXPECT_EQ(skin.kind, DetachedContent::Kind::Asset);
+    auto* text = dynamic_cast<ContentSkin*>(skin.asset.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Level, 7);
+    EXPECT_TRUE(text->IsLive());
+    EXPECT_EQ(text->Fallback.Get(), text) << "an asset refers to itself as a file does";
+    EXPECT_EQ(Assets::Load<ContentSkin>("skins/sunset"), onDisk) << "the World keeps what it had loaded";
+
+    DetachedContent prefab = DetachedContent::Load(world_, "prefabs/enemy", R"({"name": "Other"})");
+    EXPECT_EQ(prefab.kind, DetachedContent::Kind::Prefab);
+    ASSERT_EQ(prefab.roots.size(), 1u);
+    EXPECT_EQ(prefab.roots[0]->Name(), "Other");
+    EXPECT_EQ(Assets::LoadPrefab("prefabs/enemy")->Name(), "Enemy");
+
+    DetachedContent settings = DetachedContent::Load(world_, Settings::kPath,
+                                                     R"({"layers": {"2": "Ignore Raycast", "7": "Lava"}})");
+    EXPECT_EQ(settings.kind, DetachedContent::Kind::Settings);
+    EXPECT_EQ(settings.settings.IndexOf("Lava"), 7);
+    EXPECT_EQ(Settings::LayerIndex("PlayerBody"), 8) << "the World's settings stay";
+}
+
+TEST_F(ContentTest, BadDetachedContentIsAContentErrorNamingTheGivenPath) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"prefabs/loop", R"({"children": [{"prefab": "prefabs/loop"}]})"},
+        {"prefabs/odd", "{\"name\": \"\xff\"}"},
+        {"scenes/cut", R"({"objects": [{"name": )"},
+        {"skins/odd", R"({"type": "ContentSkin", "Level": "high"})"},
+        {"settings", R"({"layers": {"2": "Water"}})"},
+        {"../outside", R"({"name": "Out"})"},
+    };
+    for (const auto& [path, text] : bad) {
+        SCOPED_TRACE(path);
+        try {
+            DetachedContent::Load(world_, path, text);
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.File(), path);
+        }
+    }
+    EXPECT_EQ(Assets::LoadPrefab("prefabs/loop"), nullptr) << "nothing was kept";
 }
 
 TEST(ContentSettings, LayersComeFromTheSettingsFileOfTheWorldsContent) {

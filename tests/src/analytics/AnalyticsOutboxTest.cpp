@@ -44,6 +44,26 @@ TEST(AnalyticsOutbox, ReportsAreJsonLinesWithSequenceTimeAndExactlyTheirContent)
             R"({"sequence":2,"time":"2026-01-01T12:00:00.016Z","report":"GameFinished","levelComplete":false,"score":2.5,"level":"4","properties":{"mode":"daily"}})"}));
 }
 
+// The rows as a damaged or hand-edited file holds them: texts that are not UTF-8, content that is no JSON.
+TEST(AnalyticsOutbox, RowsThatAreNotUtf8PrintWithReplacementCharactersAndNothingIsDropped) {
+    TestWorld world;
+    Database& db = world.Store().GetDatabase();
+    Analytics::ReportGameStarted("1");
+    Statement insert = db.Prepare("INSERT INTO analytics_outbox (time, report, content) VALUES (?, ?, ?)");
+    insert.Bind(1, "\xff").Bind(2, "Game\xc3").Bind(3, "n\xff\xffot json");
+    insert.Step();
+    insert.Reset();
+    insert.Bind(1, "t").Bind(2, "GameStarted").Bind(3, "{\"level\": \"\xe2\x82\"}");
+    insert.Step();
+
+    const Lines lines = JsonLines(db);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "{\"sequence\":2,\"time\":\"\xef\xbf\xbd\",\"report\":\"Game\xef\xbf\xbd\","
+                        "\"unreadableContent\":\"n\xef\xbf\xbd\xef\xbf\xbdot json\"}");
+    EXPECT_EQ(lines[2], "{\"sequence\":3,\"time\":\"t\",\"report\":\"GameStarted\","
+                        "\"unreadableContent\":\"{\\\"level\\\": \\\"\xef\xbf\xbd\\\"}\"}");
+}
+
 TEST(AnalyticsOutbox, SequenceNumbersOnlyGrowAcrossRunsAndRemovedRows) {
     TestWorld world;
     const auto file = world.TempDir() / "run.db";
