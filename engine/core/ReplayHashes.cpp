@@ -117,7 +117,7 @@ std::string ReplayHashes::DescribeItems(const std::vector<StateDigest::Item>& ex
         if (!seen.contains(item.name))
             differing.push_back("'" + item.name + "' is new");
     if (differing.empty())
-        return "every item agrees (their order differs)";
+        return "the same items, in another order";
     std::string out = differing.front();
     for (size_t i = 1; i < std::min(differing.size(), kNamed); ++i)
         out += ", " + differing[i];
@@ -140,9 +140,12 @@ std::string ReplayHashes::Compare(const ReplayHashes& expected, const ReplayHash
         const auto mine = actual.details.find(it->first);
         if (mine == actual.details.end())
             continue;
-        out += it->first == frame ? ": " : "; the items are kept every " + std::to_string(kDetailEvery) +
-                                               " frames, and at frame " + std::to_string(it->first) + ": ";
-        return out + DescribeItems(it->second, mine->second);
+        if (it->first == frame)
+            return out + ": " + DescribeItems(it->second, mine->second);
+        out += "; the items are kept every " + std::to_string(kDetailEvery) + " frames, and at frame " +
+               std::to_string(it->first);
+        return out + (it->second == mine->second ? " they agree again"
+                                                 : ": " + DescribeItems(it->second, mine->second));
     }
     return out + " (no later frame kept its items)";
 }

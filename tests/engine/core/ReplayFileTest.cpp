@@ -178,6 +178,11 @@ TEST(ReplayHashesTest, TheFirstFrameAndItemThatDifferAreNamed) {
     EXPECT_EQ(ReplayHashes::Compare(expected, TwoBodies(300)),
               "the runs agree on their first 300 frames, then one ends: 400 frames expected, 300 played");
     EXPECT_EQ(ReplayHashes::DescribeItems({{"a", 1}, {"b", 2}}, {{"b", 2}, {"c", 3}}), "'a' is missing, 'c' is new");
+    // A part that heals before the next kept frame is still the first difference.
+    ReplayHashes healed = TwoBodies(400);
+    healed.totals[100] ^= 1;
+    EXPECT_EQ(ReplayHashes::Compare(expected, healed),
+              "frame 100 differs first; the items are kept every 180 frames, and at frame 180 they agree again");
 }
 
 TEST(ReplayHashesTest, ABadListIsRefusedWithItsLine) {
