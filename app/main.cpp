@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/devtools/ResidentMemory.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Platform.h"
 #include "src/analytics/AnalyticsOutbox.h"
 #include "src/autoplay/AutoplayBot.h"
 #include "src/autoplay/RunnerAutoplayBot.h"
@@ -14,7 +15,6 @@
 #include <csignal>
 #include <functional>
 #include <iostream>
-#include <malloc.h>
 #include <map>
 #include <string>
 
@@ -35,7 +35,7 @@ std::string DescribeMemory(const engine::World& world) {
         for (const auto& root : scene->Roots())
             objects += CountLiveObjects(*root);
     const int64_t resident = engine::ResidentMemory::Read().value_or(0);
-    return "  rss " + std::to_string(resident / 1024) + " KB  heap " + std::to_string(mallinfo2().uordblks) +
+    return "  rss " + std::to_string(resident / 1024) + " KB  heap " + std::to_string(engine::Platform::AllocatedHeapBytes()) +
            "  objects " + std::to_string(objects);
 }
 

@@ -1,11 +1,13 @@
 # The engine modules between core and platform, each with what it builds on (a module must come after
 # what it builds on) and the libraries it alone compiles and links with. Platform (the application,
 # window and test harness) comes last and may use all.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET GLOBAL bullet)
-pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET GLOBAL epoxy)
-pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET GLOBAL imgui)
-find_package(SDL2 REQUIRED GLOBAL)
+if(NOT EMSCRIPTEN) # the browser build's come from cmake/WebDependencies.cmake under the same names
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET GLOBAL bullet)
+    pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET GLOBAL epoxy)
+    pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET GLOBAL imgui)
+    find_package(SDL2 REQUIRED GLOBAL)
+endif()
 
 volley_engine_module(physics DEPENDS core LIBRARIES PkgConfig::BULLET)
 volley_engine_module(render DEPENDS core LIBRARIES PkgConfig::EPOXY)

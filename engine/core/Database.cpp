@@ -334,4 +334,8 @@ int Database::Changes() const {
     return sqlite3_changes(Handle());
 }
 
+int64_t Database::TotalChanges() const {
+    return sqlite3_total_changes64(Handle());
+}
+
 } // namespace engine

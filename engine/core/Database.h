@@ -119,6 +119,9 @@ public:
     int64_t LastInsertRowId() const;
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     int Changes() const;
+    // Rows changed through this connection since it opened: grows with every write, so a reader can
+    // tell whether anything was written since it last looked.
+    int64_t TotalChanges() const;
 
     // The raw handle, for SQLite features this class does not wrap.
     sqlite3* Handle() const;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
@@ -156,6 +157,25 @@ float ReadFloat(const json& value, ContentReader& reader) {
     return static_cast<float>(number);
 }
 
+// The shortest decimal that reads back as exactly `value`, so 0.1f is saved as 0.1 and not as the
+// double nearest the float. libc++ 13 (the browser build's) has no floating-point to_chars; there the
+// correctly rounded text of 1 to 9 digits is tried in turn, and the first that reads back is the same
+// number to_chars gives.
+static std::string ShortestDecimal(float value) {
+    char buffer[32];
+#if defined(__cpp_lib_to_chars)
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
+    *result.ptr = '\0';
+#else
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buffer, nullptr) == value)
+            break;
+    }
+#endif
+    return buffer;
+}
+
 void LoadString(std::string& out, const json& value, ContentReader& reader) {
     reader.Expect(value.is_string(), value, "a string");
     out = value.get<std::string>();
@@ -244,10 +264,7 @@ void SaveFloat(float value, json& out) {
         out = value; // nlohmann writes null; loading it back then fails loudly instead of guessing
         return;
     }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    *result.ptr = '\0';
-    out = std::strtod(buffer, nullptr);
+    out = std::strtod(ShortestDecimal(value).c_str(), nullptr);
 }
 
 void SaveString(const std::string& value, json& out) {

@@ -1,6 +1,7 @@
 #include "engine/core/ReplayFile.h"
 
-#include <bit>
+#include "engine/core/BitCast.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -39,8 +40,12 @@ constexpr float kMaxCoordinate = 1e7f;
 
 enum class StoredType : uint8_t { Int = 0, Float = 1, String = 2 };
 
-bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-bool Same(glm::vec2 a, glm::vec2 b) { return Same(a.x, b.x) && Same(a.y, b.y); }
+bool Same(float a, float b) {
+    return BitCast<uint32_t>(a) == BitCast<uint32_t>(b);
+}
+bool Same(glm::vec2 a, glm::vec2 b) {
+    return Same(a.x, b.x) && Same(a.y, b.y);
+}
 
 bool SameTouches(const std::vector<Touch>& a, const std::vector<Touch>& b) {
     if (a.size() != b.size())
@@ -55,8 +60,8 @@ bool SameTouches(const std::vector<Touch>& a, const std::vector<Touch>& b) {
 uint16_t Buttons(const InputState& input) {
     uint16_t bits = 0;
     for (int b = 0; b < 3; ++b)
-        bits |= static_cast<uint16_t>((input.mouseButtons[b] ? 1 : 0) << b | (input.mouseButtonsDown[b] ? 1 : 0)
-                                                                                  << (b + 3) |
+        bits |= static_cast<uint16_t>((input.mouseButtons[b] ? 1 : 0) << b |
+                                      (input.mouseButtonsDown[b] ? 1 : 0) << (b + 3) |
                                       (input.mouseButtonsUp[b] ? 1 : 0) << (b + 6));
     return bits;
 }
@@ -64,7 +69,7 @@ uint16_t Buttons(const InputState& input) {
 uint32_t Changed(const ReplayFrame& previous, double step, const InputState& input) {
     const InputState& was = previous.input;
     uint32_t mask = 0;
-    if (std::bit_cast<uint64_t>(step) != std::bit_cast<uint64_t>(previous.step))
+    if (BitCast<uint64_t>(step) != BitCast<uint64_t>(previous.step))
         mask |= kStep;
     if (!Same(input.screenSize, was.screenSize) || !Same(input.dpi, was.dpi))
         mask |= kScreen;
@@ -91,8 +96,8 @@ public:
     void U16(uint16_t v) { Little(v, 2); }
     void U32(uint32_t v) { Little(v, 4); }
     void U64(uint64_t v) { Little(v, 8); }
-    void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
-    void F64(double v) { U64(std::bit_cast<uint64_t>(v)); }
+    void F32(float v) { U32(BitCast<uint32_t>(v)); }
+    void F64(double v) { U64(BitCast<uint64_t>(v)); }
     void Varint(uint64_t v) {
         while (v >= 0x80) {
             U8(static_cast<uint8_t>(v | 0x80));
@@ -134,7 +139,8 @@ public:
     }
     uint8_t U8(const char* what) {
         if (at_ >= bytes_.size())
-            throw ReplayFormatError("truncated replay: it ends at byte " + std::to_string(at_) + " inside " + what);
+            throw ReplayFormatError("truncated replay: it ends at byte " + std::to_string(at_) + " inside " +
+                                    what);
         return bytes_[at_++];
     }
     uint64_t Little(int count, const char* what) {
@@ -146,8 +152,8 @@ public:
     uint16_t U16(const char* what) { return static_cast<uint16_t>(Little(2, what)); }
     uint32_t U32(const char* what) { return static_cast<uint32_t>(Little(4, what)); }
     uint64_t U64(const char* what) { return Little(8, what); }
-    float F32(const char* what) { return std::bit_cast<float>(U32(what)); }
-    double F64(const char* what) { return std::bit_cast<double>(U64(what)); }
+    float F32(const char* what) { return BitCast<float>(U32(what)); }
+    double F64(const char* what) { return BitCast<double>(U64(what)); }
     float Coordinate(const char* what) {
         const float v = F32(what);
         if (!std::isfinite(v) || std::abs(v) > kMaxCoordinate)
@@ -167,8 +173,8 @@ public:
     std::string String(const char* what) {
         const uint64_t size = Varint(what);
         if (size > kMaxString || size > bytes_.size() - at_)
-            throw ReplayFormatError("truncated replay: " + std::string(what) + " at byte " + std::to_string(at_) +
-                                    " needs " + std::to_string(size) + " bytes, " +
+            throw ReplayFormatError("truncated replay: " + std::string(what) + " at byte " +
+                                    std::to_string(at_) + " needs " + std::to_string(size) + " bytes, " +
                                     std::to_string(bytes_.size() - at_) + " are left");
         std::string s(reinterpret_cast<const char*>(bytes_.data() + at_), size);
         at_ += size;
@@ -272,8 +278,8 @@ void DecodeHeader(ByteReader& in, ReplayFile& file) {
     std::string line;
     for (;;) {
         if (in.AtEnd() || line.size() > 64)
-            throw ReplayFormatError("not a replay: the file does not start with \"" + std::string(ReplayFile::kMagic) +
-                                    "VERSION\"");
+            throw ReplayFormatError("not a replay: the file does not start with \"" +
+                                    std::string(ReplayFile::kMagic) + "VERSION\"");
         const char c = static_cast<char>(in.U8("the first line"));
         if (c == '\n')
             break;
@@ -284,11 +290,13 @@ void DecodeHeader(ByteReader& in, ReplayFile& file) {
                                 std::string(ReplayFile::kMagic) + "VERSION\"");
     const std::string version = line.substr(ReplayFile::kMagic.size());
     if (version != std::to_string(ReplayFile::kVersion))
-        throw ReplayFormatError("a replay of version " + version.substr(0, 20) + ", which this build cannot read; it reads version " +
+        throw ReplayFormatError("a replay of version " + version.substr(0, 20) +
+                                ", which this build cannot read; it reads version " +
                                 std::to_string(ReplayFile::kVersion));
     file.scene = in.String("the scene");
-    file.wallStart = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::nanoseconds(static_cast<int64_t>(in.U64("the wall clock's start")))));
+    file.wallStart =
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::nanoseconds(static_cast<int64_t>(in.U64("the wall clock's start")))));
     file.random.x = in.U32("the random state");
     file.random.y = in.U32("the random state");
     file.random.z = in.U32("the random state");
@@ -300,10 +308,17 @@ void DecodeHeader(ByteReader& in, ReplayFile& file) {
         KeyValueStore::Entry entry;
         entry.key = in.String("a store key");
         switch (static_cast<StoredType>(in.U8("a store value's type"))) {
-        case StoredType::Int: entry.value = static_cast<int32_t>(in.U32("a store value")); break;
-        case StoredType::Float: entry.value = in.F32("a store value"); break;
-        case StoredType::String: entry.value = in.String("a store value"); break;
-        default: in.Fail("the store value of '" + entry.key.substr(0, 40) + "' has an unknown type");
+        case StoredType::Int:
+            entry.value = static_cast<int32_t>(in.U32("a store value"));
+            break;
+        case StoredType::Float:
+            entry.value = in.F32("a store value");
+            break;
+        case StoredType::String:
+            entry.value = in.String("a store value");
+            break;
+        default:
+            in.Fail("the store value of '" + entry.key.substr(0, 40) + "' has an unknown type");
         }
         file.store.push_back(std::move(entry));
     }
@@ -340,7 +355,8 @@ void DecodeFields(ByteReader& in, uint64_t mask, ReplayFrame& frame) {
     if (mask & kTouches) {
         const uint64_t count = in.Varint("the touch count");
         if (count > kMaxTouches)
-            in.Fail(std::to_string(count) + " touches at once; at most " + std::to_string(kMaxTouches) + " are kept");
+            in.Fail(std::to_string(count) + " touches at once; at most " + std::to_string(kMaxTouches) +
+                    " are kept");
         input.touches.resize(count);
         for (Touch& touch : input.touches) {
             touch.fingerId = static_cast<int32_t>(in.U32("a touch"));
@@ -457,8 +473,8 @@ ReplayFile ReplayFile::Decode(std::span<const uint8_t> bytes) {
     if (frame > 0 && (file.changes.empty() || file.changes.front().frame != 0))
         in.Fail("frame 0 has no record");
     file.frameCount = static_cast<int32_t>(frame);
-    const uint64_t expected = Fnv(kFnvOffset, std::string_view(reinterpret_cast<const char*>(in.Before().data()),
-                                                               in.Before().size()));
+    const uint64_t expected = Fnv(
+        kFnvOffset, std::string_view(reinterpret_cast<const char*>(in.Before().data()), in.Before().size()));
     const uint64_t checksum = in.U64("the checksum");
     if (checksum != expected)
         throw ReplayFormatError("damaged replay: its checksum does not match its contents");

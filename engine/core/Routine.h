@@ -1,6 +1,7 @@
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -48,7 +49,7 @@ public:
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
@@ -63,11 +64,11 @@ public:
 
     struct promise_type {
         RoutineTask* task = nullptr;
-        std::coroutine_handle<> continuation; // the routine that awaits this one inline
+        coro::coroutine_handle<> continuation; // the routine that awaits this one inline
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         auto final_suspend() noexcept;
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
@@ -104,14 +105,14 @@ enum class RoutineWaitKind : uint8_t {
 // The awaiters hand their wait to the task's scheduler through these; `resumeAt` is the frame that
 // suspends (an inner routine's when one is running inline).
 struct RoutineWaits {
-    static void Begin(RoutineTask& task, std::coroutine_handle<> resumeAt, RoutineWaitKind kind,
+    static void Begin(RoutineTask& task, coro::coroutine_handle<> resumeAt, RoutineWaitKind kind,
                       double seconds = 0.0);
-    static void BeginUntil(RoutineTask& task, std::coroutine_handle<> resumeAt,
+    static void BeginUntil(RoutineTask& task, coro::coroutine_handle<> resumeAt,
                            std::function<bool()> predicate);
-    static void BeginPolled(RoutineTask& task, std::coroutine_handle<> resumeAt,
+    static void BeginPolled(RoutineTask& task, coro::coroutine_handle<> resumeAt,
                             std::shared_ptr<PolledWait> wait);
     // False when `awaited` is not running: the awaiting routine goes on at once.
-    static bool BeginRoutine(RoutineTask& task, std::coroutine_handle<> resumeAt, RoutineHandle awaited);
+    static bool BeginRoutine(RoutineTask& task, coro::coroutine_handle<> resumeAt, RoutineHandle awaited);
 };
 
 struct SimpleWaitAwaiter {
@@ -120,7 +121,7 @@ struct SimpleWaitAwaiter {
     double seconds;
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { RoutineWaits::Begin(*task, h, kind, seconds); }
+    void await_suspend(coro::coroutine_handle<> h) { RoutineWaits::Begin(*task, h, kind, seconds); }
     void await_resume() const noexcept {}
 };
 
@@ -129,7 +130,7 @@ struct UntilAwaiter {
     std::function<bool()> predicate;
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) {
+    void await_suspend(coro::coroutine_handle<> h) {
         RoutineWaits::BeginUntil(*task, h, std::move(predicate));
     }
     void await_resume() const noexcept {}
@@ -140,7 +141,7 @@ struct PolledAwaiter {
     std::shared_ptr<PolledWait> wait;
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { RoutineWaits::BeginPolled(*task, h, std::move(wait)); }
+    void await_suspend(coro::coroutine_handle<> h) { RoutineWaits::BeginPolled(*task, h, std::move(wait)); }
     void await_resume() const noexcept {}
 };
 
@@ -149,7 +150,7 @@ struct HandleAwaiter {
     RoutineHandle awaited;
 
     bool await_ready() const noexcept { return !awaited; }
-    bool await_suspend(std::coroutine_handle<> h) { return RoutineWaits::BeginRoutine(*task, h, awaited); }
+    bool await_suspend(coro::coroutine_handle<> h) { return RoutineWaits::BeginRoutine(*task, h, awaited); }
     void await_resume() const noexcept {}
 };
 
@@ -161,7 +162,7 @@ struct InlineRoutineAwaiter {
     Routine::Handle innerHandle;
 
     bool await_ready() const noexcept { return !innerHandle; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> outer) noexcept {
+    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<> outer) noexcept {
         innerHandle.promise().task = task;
         innerHandle.promise().continuation = outer;
         return innerHandle;
@@ -174,10 +175,10 @@ struct InlineRoutineAwaiter {
 
 struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Routine::Handle h) noexcept {
+    coro::coroutine_handle<> await_suspend(Routine::Handle h) noexcept {
         if (auto continuation = h.promise().continuation)
             return continuation;
-        return std::noop_coroutine();
+        return coro::noop_coroutine();
     }
     void await_resume() const noexcept {}
 };

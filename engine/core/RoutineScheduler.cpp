@@ -24,7 +24,7 @@ struct RoutineTask {
     Component* owner = nullptr;
     std::shared_ptr<ObjectLife> ownerLife;
     Routine::Handle root;
-    std::coroutine_handle<> resumeAt;
+    coro::coroutine_handle<> resumeAt;
 
     RoutineWaitKind waitKind = RoutineWaitKind::None;
     uint64_t wait = 0; // the current wait's number, 0 while running or ended
@@ -239,7 +239,7 @@ void RoutineScheduler::Resume(RoutineTask& task) {
 void RoutineScheduler::Step(RoutineTask& task) {
     task.wait = 0;
     task.waitKind = RoutineWaitKind::None;
-    const std::coroutine_handle<> resumeAt = std::exchange(task.resumeAt, {});
+    coro::coroutine_handle<> resumeAt = std::exchange(task.resumeAt, {}); // libc++ 13: resume() is not const
     task.running = true;
     resumeAt.resume(); // exceptions stay inside: the promise keeps them
     task.running = false;
@@ -352,7 +352,7 @@ void RoutineScheduler::Release(RoutineTask& task) {
     freeSlots_.push_back(task.slot);
 }
 
-uint64_t RoutineScheduler::BeginWait(RoutineTask& task, std::coroutine_handle<> resumeAt,
+uint64_t RoutineScheduler::BeginWait(RoutineTask& task, coro::coroutine_handle<> resumeAt,
                                      RoutineWaitKind kind) {
     task.resumeAt = resumeAt;
     if (task.ended)
@@ -381,7 +381,7 @@ void RoutineScheduler::Push(std::vector<Entry>& entries, size_t& compactAt, Entr
 
 // The awaiters' side.
 
-void detail::RoutineWaits::Begin(RoutineTask& task, std::coroutine_handle<> resumeAt, RoutineWaitKind kind,
+void detail::RoutineWaits::Begin(RoutineTask& task, coro::coroutine_handle<> resumeAt, RoutineWaitKind kind,
                                  double seconds) {
     RoutineScheduler& scheduler = *task.scheduler;
     const uint64_t wait = scheduler.BeginWait(task, resumeAt, kind);
@@ -409,7 +409,7 @@ void detail::RoutineWaits::Begin(RoutineTask& task, std::coroutine_handle<> resu
     }
 }
 
-void detail::RoutineWaits::BeginUntil(RoutineTask& task, std::coroutine_handle<> resumeAt,
+void detail::RoutineWaits::BeginUntil(RoutineTask& task, coro::coroutine_handle<> resumeAt,
                                       std::function<bool()> predicate) {
     RoutineScheduler& scheduler = *task.scheduler;
     if (const uint64_t wait = scheduler.BeginWait(task, resumeAt, RoutineWaitKind::Until)) {
@@ -418,7 +418,7 @@ void detail::RoutineWaits::BeginUntil(RoutineTask& task, std::coroutine_handle<>
     }
 }
 
-void detail::RoutineWaits::BeginPolled(RoutineTask& task, std::coroutine_handle<> resumeAt,
+void detail::RoutineWaits::BeginPolled(RoutineTask& task, coro::coroutine_handle<> resumeAt,
                                        std::shared_ptr<PolledWait> wait) {
     RoutineScheduler& scheduler = *task.scheduler;
     if (const uint64_t number = scheduler.BeginWait(task, resumeAt, RoutineWaitKind::Polled)) {
@@ -427,7 +427,7 @@ void detail::RoutineWaits::BeginPolled(RoutineTask& task, std::coroutine_handle<
     }
 }
 
-bool detail::RoutineWaits::BeginRoutine(RoutineTask& task, std::coroutine_handle<> resumeAt,
+bool detail::RoutineWaits::BeginRoutine(RoutineTask& task, coro::coroutine_handle<> resumeAt,
                                         RoutineHandle awaited) {
     RoutineScheduler& scheduler = *task.scheduler;
     RoutineTask* target = scheduler.Find(awaited.id);

@@ -61,7 +61,7 @@ private:
     RoutineTask& Acquire(Component& owner);
     void Release(RoutineTask& task);
 
-    uint64_t BeginWait(RoutineTask& task, std::coroutine_handle<> resumeAt, detail::RoutineWaitKind kind);
+    uint64_t BeginWait(RoutineTask& task, coro::coroutine_handle<> resumeAt, detail::RoutineWaitKind kind);
     void Push(Queue& queue, Entry entry);
     static void Push(std::vector<Entry>& entries, size_t& compactAt, Entry entry);
 

@@ -1,6 +1,6 @@
 #include "engine/core/StateDigest.h"
 
-#include <bit>
+#include "engine/core/BitCast.h"
 
 namespace engine {
 
@@ -10,9 +10,13 @@ StateDigest::Hasher& StateDigest::Hasher::Add(uint64_t value) {
     return *this;
 }
 
-StateDigest::Hasher& StateDigest::Hasher::Add(float value) { return Add(std::bit_cast<uint32_t>(value)); }
+StateDigest::Hasher& StateDigest::Hasher::Add(float value) {
+    return Add(BitCast<uint32_t>(value));
+}
 
-StateDigest::Hasher& StateDigest::Hasher::Add(double value) { return Add(std::bit_cast<uint64_t>(value)); }
+StateDigest::Hasher& StateDigest::Hasher::Add(double value) {
+    return Add(BitCast<uint64_t>(value));
+}
 
 StateDigest::Hasher& StateDigest::Hasher::Add(std::string_view text) {
     Add(static_cast<uint64_t>(text.size()));

@@ -1,5 +1,7 @@
 #include "engine/haptics/HapticPattern.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::vector<HapticPulse> HapticPattern::For(HapticTypes type) {
@@ -38,6 +40,29 @@ std::vector<HapticPulse> HapticPattern::For(const HapticRequest& request) {
         return {{1.f, 0, 400}};
     }
     return {};
+}
+
+std::vector<int> HapticPattern::VibrationSequence(const std::vector<HapticPulse>& pulses) {
+    std::vector<int> sequence;
+    int end = 0; // where the sequence so far stops vibrating
+    for (const HapticPulse& pulse : pulses) {
+        if (pulse.durationMs <= 0)
+            continue;
+        const int start = std::max(pulse.startMs, 0);
+        const int pulseEnd = start + pulse.durationMs;
+        if (sequence.empty()) {
+            if (start > 0)
+                sequence = {0, start}; // a leading pause: vibrate for nothing, then wait
+            sequence.push_back(pulse.durationMs);
+        } else if (start <= end) {
+            sequence.back() += std::max(pulseEnd - end, 0);
+        } else {
+            sequence.push_back(start - end);
+            sequence.push_back(pulse.durationMs);
+        }
+        end = std::max(end, pulseEnd);
+    }
+    return sequence;
 }
 
 } // namespace engine

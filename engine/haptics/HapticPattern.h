@@ -20,6 +20,10 @@ class HapticPattern {
 public:
     static std::vector<HapticPulse> For(const HapticRequest& request);
     static std::vector<HapticPulse> For(HapticTypes type);
+    // The pattern as a browser's vibration call takes it: milliseconds on, off, on, ... A vibrator
+    // there has no strength, so each pulse keeps only its timing; a pulse that starts before the one
+    // ahead of it has ended continues it.
+    static std::vector<int> VibrationSequence(const std::vector<HapticPulse>& pulses);
 };
 
 } // namespace engine

@@ -6,7 +6,7 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/haptics/HapticsSystem.h"
-#include "engine/haptics/SdlHapticsDevice.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/ReplayRecorder.h"
 #include "engine/platform/ReplayRunner.h"
 #include "engine/platform/Screenshot.h"
@@ -17,11 +17,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace engine {
 namespace {
@@ -34,16 +32,6 @@ volatile std::sig_atomic_t stopSignal = 0;
 void OnStopSignal(int signal) {
     stopSignal = signal;
     std::signal(signal, SIG_DFL);
-}
-
-// Sleeps so that a windowed frame takes at least 1/targetFrameRate of real time.
-void PaceFrame(std::chrono::steady_clock::time_point frameStart, int targetFrameRate) {
-    if (targetFrameRate <= 0)
-        return;
-    const auto frameLength = std::chrono::duration<double>(1.0 / targetFrameRate);
-    const auto elapsed = std::chrono::steady_clock::now() - frameStart;
-    if (elapsed < frameLength)
-        std::this_thread::sleep_for(frameLength - elapsed);
 }
 
 // The value of an environment variable the config names; empty when it names none or that is unset.
@@ -69,6 +57,9 @@ struct CommandLine {
         options.scene = config.defaultScene;
         cli.add_flag("--headless", options.headless,
                      "no window, no devices, a virtual clock: frames run as fast as they can");
+        cli.add_flag("--virtual-clock", options.virtualClock,
+                     "every frame moves the game on by exactly 1/60 s, however long it takes to draw: a slow "
+                     "machine plays in slow motion rather than in jumps (as --headless always does)");
         cli.add_option("--frames", options.frames, "quit after N frames")
             ->type_name("N")
             ->check(CLI::Range(0, 1'000'000'000).description(""));
@@ -84,12 +75,14 @@ struct CommandLine {
             ->type_name("FILE")
             ->check(CLI::Validator(
                 [](const std::string& file) { return file.empty() ? "needs a file name" : ""; }, ""));
-        cli.add_option("--capture", options.captureDir,
-                       "write frames to DIR as frame_000001.png, ... (with --headless through a hidden window)")
+        cli.add_option(
+               "--capture", options.captureDir,
+               "write frames to DIR as frame_000001.png, ... (with --headless through a hidden window)")
             ->type_name("DIR")
-            ->check(CLI::Validator(
-                [](const std::string& dir) { return dir.empty() ? "needs a folder" : ""; }, ""));
-        cli.add_option("--capture-every", options.captureEvery, "with --capture: every K-th frame only (default 1)")
+            ->check(CLI::Validator([](const std::string& dir) { return dir.empty() ? "needs a folder" : ""; },
+                                   ""));
+        cli.add_option("--capture-every", options.captureEvery,
+                       "with --capture: every K-th frame only (default 1)")
             ->type_name("K")
             ->check(CLI::Range(1, 1'000'000).description(""));
         std::string sceneHelp = "the content path of the first scene";
@@ -102,25 +95,30 @@ struct CommandLine {
     }
 
     void AddReplayOptions() {
-        const auto named = CLI::Validator([](const std::string& file) { return file.empty() ? "needs a file name" : ""; }, "");
+        const auto named = CLI::Validator(
+            [](const std::string& file) { return file.empty() ? "needs a file name" : ""; }, "");
         CLI::Option* record =
-            cli.add_option("--record", options.record,
-                           "write what the run consumes (input, clock steps, seeds, the store it starts from) to "
-                           "FILE, a replay")
+            cli.add_option(
+                   "--record", options.record,
+                   "write what the run consumes (input, clock steps, seeds, the store it starts from) to "
+                   "FILE, a replay")
                 ->type_name("FILE")
                 ->check(named);
-        CLI::Option* replay = cli.add_option("--replay", options.replay,
-                                             "play the replay FILE headless and print each frame's state hash")
-                                  ->type_name("FILE")
-                                  ->check(named)
-                                  ->excludes(record);
-        cli.add_option("--compare", options.compare,
-                       "with --replay: agree with OTHER (a hash list, or another replay played too), else name "
-                       "the first frame and object that differ; exit 1")
+        CLI::Option* replay =
+            cli.add_option("--replay", options.replay,
+                           "play the replay FILE headless and print each frame's state hash")
+                ->type_name("FILE")
+                ->check(named)
+                ->excludes(record);
+        cli.add_option(
+               "--compare", options.compare,
+               "with --replay: agree with OTHER (a hash list, or another replay played too), else name "
+               "the first frame and object that differ; exit 1")
             ->type_name("OTHER")
             ->check(named)
             ->needs(replay);
-        cli.add_option("--hashes", options.hashes, "write each frame's state hash to FILE, a hash list --compare reads")
+        cli.add_option("--hashes", options.hashes,
+                       "write each frame's state hash to FILE, a hash list --compare reads")
             ->type_name("FILE")
             ->check(named);
     }
@@ -165,144 +163,190 @@ std::optional<ApplicationOptions> Application::ParseArguments(const std::vector<
     return options;
 }
 
-int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string error;
-    const std::optional<ApplicationOptions> parsed = ParseArguments(args, config, error);
-    if (!parsed) {
-        std::fprintf(stderr, "%s: %s\n\n%s", config.name.c_str(), error.c_str(), Usage(config).c_str());
-        return 2;
-    }
-    const ApplicationOptions& options = *parsed;
-    if (options.help) {
-        std::fputs(Usage(config).c_str(), stdout);
-        return 0;
-    }
-    if (!options.replay.empty())
-        return ReplayRunner::Run(options, config);
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+namespace {
 
+// One run of the program from its first frame to its last. It lives on the heap: in the browser the
+// frames run after Application::Run has returned.
+class Session {
+public:
+    Session(ApplicationOptions options, ApplicationConfig config)
+        : options_(std::move(options)), config_(std::move(config)) {}
+
+    // Opens the window and the devices, loads the first scene. A non-zero result is the exit status of
+    // a run that cannot start; content and store errors are thrown.
+    int Start();
+    // One frame; false when the run is over (before the frame, or after it).
+    bool Frame();
+    // The frames per second a windowed run is paced to; 0: as fast as it goes.
+    int PacedFrameRate() const { return options_.headless ? 0 : world_->GetTime().targetFrameRate; }
+    // After the last frame: the screenshot, quitting the World. Returns the exit status.
+    int Finish();
+
+private:
+    void WriteScreenshot(const Image& image);
+    // Hands the data folder to the platform to keep when the frame wrote to the store.
+    void PersistChangedStore();
+
+    ApplicationOptions options_;
+    ApplicationConfig config_;
+    // The window goes after the World (the renderer's GL objects need its context to the end).
+    std::unique_ptr<Window> window_;
+    std::optional<ReplayRecorder> recorder_; // with --record or --hashes
+    std::unique_ptr<World> world_;
+    int frames_ = 0;
+    bool captured_ = false;
+    bool screenshotFailed_ = false;
+    int capturedFrames_ = 0;
+    bool captureFailed_ = false;
+    int64_t persistedChanges_ = -1;
+};
+
+int Session::Start() {
+    const ApplicationOptions& options = options_;
+    // A headless run makes a window, hidden, only to draw a screenshot.
+    if (!options.headless || !options.screenshot.empty() || !options.captureDir.empty()) {
+        WindowOptions windowOptions;
+        windowOptions.title = config_.name;
+        windowOptions.hidden = options.headless;
+        window_ = std::make_unique<Window>(windowOptions);
+    }
+    if (!options.record.empty() || !options.hashes.empty())
+        recorder_.emplace(options.record, options.hashes, config_.digestState);
+    WorldOptions worldOptions;
+    worldOptions.headless = options.headless;
+    if (options.virtualClock)
+        worldOptions.clock = std::make_unique<VirtualClock>();
+    if (recorder_)
+        worldOptions.clock =
+            recorder_->WrapClock(options.headless || options.virtualClock
+                                     ? std::unique_ptr<Clock>(std::make_unique<VirtualClock>())
+                                     : std::make_unique<RealClock>());
+    worldOptions.dataDir = options.dataDir;
+    worldOptions.storeFile = config_.storeFile;
+    worldOptions.contentDir = options.contentDir;
+    if (!options.headless) {
+        auto windowInput = std::make_unique<SdlInput>(*window_);
+        if (config_.scriptsPointer && config_.scriptsPointer(options))
+            worldOptions.input = std::make_unique<ScriptedInput>(std::move(windowInput));
+        else
+            worldOptions.input = std::move(windowInput);
+    } else if (window_) {
+        auto scripted = std::make_unique<ScriptedInput>();
+        scripted->SetScreenSize(glm::vec2(window_->DrawableSize()));
+        worldOptions.input = std::move(scripted);
+    }
+    world_ = std::make_unique<World>(std::move(worldOptions));
+    World& world = *world_;
+    if (recorder_)
+        recorder_->Begin(world, options.scene);
+    if (window_) {
+        auto device = std::make_unique<GlRenderDevice>();
+        Log::Info("Rendering with " + device->Describe() + ".");
+        RenderSystem& render = world.Service<RenderSystem>();
+        render.SetDevice(std::move(device));
+        render.SetSurface(window_.get());
+    }
+    // Sound and vibration only in a real run: headless worlds keep the recording Null devices.
+    if (!options.headless) {
+        world.Service<AudioSystem>().SetDevice(SdlAudioDevice::Open());
+        world.Service<HapticsSystem>().SetDevice(Platform::OpenHapticsDevice());
+    }
+    if (!options.scene.empty())
+        world.LoadScene(options.scene);
+    if (config_.onStart)
+        config_.onStart(world, options);
+    if (!options.captureDir.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(options.captureDir, made);
+        if (made) {
+            Log::Error("No capture: cannot make " + options.captureDir.string() + ": " + made.message());
+            return 1;
+        }
+    }
+    PersistChangedStore();
+    return 0;
+}
+
+void Session::WriteScreenshot(const Image& image) {
+    std::string why;
+    if (!Screenshot::WritePng(options_.screenshot, image, why)) {
+        Log::Error("No screenshot: " + why);
+        screenshotFailed_ = true;
+    }
+}
+
+void Session::PersistChangedStore() {
+    if (!world_->HasStore() || !world_->Store().IsOpen())
+        return;
+    const int64_t changes = world_->Store().GetDatabase().TotalChanges();
+    if (changes == persistedChanges_)
+        return;
+    persistedChanges_ = changes;
+    Platform::PersistData();
+}
+
+bool Session::Frame() {
+    World& world = *world_;
+    const ApplicationOptions& options = options_;
+    if (world.QuitRequested() || stopSignal != 0 || (options.frames && frames_ >= *options.frames))
+        return false;
+    const bool lastFrame = options.frames && frames_ + 1 == *options.frames;
+    if (lastFrame && !options.screenshot.empty() && !options.headless) {
+        world.Service<RenderSystem>().RequestCapture([this](const Image& image) {
+            captured_ = true;
+            WriteScreenshot(image);
+        });
+    }
+    world.Frame();
+    ++frames_;
+    if (recorder_)
+        recorder_->Frame(world);
+    if (!options.captureDir.empty() && !captureFailed_ && frames_ % options.captureEvery == 0) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06d.png", ++capturedFrames_);
+        std::string why;
+        if (!Screenshot::Capture(world, options.captureDir / name, why)) {
+            Log::Error("Capture stopped: " + why);
+            captureFailed_ = true;
+        }
+    }
+    PersistChangedStore();
+    return !config_.afterFrame || config_.afterFrame(world);
+}
+
+int Session::Finish() {
+    World& world = *world_;
+    const ApplicationOptions& options = options_;
+    // Headless frames are never drawn, and a windowed one is not while minimised: draw it now.
+    if (!options.screenshot.empty() && !captured_) {
+        std::string why;
+        world.Service<RenderSystem>().RequestCapture(nullptr);
+        if (!Screenshot::Capture(world, options.screenshot, why)) {
+            Log::Error("No screenshot: " + why);
+            screenshotFailed_ = true;
+        }
+    }
+    if (!options.screenshot.empty() && !screenshotFailed_)
+        Log::Info("Screenshot written to " + options.screenshot.string() + ".");
+    if (recorder_)
+        recorder_->Finish();
+    const int status = config_.exitStatus ? config_.exitStatus(world) : 0;
+    world.Quit();
+    Platform::PersistData(); // the store's last writes, made as it closed
+    if (!options.captureDir.empty() && !captureFailed_)
+        Log::Info(std::to_string(capturedFrames_) + " frames captured to " + options.captureDir.string() +
+                  ".");
+    if (screenshotFailed_ || captureFailed_ || status != 0)
+        return screenshotFailed_ || captureFailed_ ? 1 : status;
+    // Stopped by a signal after a clean quit: the shell's 128 + signal tells a caller the run was cut
+    // short, not finished.
+    return stopSignal != 0 ? 128 + stopSignal : 0;
+}
+
+// The exit status of the exception being handled, logged.
+int ReportFailure() {
     try {
-        // The window goes after the World (the renderer's GL objects need its context to the end).
-        // A headless run makes one, hidden, only to draw a screenshot.
-        std::unique_ptr<Window> window;
-        if (!options.headless || !options.screenshot.empty() || !options.captureDir.empty()) {
-            WindowOptions windowOptions;
-            windowOptions.title = config.name;
-            windowOptions.hidden = options.headless;
-            window = std::make_unique<Window>(windowOptions);
-        }
-        std::optional<ReplayRecorder> recorder;
-        if (!options.record.empty() || !options.hashes.empty())
-            recorder.emplace(options.record, options.hashes, config.digestState);
-        WorldOptions worldOptions;
-        worldOptions.headless = options.headless;
-        if (recorder)
-            worldOptions.clock = recorder->WrapClock(options.headless ? std::unique_ptr<Clock>(std::make_unique<VirtualClock>())
-                                                                      : std::make_unique<RealClock>());
-        worldOptions.dataDir = options.dataDir;
-        worldOptions.storeFile = config.storeFile;
-        worldOptions.contentDir = options.contentDir;
-        if (!options.headless) {
-            auto windowInput = std::make_unique<SdlInput>(*window);
-            if (config.scriptsPointer && config.scriptsPointer(options))
-                worldOptions.input = std::make_unique<ScriptedInput>(std::move(windowInput));
-            else
-                worldOptions.input = std::move(windowInput);
-        } else if (window) {
-            auto scripted = std::make_unique<ScriptedInput>();
-            scripted->SetScreenSize(glm::vec2(window->DrawableSize()));
-            worldOptions.input = std::move(scripted);
-        }
-        World world(std::move(worldOptions));
-        if (recorder)
-            recorder->Begin(world, options.scene);
-        if (window) {
-            auto device = std::make_unique<GlRenderDevice>();
-            Log::Info("Rendering with " + device->Describe() + ".");
-            RenderSystem& render = world.Service<RenderSystem>();
-            render.SetDevice(std::move(device));
-            render.SetSurface(window.get());
-        }
-        // Sound and vibration only in a real run: headless worlds keep the recording Null devices.
-        if (!options.headless) {
-            world.Service<AudioSystem>().SetDevice(SdlAudioDevice::Open());
-            world.Service<HapticsSystem>().SetDevice(std::make_unique<SdlHapticsDevice>());
-        }
-        if (!options.scene.empty())
-            world.LoadScene(options.scene);
-        if (config.onStart)
-            config.onStart(world, options);
-        bool screenshotFailed = false;
-        auto writeScreenshot = [&](const Image& image) {
-            std::string why;
-            if (!Screenshot::WritePng(options.screenshot, image, why)) {
-                Log::Error("No screenshot: " + why);
-                screenshotFailed = true;
-            }
-        };
-        int frames = 0;
-        bool captured = false;
-        if (!options.captureDir.empty()) {
-            std::error_code made;
-            std::filesystem::create_directories(options.captureDir, made);
-            if (made) {
-                Log::Error("No capture: cannot make " + options.captureDir.string() + ": " + made.message());
-                return 1;
-            }
-        }
-        int capturedFrames = 0;
-        bool captureFailed = false;
-        while (!world.QuitRequested() && stopSignal == 0 && (!options.frames || frames < *options.frames)) {
-            const auto frameStart = std::chrono::steady_clock::now();
-            const bool lastFrame = options.frames && frames + 1 == *options.frames;
-            if (lastFrame && !options.screenshot.empty() && !options.headless) {
-                world.Service<RenderSystem>().RequestCapture([&](const Image& image) {
-                    captured = true;
-                    writeScreenshot(image);
-                });
-            }
-            world.Frame();
-            ++frames;
-            if (recorder)
-                recorder->Frame(world);
-            if (!options.captureDir.empty() && !captureFailed && frames % options.captureEvery == 0) {
-                char name[32];
-                std::snprintf(name, sizeof name, "frame_%06d.png", ++capturedFrames);
-                std::string why;
-                if (!Screenshot::Capture(world, options.captureDir / name, why)) {
-                    Log::Error("Capture stopped: " + why);
-                    captureFailed = true;
-                }
-            }
-            if (config.afterFrame && !config.afterFrame(world))
-                break;
-            if (!options.headless)
-                PaceFrame(frameStart, world.GetTime().targetFrameRate);
-        }
-        // Headless frames are never drawn, and a windowed one is not while minimised: draw it now.
-        if (!options.screenshot.empty() && !captured) {
-            std::string why;
-            world.Service<RenderSystem>().RequestCapture(nullptr);
-            if (!Screenshot::Capture(world, options.screenshot, why)) {
-                Log::Error("No screenshot: " + why);
-                screenshotFailed = true;
-            }
-        }
-        if (!options.screenshot.empty() && !screenshotFailed)
-            Log::Info("Screenshot written to " + options.screenshot.string() + ".");
-        if (recorder)
-            recorder->Finish();
-        const int status = config.exitStatus ? config.exitStatus(world) : 0;
-        world.Quit();
-        if (!options.captureDir.empty() && !captureFailed)
-            Log::Info(std::to_string(capturedFrames) + " frames captured to " + options.captureDir.string() + ".");
-        if (screenshotFailed || captureFailed || status != 0)
-            return screenshotFailed || captureFailed ? 1 : status;
-        // Stopped by a signal after a clean quit: the shell's 128 + signal tells a caller the run was
-        // cut short, not finished.
-        return stopSignal != 0 ? 128 + stopSignal : 0;
+        throw;
     } catch (const ContentError& e) {
         // The settings are read as the World starts, the first scene as it loads: before the first frame.
         Log::Error(e.what());
@@ -317,6 +361,37 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
     } catch (const std::exception& e) {
         Log::Error(std::string("fatal: ") + e.what());
         return 1;
+    }
+}
+
+} // namespace
+
+int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<ApplicationOptions> parsed = ParseArguments(args, config, error);
+    if (!parsed) {
+        std::fprintf(stderr, "%s: %s\n\n%s", config.name.c_str(), error.c_str(), Usage(config).c_str());
+        return 2;
+    }
+    if (parsed->help) {
+        std::fputs(Usage(config).c_str(), stdout);
+        return 0;
+    }
+    if (!parsed->replay.empty())
+        return ReplayRunner::Run(*parsed, config);
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    try {
+        auto session = std::make_shared<Session>(*parsed, config);
+        if (const int failed = session->Start(); failed != 0)
+            return failed;
+        return Platform::RunFrames([session] { return session->Frame(); },
+                                   [session] { return session->PacedFrameRate(); },
+                                   [session] { return session->Finish(); });
+    } catch (...) {
+        return ReportFailure();
     }
 }
 

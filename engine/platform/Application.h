@@ -18,6 +18,7 @@ namespace engine {
 // What the command line asked for.
 struct ApplicationOptions {
     bool headless = false;
+    bool virtualClock = false;        // each frame is one 1/targetFrameRate step, however long it takes
     std::optional<int> frames;        // stop after this many frames
     std::filesystem::path dataDir;    // resolved: --data-dir, else Application::DefaultDataDir
     std::filesystem::path contentDir; // the config's content-dir variable; empty: the World's default

@@ -1,6 +1,8 @@
 #include "engine/platform/SdlInput.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
 
 #include <SDL2/SDL.h>
@@ -124,6 +126,8 @@ glm::vec2 SdlInput::NormalisedToPixels(float x, float y) const { return {x * dra
 
 void SdlInput::Handle(const SDL_Event& event, InputState& state) {
     window_.HandleEvent(event);
+    if (event.type == SDL_FINGERUP || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_KEYUP)
+        Platform::GestureEnded();
     auto button = [](Uint8 sdl) { return sdl == SDL_BUTTON_LEFT ? 0 : sdl == SDL_BUTTON_RIGHT ? 1 : sdl == SDL_BUTTON_MIDDLE ? 2 : -1; };
     switch (event.type) {
     case SDL_QUIT:

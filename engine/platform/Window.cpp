@@ -2,6 +2,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 #include <SDL2/SDL.h>
 
@@ -10,9 +11,7 @@ namespace engine {
 Window::Window(const WindowOptions& options) : hidden_(options.hidden) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw EngineError(std::string("No window can be opened: ") + SDL_GetError());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    Platform::RequestGlContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -30,7 +29,7 @@ Window::Window(const WindowOptions& options) : hidden_(options.hidden) {
         const std::string why = SDL_GetError();
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw EngineError("No OpenGL 3.3 core context: " + why);
+        throw EngineError("No OpenGL context of the version the renderer needs: " + why);
     }
     SDL_GL_MakeCurrent(window_, context_);
     // Adaptive vsync first (it tears rather than stalls on a late frame), then plain vsync.

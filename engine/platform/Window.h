@@ -18,7 +18,7 @@ struct WindowOptions {
     bool vsync = true;
 };
 
-// An SDL window with an OpenGL 3.3 core context: resizable, high-DPI aware, vsync where the driver
+// An SDL window with an OpenGL 3.3 core context (WebGL 2 in the browser, see Platform): resizable, high-DPI aware, vsync where the driver
 // allows. The context is current on the calling thread from construction to destruction.
 class Window final : public RenderSurface {
 public:

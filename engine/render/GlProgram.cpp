@@ -1,15 +1,16 @@
 #include "engine/render/GlProgram.h"
 
 #include "engine/core/Errors.h"
+#include "engine/render/GlApi.h"
 
-#include <epoxy/gl.h>
 
 namespace engine {
 namespace {
 
 GLuint CompileShader(GLenum type, const std::string& source) {
     const GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
+    const std::string withVersion = gl::kShaderHeader + source;
+    const char* text = withVersion.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = 0;

@@ -2,22 +2,22 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlUiPass.h"
 #include "engine/render/Mesh.h"
 
 #include <cstddef>
 #include <cstring>
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
 namespace engine {
 namespace {
 
-// Written against GLSL 3.30 core, using only what GLSL ES 3.00 also offers, so that a port needs no
-// more than a different version line and precision qualifiers.
-constexpr const char* kMeshVertex = R"(#version 330 core
+// Written against GLSL 3.30 core, using only what GLSL ES 3.00 also offers: CompileGlProgram puts the
+// version line (and in the browser the precision qualifiers) in front.
+constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
@@ -88,7 +88,7 @@ void main() {
 }
 )";
 
-constexpr const char* kDynamicVertex = R"(#version 330 core
+constexpr const char* kDynamicVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
@@ -136,7 +136,7 @@ struct GlRenderDevice::Program {
     GLint cameraPosition = -1, fog = -1, fogColor = -1, fogDensity = -1;
 
     Program(const char* vertex, const std::string& fragment) {
-        id = CompileGlProgram(vertex, std::string("#version 330 core\n") + kFogFunction + fragment);
+        id = CompileGlProgram(vertex, std::string(kFogFunction) + fragment);
         viewProjection = glGetUniformLocation(id, "uViewProjection");
         boundsY = glGetUniformLocation(id, "uBoundsY");
         shader = glGetUniformLocation(id, "uShader");
@@ -166,10 +166,10 @@ struct GlRenderDevice::GpuMesh {
 };
 
 GlRenderDevice::GlRenderDevice() {
-    if (epoxy_gl_version() < 33)
-        throw EngineError("OpenGL 3.3 is needed; the context offers " +
-                          std::to_string(epoxy_gl_version() / 10) + "." +
-                          std::to_string(epoxy_gl_version() % 10) + ".");
+    if (const int version = gl::ContextVersion(); version < gl::kNeededVersion)
+        throw EngineError(std::string(gl::kApiName) + " " + std::to_string(gl::kNeededVersion / 10) + "." +
+                          std::to_string(gl::kNeededVersion % 10) + " is needed; the context offers " +
+                          std::to_string(version / 10) + "." + std::to_string(version % 10) + ".");
     meshProgram_ = std::make_unique<Program>(kMeshVertex, kMeshFragment);
     dynamicProgram_ = std::make_unique<Program>(kDynamicVertex, kDynamicFragment);
     glGenBuffers(1, &instanceBuffer_);
@@ -205,7 +205,9 @@ std::string GlRenderDevice::Describe() const {
         const auto* s = reinterpret_cast<const char*>(glGetString(name));
         return std::string(s ? s : "?");
     };
-    return text(GL_RENDERER) + ", OpenGL " + text(GL_VERSION);
+    // WebGL's version text names its API ("OpenGL ES 3.0 (WebGL 2.0 ...)"); the desktop's is a number.
+    const std::string version = text(GL_VERSION);
+    return text(GL_RENDERER) + (version.rfind("OpenGL", 0) == 0 ? ", " : ", OpenGL ") + version;
 }
 
 void GlRenderDevice::BeginFrame(glm::ivec2 drawableSize) {
@@ -392,10 +394,15 @@ void GlRenderDevice::DrawUi(const glm::mat4& viewProjection, bool depthTest,
 void GlRenderDevice::EndFrame() {
     if (frame_ % 600 == 0)
         EvictUnusedMeshes();
+    // Asked once a second, not every frame: reading the error waits for the GPU to finish what was
+    // sent (in a browser a round trip to its GPU process, most of a frame's time), and GL keeps an
+    // error until it is read, so none goes unreported.
+    if (frame_ % 60 != 1)
+        return;
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         static int reported = 0;
         if (reported++ < 5)
-            Log::Error("OpenGL error " + std::to_string(error) + " in a frame.");
+            Log::Error("OpenGL error " + std::to_string(error) + " in the last second's frames.");
     }
 }
 

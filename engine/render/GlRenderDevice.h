@@ -11,7 +11,8 @@ namespace engine {
 
 class GlUiPass;
 
-// OpenGL 3.3 core through libepoxy, with shaders kept inside what GLSL ES 3.0 also has. Needs a current
+// OpenGL 3.3 core through libepoxy, or WebGL 2 in the browser (GlApi.h): the shaders are kept inside
+// what GLSL ES 3.0 also has. Needs a current
 // context (the window makes one) for its whole life. Meshes are uploaded once per version and drawn
 // instanced: one draw per mesh and shader per camera.
 class GlRenderDevice final : public RenderDevice {

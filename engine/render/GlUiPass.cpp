@@ -1,15 +1,15 @@
 #include "engine/render/GlUiPass.h"
 
+#include "engine/render/GlApi.h"
 #include "engine/render/GlProgram.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <epoxy/gl.h>
 
 namespace engine {
 namespace {
 
-constexpr const char* kVertex = R"(#version 330 core
+constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -26,7 +26,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(#version 330 core
+constexpr const char* kFragment = R"(
 precision mediump float;
 uniform sampler2D uAtlas;
 in vec2 vUv;

@@ -1,11 +1,11 @@
 #include "engine/core/KeyValueStore.h"
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Database.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -112,7 +112,7 @@ TEST_F(KeyValueStoreTest, EveryTypeRoundTripsThroughTheFile) {
             if (std::isnan(floats[i]))
                 EXPECT_TRUE(std::isnan(value));
             else
-                EXPECT_EQ(std::bit_cast<uint32_t>(value), std::bit_cast<uint32_t>(floats[i])) << floats[i];
+                EXPECT_EQ(BitCast<uint32_t>(value), BitCast<uint32_t>(floats[i])) << floats[i];
         }
         for (size_t i = 0; i < strings.size(); ++i)
             EXPECT_EQ(store.GetString("string " + std::to_string(i), "default"), strings[i]);

@@ -209,7 +209,7 @@ TEST_F(Lifecycle, DestroyDuringFrameSkipsLaterHandlersAndRunsDisableThenDestroyA
     EXPECT_EQ(Take(), (Journal{"A.OnPhysicsStep", "B.OnPhysicsStep", "A.OnUpdate", "A.OnLateUpdate", "B.OnDisable",
                                "B.OnDestroy"}));
     EXPECT_TRUE(bRef == nullptr);
-    EXPECT_THROW(bRef->label, InvalidReferenceError);
+    EXPECT_THROW(static_cast<void>(bRef->label), InvalidReferenceError);
 }
 
 TEST_F(Lifecycle, DestroyingParentRunsAllDisablesThenAllDestroysInHierarchyOrder) {

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/TestWorld.h"
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -684,6 +685,55 @@ TEST(RoutineStart, FromOnCreateOfAnEnabledComponentRunsAndFromADisabledOneStarts
     off.SetActive(true); // OnCreate runs now, on a disabled component
     EXPECT_FALSE(disabled.handle);
     EXPECT_EQ(disabled.ticks, 0);
+}
+
+// How deep the stack is where this is called: the address of a local one call further in.
+[[gnu::noinline]] void ProbeStackDepth(uintptr_t& depth) {
+    volatile char here = 0;
+    depth = reinterpret_cast<uintptr_t>(&here);
+}
+
+Routine EndsAtOnce(int& ended) {
+    ++ended;
+    co_return;
+}
+
+// Each of its awaits runs a routine that ends without waiting, so control goes to the inner routine and
+// straight back, many thousand times within one step.
+Routine AwaitsManyInnerRoutines(int count, int& ended, uintptr_t& firstDepth, uintptr_t& lastDepth) {
+    for (int i = 0; i < count; ++i) {
+        co_await EndsAtOnce(ended);
+        ProbeStackDepth(i == 0 ? firstDepth : lastDepth);
+    }
+    co_await NextFrame{};
+    ++ended;
+}
+
+TEST_F(Routines, ALongChainOfAwaitsThatEndAtOnceNeitherWaitsNorGrowsTheStack) {
+    constexpr int kAwaits = 20'000;
+    int ended = 0;
+    uintptr_t firstDepth = 0, lastDepth = 0;
+    const RoutineHandle handle =
+        host.StartRoutine(AwaitsManyInnerRoutines(kAwaits, ended, firstDepth, lastDepth));
+    EXPECT_EQ(ended, kAwaits); // all within the first step
+    world.Step(1);
+    EXPECT_EQ(ended, kAwaits + 1);
+    EXPECT_FALSE(scheduler.IsRunning(handle));
+#if defined(__OPTIMIZE__)
+    // Handing over from routine to routine is a tail call (symmetric transfer), so natively the stack
+    // is as deep after the last await as after the first. The browser build makes it a wasm tail call
+    // too, but keeps a few bytes per await (16 with emscripten 3.1.6 and its JavaScript-based
+    // exceptions): at most 32 here, so that 150,000 such awaits in one step still fit its 5 MB stack.
+    // Builds without
+    // optimisation make no tail call and grow by a frame per await.
+    const auto growth = firstDepth > lastDepth ? firstDepth - lastDepth : lastDepth - firstDepth;
+#if defined(__EMSCRIPTEN__)
+    const uintptr_t allowed = 32 * kAwaits;
+#else
+    const uintptr_t allowed = 1024;
+#endif
+    EXPECT_LT(growth, allowed) << "the stack grew by " << growth << " bytes over " << kAwaits << " awaits";
+#endif
 }
 
 } // namespace

@@ -90,6 +90,32 @@ TEST(HapticsTest, PlayerStartsPulsesWhenTheirTimeComesAndANewPatternReplacesTheO
     EXPECT_FALSE(player.Busy());
 }
 
+TEST(HapticsTest, BrowserVibrationSequenceAlternatesOnAndOffAndJoinsOverlappingPulses) {
+    struct Case {
+        const char* what;
+        std::vector<HapticPulse> pulses;
+        std::vector<int> sequence;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, {}},
+        {"one pulse", {{1.f, 0, 40}}, {40}},
+        {"two with a gap", {{0.5f, 0, 25}, {1.f, 110, 40}}, {25, 85, 40}},
+        {"a late first pulse waits first", {{1.f, 30, 20}}, {0, 30, 20}},
+        {"an overlapping pulse extends the one before", {{1.f, 0, 50}, {1.f, 30, 40}}, {70}},
+        {"a pulse inside the one before adds nothing",
+         {{1.f, 0, 50}, {1.f, 10, 10}, {1.f, 80, 5}},
+         {50, 30, 5}},
+        {"touching pulses are one", {{1.f, 0, 20}, {1.f, 20, 20}}, {40}},
+        {"empty pulses are skipped", {{1.f, 0, 0}, {1.f, 10, 10}}, {0, 10, 10}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HapticPattern::VibrationSequence(c.pulses), c.sequence) << c.what;
+    // The failure knock as a browser plays it.
+    const std::vector<int> failure =
+        HapticPattern::VibrationSequence(HapticPattern::For(HapticTypes::Failure));
+    EXPECT_EQ(failure, (std::vector<int>{35, 55, 35, 55, 60}));
+}
+
 TEST(HapticsTest, OnlyTheDevicesOwnVibratorIsChosenNeverAController) {
     using C = SdlHapticsDevice::Candidate;
     struct Case {

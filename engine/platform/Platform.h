@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace engine {
+
+class HapticsDevice;
+
+// What differs between a desktop process and a browser page. native/Platform.cpp and web/Platform.cpp
+// each implement it; the build compiles the one for its target, so the rest of the engine and the game
+// have a single code path.
+class Platform {
+public:
+    // Sets SDL's OpenGL attributes for the window's context: 3.3 core on the desktop, ES 3.0 (WebGL 2)
+    // in the browser.
+    static void RequestGlContext();
+
+    // Runs `frame` until it returns false, then returns `finish()`. On the desktop that happens in this
+    // call, each frame stretched to 1 / frameRate() seconds when that is positive. In the browser the
+    // page's animation frames run them: this call never returns, and `finish`'s result is logged.
+    static int RunFrames(std::function<bool()> frame, std::function<int()> frameRate,
+                         std::function<int()> finish);
+
+    // A finger, mouse button or key was released: browsers let sound start only on such a gesture.
+    static void GestureEnded();
+
+    // The player's data folder changed: in the browser it is written back to the page's storage
+    // (IndexedDB), which keeps it across reloads. On the desktop the files are already on disk.
+    static void PersistData();
+
+    // The device's own vibrator, through SDL on the desktop, through the page's vibration call in the
+    // browser.
+    static std::unique_ptr<HapticsDevice> OpenHapticsDevice();
+
+    // Bytes the allocator has handed out and not had back.
+    static int64_t AllocatedHeapBytes();
+};
+
+} // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/platform/Platform.h"
+
+#include "engine/core/Log.h"
+#include "engine/haptics/WebHapticsDevice.h"
+
+#include <SDL2/SDL.h>
+#include <emscripten/emscripten.h>
+#include <exception>
+#include <malloc.h>
+#include <string>
+
+namespace engine {
+namespace {
+
+// What the browser's animation-frame callback runs. It lives on the heap: handing the loop to the
+// browser leaves the function that started it, whose stack is then reused.
+struct FrameLoop {
+    std::function<bool()> frame;
+    std::function<int()> finish;
+};
+
+void RunOneFrame(void* arg) {
+    auto* loop = static_cast<FrameLoop*>(arg);
+    bool more = false;
+    const double begun = emscripten_get_now();
+    try {
+        more = loop->frame();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("fatal: ") + e.what());
+    }
+    // The page keeps each frame's milliseconds of work (the last minute's), for its tests and for
+    // anyone measuring in the browser's console.
+    // clang-format off (it would split JavaScript's operators)
+    EM_ASM({
+        var times = Module['frameTimes'] = Module['frameTimes'] || [];
+        if (times.length == 0 && Module['firstFrameAt'] == undefined)
+            Module['firstFrameAt'] = performance.now();
+        times.push($0);
+        if (times.length > 3600)
+            times.shift();
+        Module['frameCount'] = (Module['frameCount'] || 0) + 1;
+    }, emscripten_get_now() - begun);
+    // clang-format on
+    if (more)
+        return;
+    emscripten_cancel_main_loop();
+    int status = 1;
+    try {
+        status = loop->finish();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("fatal: ") + e.what());
+    }
+    Log::Info("The game has ended with status " + std::to_string(status) + ".");
+    delete loop;
+}
+
+} // namespace
+
+void Platform::RequestGlContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+}
+
+int Platform::RunFrames(std::function<bool()> frame, std::function<int()>, std::function<int()> finish) {
+    // The browser paces the frames (requestAnimationFrame); simulating an infinite loop leaves this call
+    // for the browser's event loop at once.
+    emscripten_set_main_loop_arg(RunOneFrame, new FrameLoop{std::move(frame), std::move(finish)}, 0, 1);
+    return 0;
+}
+
+void Platform::GestureEnded() {
+    // SDL resumes its AudioContext on the press, but Chrome counts only the release as the gesture
+    // that may start sound.
+    // clang-format off
+    EM_ASM({
+        var context = Module['SDL2'] && Module['SDL2'].audioContext;
+        if (context && context.state == 'suspended')
+            context.resume();
+    });
+    // clang-format on
+}
+
+void Platform::PersistData() {
+    // The page mounts the data folder on IndexedDB and says how to write it back (app/web/page.js).
+    // clang-format off
+    EM_ASM({
+        if (typeof Module['persistData'] == 'function')
+            Module['persistData']();
+    });
+    // clang-format on
+}
+
+std::unique_ptr<HapticsDevice> Platform::OpenHapticsDevice() {
+    return std::make_unique<WebHapticsDevice>();
+}
+
+int64_t Platform::AllocatedHeapBytes() {
+    return static_cast<int64_t>(mallinfo().uordblks);
+}
+
+} // namespace engine
