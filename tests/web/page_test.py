@@ -4,9 +4,9 @@
 usage: page_test.py --dir build/wasm [--out FOLDER]
 
 Serves the build folder on 127.0.0.1 and, in a fresh browser profile on a phone-sized high-DPI viewport:
-  1. loads volley.html?autoplay&levels=1: the bot plays level 1 to its win screen, the game ends and
-     its data is written back to IndexedDB; the page shows a real picture; no error in the console;
-  2. reloads: the bot now starts on level 2, read back from IndexedDB;
+  1. loads volley.html?autoplay&levels=3: the bot plays levels 1 to 3, each to its win screen, the game
+     ends and its data is written back to IndexedDB; the page shows a real picture; no error in the console;
+  2. reloads: the bot now starts on level 4, read back from IndexedDB;
   3. restarts the browser on the same profile without the bot: a tap through DevTools touch events
      reaches the game and starts its sound.
 Prints the figures (first frame, frame times) and ends with "N passed, N failed"; exit code 0 only
@@ -32,6 +32,7 @@ from hello_test import png_pixels  # noqa: E402  (the kit's PNG reader)
 # software renderer of a headless browser draws a few frames a second at a phone's full resolution.
 PHONE = (540, 960, 2)
 PLAY = (360, 640, 1)
+LEVELS = 3  # played by the bot before the reload
 LEVEL_TIMEOUT = 120  # seconds of real time the bot may take for one level in the software-rendered browser
 
 results = []
@@ -118,26 +119,28 @@ def play_and_reload(profile, url, out):
         first = wait_until(page, "Module.firstFrameAt", 60)
         check("the first frame is drawn", first, f"{first / 1000:.2f} s after navigation" if first else "none in 60 s")
 
-        won = page.wait_console("level 1 ", LEVEL_TIMEOUT)
-        check("the bot wins level 1 in the browser", won and "  won  " in won, won or "no level line")
+        for level in range(1, LEVELS + 1):
+            won = page.wait_console(f"level {level} ", LEVEL_TIMEOUT)
+            check(f"the bot wins level {level} in the browser", won and "  won  " in won, won or "no level line")
         colours, commonest = screenshot(page, os.path.join(out, "win.png"), PLAY)
         check("the win screen is a real picture", is_real_picture(colours, commonest),
               f"{colours} colours, the commonest on {commonest:.0%} of the picture")
         times = page.evaluate("Module.frameTimes") or []
         if times:
             times = sorted(times)
-            print(f"  frame work while level 1 was played ({len(times)} frames, volleys in flight): "
+            print(f"  frame work while the levels were played ({len(times)} frames, volleys in flight): "
                   f"median {statistics.median(times):.2f} ms, 95th percentile {times[int(len(times) * 0.95)]:.2f} ms, "
                   f"max {times[-1]:.2f} ms", flush=True)
         ended = page.wait_console("The game has ended with status", 30)
-        check("the game ends after its one level with status 0", ended and ended.endswith("status 0."), ended)
+        check(f"the game ends after its {LEVELS} levels with status 0", ended and ended.endswith("status 0."), ended)
         check("the player data is written back to IndexedDB", wait_until(page, "Module.savedCount > 0", 20))
         check("no error in the console while playing", not console_errors(page), "; ".join(console_errors(page)[:3]))
 
         since = len(page.console)
         page.call("Page.reload")
-        again = page.wait_console("level 2 ", LEVEL_TIMEOUT, since=since)
-        check("after a reload the game goes on at the stored level 2", again, again or "no level 2 line")
+        again = page.wait_console(f"level {LEVELS + 1} ", LEVEL_TIMEOUT, since=since)
+        check(f"after a reload the game goes on at the stored level {LEVELS + 1}", again,
+              again or f"no level {LEVELS + 1} line")
         check("no error in the console after the reload", not console_errors(page), "; ".join(console_errors(page)[:3]))
     finally:
         dump_console(page, os.path.join(out, "console-autoplay.txt"))
@@ -187,7 +190,7 @@ def main():
     try:
         # The software renderer draws a few frames a second; the virtual clock keeps the bot's reactions at
         # game speed, as on a phone that draws 60.
-        play_and_reload(profile, base + "?autoplay&levels=1&virtualclock", out)
+        play_and_reload(profile, base + f"?autoplay&levels={LEVELS}&virtualclock", out)
         tap_starts_sound(profile, base, out)
     finally:
         server.shutdown()
