@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 namespace engine {
 
@@ -350,6 +351,15 @@ void ContentBuilder::ReadPendingFields() {
             fields.Load(*p.value, reader_, {"enabled"});
         else
             fields.Load(*p.value, reader_, {"type", "enabled"});
+    }
+    // Each component once, after its last load, where that load named it.
+    std::unordered_set<const Component*> validated;
+    for (auto p = pending_.rbegin(); p != pending_.rend(); ++p) {
+        if (!validated.insert(p->component).second)
+            continue;
+        reader_.SetObjectPath(p->objectPath);
+        reader_.SetDetail("in component " + p->component->TypeName());
+        p->component->Validate(reader_);
     }
     reader_.SetDetail("");
     pending_.clear();

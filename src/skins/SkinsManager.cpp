@@ -1,5 +1,6 @@
 #include "src/skins/SkinsManager.h"
 
+#include "engine/core/ContentReader.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
@@ -115,6 +116,14 @@ void SkinsManager::Reflect(Fields& f) {
     f("lerpTime", lerpTime);
     f("levelsPerSkin", levelsPerSkin);
     f("skinsTagManager", skinsTagManager);
+}
+
+void SkinsManager::Validate(ContentReader& reader) {
+    if (levelsPerSkin < 0) {
+        auto scope = reader.EnterField("levelsPerSkin");
+        reader.Fail("levelsPerSkin is " + std::to_string(levelsPerSkin) +
+                    ": it must be 0 (every level has the first skin) or more");
+    }
 }
 
 } // namespace volley

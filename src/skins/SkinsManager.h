@@ -32,7 +32,9 @@ public:
     int LevelsPerSkin() const { return levelsPerSkin; }
     void SetLevelsPerSkin(int value) { levelsPerSkin = value; }
     const std::shared_ptr<volley::SkinsTagManager>& SkinsTagManager() const { return skinsTagManager; }
-    void SetSkinsTagManager(std::shared_ptr<volley::SkinsTagManager> value) { skinsTagManager = std::move(value); }
+    void SetSkinsTagManager(std::shared_ptr<volley::SkinsTagManager> value) {
+        skinsTagManager = std::move(value);
+    }
     int SelectedSkinIndex() const { return selectedSkinIndex; }
 
     SkinEvent& OnActiveSkinChange() { return onActiveSkinChange; }
@@ -48,6 +50,8 @@ public:
 
     void OnFirstFrame() override;
     void Reflect(Fields& f) override;
+    // A negative levelsPerSkin would give a negative skin index: refused when the content loads.
+    void Validate(ContentReader& reader) override;
 
 private:
     void StartLerp(std::shared_ptr<Skin> previousSkin, float duration);
