@@ -87,15 +87,14 @@ void AIBehaviour::OnPhysicsStep() {
         return;
     glm::vec3 d = Target->Position() - thisTransform->Position();
     d.y = 0.f;
-    const float distance = glm::length(d);
     // Within a step of the target the enemy is at the player's feet, inside the base: it would
     // otherwise stand there for good, alive, and the level could never be won.
-    if (distance <= WALK_STEP) {
+    if (glm::dot(d, d) <= WALK_STEP * WALK_STEP) {
         thisTransform->SetPosition(thisTransform->Position() + d);
         ReachTarget();
         return;
     }
-    thisTransform->SetPosition(thisTransform->Position() + d / distance * WALK_STEP);
+    thisTransform->SetPosition(thisTransform->Position() + glm::normalize(d) * WALK_STEP);
 }
 
 void AIBehaviour::TakePoint(FinishHealthBehaviour& base) {
