@@ -351,6 +351,7 @@ void ContentBuilder::ReadPendingFields() {
             fields.Load(*p.value, reader_, {"enabled"});
         else
             fields.Load(*p.value, reader_, {"type", "enabled"});
+        p.component->Validate(reader_);
     }
     // Each component once, after its last load, where that load named it.
     std::unordered_set<const Component*> validated;
