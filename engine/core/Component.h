@@ -74,9 +74,6 @@ public:
 
     // The persisted fields, one list for loading, cloning, saving and inspecting.
     virtual void Reflect(Fields& fields) {}
-    // Called once content has set every field of the component (overrides included): a value it cannot
-    // run with fails here through reader.Fail, inside reader.EnterField, so the error names the field.
-    virtual void Validate(ContentReader& reader) {}
 
     // Runs the routine at once up to its first wait. On a component that is not active and enabled it
     // starts nothing and returns an empty handle.

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <unordered_set>
 
 namespace engine {
 
@@ -352,15 +351,6 @@ void ContentBuilder::ReadPendingFields() {
         else
             fields.Load(*p.value, reader_, {"type", "enabled"});
         p.component->Validate(reader_);
-    }
-    // Each component once, after its last load, where that load named it.
-    std::unordered_set<const Component*> validated;
-    for (auto p = pending_.rbegin(); p != pending_.rend(); ++p) {
-        if (!validated.insert(p->component).second)
-            continue;
-        reader_.SetObjectPath(p->objectPath);
-        reader_.SetDetail("in component " + p->component->TypeName());
-        p->component->Validate(reader_);
     }
     reader_.SetDetail("");
     pending_.clear();
