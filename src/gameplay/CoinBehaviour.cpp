@@ -31,6 +31,8 @@ void CoinBehaviour::Collect() {
         Particles->Owner().SetParent(nullptr, true);
         Particles->Play();
     }
+    // Launched before the total moves, so the counter holds this coin back until it lands.
+    EffectsManager::Instance()->FlyCoins(GetTransform().Position(), 1);
     CoinsManager& coins = *CoinsManager::Instance();
     coins.SetCoins(coins.Coins() + 1);
     ScoreManager& score = *ScoreManager::Instance();

@@ -26,6 +26,8 @@ public:
         float Duration = 1.f;    // seconds, for the rise, the fade and the punch alike
         Ease fadeEase = Ease::OutQuad;
         Ease moveEase = Ease::OutQuad;
+        // On real time: a pop-up that must stay short even in slow motion.
+        bool Unscaled = false;
 
         void Reflect(Fields& f);
     };
