@@ -61,7 +61,7 @@ public:
     void ClearCallout();
     const Ref<TextPopUp>& Callout() const { return callout; }
     // Heights (shares of the screen, bottom up) a callout may stand at, in order of preference.
-    std::vector<float> CalloutSlots{0.76f, 0.3f};
+    std::vector<float> CalloutSlots{0.7f, 0.3f};
     // Pixels kept between the impact and the nearest edge of a callout.
     float CalloutClearance = 60.f;
 
