@@ -17,6 +17,7 @@ void TextPopUp::Settings::Reflect(Fields& f) {
     f("Duration", Duration);
     f("fadeEase", fadeEase);
     f("moveEase", moveEase);
+    f("Lift", Lift);
     f("Unscaled", Unscaled);
 }
 
@@ -36,6 +37,7 @@ void TextPopUp::Show(const std::string& text) {
     if (!label)
         throw MissingKeyError("RichTextLabel on the text pop-up '" + Owner().Path() + "'");
     label->SetText(text);
+    shownFrame = World::Current().GetTime().frameCount;
 
     Transform& transform = GetTransform();
     Tweens::Move(transform, transform.LocalPosition() + glm::vec3(0.f, settings.UpDistance, 0.f),
