@@ -150,11 +150,12 @@ void EffectsManager::FlyCoins(const glm::vec3& worldPosition, int count) {
     if (!coinFlyerTemplate || !counter || !counter->CoinIcon || count <= 0)
         return;
     const Ref<CameraManager> cameras = CameraManager::Instance();
-    const Ref<RectTransform> content = PopUpContentOrEmpty();
-    if (!cameras || !cameras->ActiveCamera || !content)
+    if (!cameras || !cameras->ActiveCamera)
         return;
     const glm::vec3 start = cameras->ActiveCamera->WorldToScreenPoint(worldPosition);
-    CoinFlyer& flyer = Instantiate(*coinFlyerTemplate, &content->Owner());
+    // On the counter's own panel rather than among the pop-ups, which the result card clears: a coin
+    // collected by the last volley still lands.
+    CoinFlyer& flyer = Instantiate(*coinFlyerTemplate, &counter->Owner());
     flyer.GetTransform().SetPosition({start.x, start.y, 0.f});
     flyer.Launch(*counter, count);
 }

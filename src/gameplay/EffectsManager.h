@@ -75,7 +75,7 @@ public:
                                float clearance);
 
     // Coins collected at the world position fly from there to the coin counter, which counts each
-    // one when it lands (CoinsPanel::Land).
+    // one when it lands (CoinsPanel::Land). They fly on the counter's panel.
     void FlyCoins(const glm::vec3& worldPosition, int count);
 
     const std::map<int, Ref<SceneObject>>& ConfettiTemplates() const {

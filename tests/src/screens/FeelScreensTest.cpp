@@ -59,7 +59,7 @@ TEST(FeelScreensTest, ACoinWhoseFlightIsCutShortIsStillShownAndNeverTwice) {
     game.world.Step(5);
     EXPECT_EQ(counter->InFlight(), 2);
     EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), "0");
-    // The level is cleared under one of them (the flyers sit on the pop-up panel, but any end will do).
+    // One of them is taken away before it lands (a scene torn down, say).
     engine::World::Current().Destroy(&game.world.FindAll<volley::CoinFlyer>()[0]->Owner());
     game.world.Step(1);
     EXPECT_EQ(counter->InFlight(), 1);
@@ -67,6 +67,22 @@ TEST(FeelScreensTest, ACoinWhoseFlightIsCutShortIsStillShownAndNeverTwice) {
     game.world.Step(60);
     EXPECT_EQ(counter->InFlight(), 0);
     EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), "2");
+}
+
+TEST(FeelScreensTest, ACoinInTheAirWhenTheLevelIsWonStillLandsOnTheCounter) {
+    GameSceneFixture game;
+    game.Wait();
+    game.ClickAt({540, 900});
+    CollectCoinAhead();
+    game.world.Step(3);
+    game.Level().WinLevel();
+    game.world.Step(3);
+    // The result card clears the pop-ups; the coin is not one of them.
+    ASSERT_EQ(game.world.FindAll<volley::CoinFlyer>().size(), 1u);
+    EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), "0");
+    game.world.Step(60);
+    EXPECT_TRUE(game.world.FindAll<volley::CoinFlyer>().empty());
+    EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), "1");
 }
 
 TEST(FeelScreensTest, TheWinCardCountsTheScoreUpAndEndsOnIt) {
@@ -86,8 +102,9 @@ TEST(FeelScreensTest, TheWinCardCountsTheScoreUpAndEndsOnIt) {
         game.world.Step(1);
         // The starting touch's volley may still kill until the win: the card counts to what it saw.
         const int target = game.Score().Score();
-        if (c.countsUp && target > 1)
+        if (c.countsUp && target > 1) {
             EXPECT_LT(win->ShownScore(), target);
+        }
         int last = win->ShownScore();
         for (int frame = 0; frame < 90; ++frame) {
             game.world.Step(1);
