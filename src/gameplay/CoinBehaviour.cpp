@@ -34,8 +34,6 @@ void CoinBehaviour::Collect() {
         Particles->Owner().SetParent(nullptr, true);
         Particles->Play();
     }
-    // Launched before the total moves, so the counter holds this coin back until it lands.
-    EffectsManager::Instance()->FlyCoins(GetTransform().Position(), 1);
     CoinsManager& coins = *CoinsManager::Instance();
     coins.SetCoins(coins.Coins() + 1);
     ScoreManager& score = *ScoreManager::Instance();
@@ -44,6 +42,9 @@ void CoinBehaviour::Collect() {
     try {
         HapticManager::Instance()->Vibrate(HapticTypes::MediumImpact);
         EffectsManager::Instance()->ShowText("+1", GetTransform().Position());
+        // The counter holds this coin back from the total until it lands; in the same frame, so
+        // the count never shows it early.
+        EffectsManager::Instance()->FlyCoins(GetTransform().Position(), 1);
     } catch (...) {
         Destroy(&Owner());
         throw;

@@ -14,11 +14,11 @@ namespace {
 
 using volley::PanelManager;
 
-// A coin collected in front of the camera, in the order a coin's pickup does it: launched, then stored.
+// A coin collected in front of the camera, in the order a coin's pickup does it: stored, then launched.
 void CollectCoinAhead() {
-    volley::EffectsManager::Instance()->FlyCoins({0.f, 1.f, 12.f}, 1);
     volley::CoinsManager& coins = *volley::CoinsManager::Instance();
     coins.SetCoins(coins.Coins() + 1);
+    volley::EffectsManager::Instance()->FlyCoins({0.f, 1.f, 12.f}, 1);
 }
 
 TEST(FeelScreensTest, ACollectedCoinFliesToTheCounterAndIsCountedWhenItLandsOnce) {
