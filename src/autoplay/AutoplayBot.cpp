@@ -44,7 +44,9 @@ void AutoplayBot::Reflect(Fields& f) {
 
 namespace {
 
-glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.f, v.z}; }
+glm::vec3 Flat(glm::vec3 v) {
+    return {v.x, 0.f, v.z};
+}
 
 // The first button under an open panel, where the bot's finger goes on a result screen.
 engine::Button* ButtonOf(ZelPanel* panel) {
@@ -92,7 +94,9 @@ void AutoplayBot::Say(const std::string& line) const {
         engine::Log::Info(line);
 }
 
-glm::vec2 AutoplayBot::ScreenSize() const { return World::Current().GetInput().screenSize; }
+glm::vec2 AutoplayBot::ScreenSize() const {
+    return World::Current().GetInput().screenSize;
+}
 
 float AutoplayBot::Dpi() const {
     const float dpi = World::Current().GetInput().dpi;
@@ -118,13 +122,25 @@ void AutoplayBot::OnUpdate() {
     LevelManager* level = levelRef ? &*levelRef : nullptr;
     if (CapReached(level) || !level)
         return;
+    // A paused game waits for the player, finger and all.
+    if (level->IsPaused())
+        return;
     TrackEnemies();
     switch (phase) {
-    case Phase::WaitForStart: UpdateStart(); break;
-    case Phase::Aim: UpdateAim(); break;
-    case Phase::WaitForShot: UpdateShot(); break;
-    case Phase::WaitForResult: UpdateResult(); break;
-    case Phase::Done: break;
+    case Phase::WaitForStart:
+        UpdateStart();
+        break;
+    case Phase::Aim:
+        UpdateAim();
+        break;
+    case Phase::WaitForShot:
+        UpdateShot();
+        break;
+    case Phase::WaitForResult:
+        UpdateResult();
+        break;
+    case Phase::Done:
+        break;
     }
 }
 
@@ -171,8 +187,9 @@ void AutoplayBot::UpdateStart() {
         }
         current = {};
         current.level = level.Level();
-        if (Ref<SceneObject> built = LevelGenerationManager::Instance() ? LevelGenerationManager::Instance()->GetLevel()
-                                                                         : Ref<SceneObject>())
+        if (Ref<SceneObject> built = LevelGenerationManager::Instance()
+                                         ? LevelGenerationManager::Instance()->GetLevel()
+                                         : Ref<SceneObject>())
             current.templateName = built->Name();
         levelStartFrame = Time::frameCount();
         phase = Phase::Aim;
@@ -227,8 +244,8 @@ float AutoplayBot::LandingDelay(float range) const {
     // Real seconds: the slow motion starts after TimeScaleDelay game seconds and lasts
     // TimeScaleInSeconds real ones; its easing in and out is counted as half the scale's change.
     const float delay = player->TimeScaleDelay;
-    const float slow = std::clamp(0.5f * (player->ShootingTimeScale + 1.f) * 0.5f + 0.5f * player->ShootingTimeScale,
-                                  0.05f, 1.f);
+    const float slow = std::clamp(
+        0.5f * (player->ShootingTimeScale + 1.f) * 0.5f + 0.5f * player->ShootingTimeScale, 0.05f, 1.f);
     const float slowGame = slow * player->TimeScaleInSeconds;
     if (game <= delay)
         return game;
@@ -430,7 +447,8 @@ void AutoplayBot::Finish(const std::string& why) {
     Say("autoplay: " + std::to_string(results.size()) + " levels, " + std::to_string(won) + " won, " +
         std::to_string(int(results.size()) - won) + " lost, " + std::to_string(volleys) + " volleys, " +
         std::to_string(frames) + " frames, best score " + std::to_string(score) +
-        (errors > 0 ? ", " + std::to_string(errors) + " errors logged" : "") + (why.empty() ? "" : " (" + why + ")"));
+        (errors > 0 ? ", " + std::to_string(errors) + " errors logged" : "") +
+        (why.empty() ? "" : " (" + why + ")"));
     World::Current().RequestQuit();
 }
 

@@ -14,7 +14,27 @@ void TimeScaleManager::OnCreate() {
     fixedDeltaTime = Time::fixedDeltaTime();
 }
 
+void TimeScaleManager::SetPaused(bool pause) {
+    if (pause == paused)
+        return;
+    paused = pause;
+    if (paused) {
+        pausedScale = Time::timeScale();
+        Time::SetTimeScale(0.f);
+        Time::SetFixedDeltaTime(0.f);
+    } else {
+        Time::SetTimeScale(pausedScale);
+        Time::SetFixedDeltaTime(fixedDeltaTime * pausedScale);
+    }
+}
+
 void TimeScaleManager::OnUpdate() {
+    if (paused) {
+        // Anyone else's write (a hit-stop's, a time freeze's) waits for the end of the pause too.
+        Time::SetTimeScale(0.f);
+        Time::SetFixedDeltaTime(0.f);
+        return;
+    }
     const float current = Time::timeScale();
     const float scale = current + (TimeScale - current) * std::clamp(LerpTime, 0.f, 1.f);
     Time::SetTimeScale(scale);

@@ -16,6 +16,12 @@ public:
     // scale, 1 jumps to the target.
     float LerpTime = 0.1f;
 
+    // A pause of the game: from now on the engine's time stands still (time scale 0, no physics step)
+    // and the blend toward TimeScale waits; leaving the pause gives the engine back the scale it had,
+    // so a pause inside the slow motion comes back to the slow motion.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return paused; }
+
     // Replaces the singleton registration on purpose: this manager is found by Instance()'s search.
     void OnCreate() override;
     void OnUpdate() override;
@@ -25,6 +31,9 @@ public:
 private:
     // The physics step at time scale 1, taken when the manager was made.
     float fixedDeltaTime = 0.f;
+    bool paused = false;
+    // The engine's scale when the pause began.
+    float pausedScale = 1.f;
 };
 
 } // namespace volley
