@@ -42,6 +42,8 @@ void TimeScaleManager::OnUpdate() {
 }
 
 void TimeScaleManager::RestoreNormalSpeed() {
+    // A level left from the pause leaves the pause too.
+    paused = false;
     TimeScale = 1.f;
     Time::SetTimeScale(1.f);
     Time::SetFixedDeltaTime(fixedDeltaTime);
