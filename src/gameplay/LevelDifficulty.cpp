@@ -50,6 +50,7 @@ glm::vec3 Flat(glm::vec3 v) {
 void LevelDifficulty::Reflect(Fields& f) {
     f("Rules", Rules);
     f("ThrowerTemplate", ThrowerTemplate);
+    f("Exempt", Exempt);
 }
 
 void LevelDifficulty::OnEnable() {
@@ -73,7 +74,12 @@ void LevelDifficulty::OnLevelInit() {
     if (!built)
         return;
     const LevelInfo* info = built->GetComponent<LevelInfo>();
-    Harden(*built, info ? info->Level() : LevelManager::Instance()->Level());
+    const int number = info ? info->Level() : LevelManager::Instance()->Level();
+    const Ref<SceneObject> original = generation->GetTemplate(number);
+    for (const Ref<SceneObject>& exempt : Exempt)
+        if (exempt && original && &*exempt == &*original)
+            return;
+    Harden(*built, number);
 }
 
 void LevelDifficulty::Harden(SceneObject& level, int levelNumber) const {

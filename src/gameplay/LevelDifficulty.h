@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace volley {
 
@@ -20,6 +21,8 @@ class LevelDifficulty : public Component {
 public:
     std::shared_ptr<DifficultyRamp> Rules;
     Ref<SceneObject> ThrowerTemplate;
+    // Templates played as designed at any level number: breathers such as a field of coins.
+    std::vector<Ref<SceneObject>> Exempt;
 
     // Applies the level number's step to a built level.
     void Harden(SceneObject& level, int levelNumber) const;

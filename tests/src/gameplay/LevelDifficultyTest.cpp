@@ -85,9 +85,10 @@ BuiltLevel Build(int level) {
 TEST(LevelDifficulty, ALevelPastTheDesignedOnesIsItsTemplateHardenedByItsNumberTheSameInEveryRun) {
     TestWorld probe;
     const auto ramp = Assets::Load<DifficultyRamp>("progression/difficulty");
-    for (int level : {12, 13, 27, 40}) {
+    // Level 40 is a Treasure Field, which the game plays as designed at every number.
+    for (int level : {12, 13, 27, 39, 40}) {
         SCOPED_TRACE("level " + std::to_string(level));
-        const DifficultyRamp::Step step = ramp->At(level);
+        const DifficultyRamp::Step step = level == 40 ? DifficultyRamp::Step{} : ramp->At(level);
         const BuiltLevel built = Build(level);
         EXPECT_EQ(built.enemies, built.templateEnemies + size_t(step.ExtraEnemies + step.ExtraThrowers));
         for (float share : built.strides)
@@ -100,11 +101,11 @@ TEST(LevelDifficulty, ALevelPastTheDesignedOnesIsItsTemplateHardenedByItsNumberT
 
 TEST(ExtraStride, AHarderLevelsWalkersCoverTheirShareMoreGround) {
     TestWorld probe;
-    const float share = Assets::Load<DifficultyRamp>("progression/difficulty")->At(40).ExtraSpeed;
+    const float share = Assets::Load<DifficultyRamp>("progression/difficulty")->At(39).ExtraSpeed;
     ASSERT_GT(share, 0.f);
     std::vector<float> walked;
     // The walk is the same step in every template, so any two levels compare.
-    for (int level : {28, 40}) {
+    for (int level : {28, 39}) {
         volleytest::GameSceneFixture game;
         game.Level().GoToLevelImmediate(level);
         game.Level().CompleteLevel();
