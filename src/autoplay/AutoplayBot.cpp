@@ -213,11 +213,30 @@ void AutoplayBot::UpdateStart() {
         wait = ThinkFrames;
 }
 
+// The level's player, found again only when the one kept is gone, marked or switched off: several
+// reads a frame would otherwise each walk the world.
+PlayerBehaviour* AutoplayBot::Player() const {
+    if (!cachedPlayer || cachedPlayer->IsMarkedForDestruction() || !cachedPlayer->IsActiveAndEnabled())
+        cachedPlayer = Ref<PlayerBehaviour>(World::Current().FindFirst<PlayerBehaviour>());
+    return cachedPlayer.Get();
+}
+
+// The enemies the player's aiming gathered for its level: a walk of the whole world for them each
+// frame cost more than the rest of the bot.
+std::vector<AIBehaviour*> AutoplayBot::LevelEnemies() const {
+    std::vector<AIBehaviour*> enemies;
+    if (PlayerBehaviour* player = Player())
+        for (const Ref<AIBehaviour>& enemy : player->Enemies())
+            if (enemy)
+                enemies.push_back(enemy.Get());
+    return enemies;
+}
+
 void AutoplayBot::TrackEnemies() {
     const float dt = Time::unscaledDeltaTime();
     // Only the enemies of this frame are kept: those of the levels behind would pile up on a long run.
     std::unordered_map<uint64_t, glm::vec3> positions, velocities;
-    for (AIBehaviour* enemy : World::Current().FindAll<AIBehaviour>()) {
+    for (AIBehaviour* enemy : LevelEnemies()) {
         const glm::vec3 position = enemy->GetTransform().Position();
         const uint64_t id = enemy->InstanceId();
         if (auto last = lastEnemyPositions.find(id); last != lastEnemyPositions.end() && dt > 0.f)
@@ -231,7 +250,7 @@ void AutoplayBot::TrackEnemies() {
 }
 
 float AutoplayBot::LandingDelay(float range) const {
-    PlayerBehaviour* player = World::Current().FindFirst<PlayerBehaviour>();
+    PlayerBehaviour* player = Player();
     ArcherBehaviour* archer = player ? player->GetComponent<ArcherBehaviour>() : nullptr;
     if (!archer || archer->ShootingForce <= 0.f)
         return 0.f;
@@ -260,7 +279,7 @@ bool AutoplayBot::ChooseAimPoint(glm::vec3& point) {
     AIBehaviour* urgent = nullptr;
     float nearest = std::numeric_limits<float>::max();
     std::vector<AIBehaviour*> alive;
-    for (AIBehaviour* enemy : World::Current().FindAll<AIBehaviour>()) {
+    for (AIBehaviour* enemy : LevelEnemies()) {
         if (enemy->IsOutOfPlay())
             continue;
         alive.push_back(enemy);
@@ -272,7 +291,7 @@ bool AutoplayBot::ChooseAimPoint(glm::vec3& point) {
     }
     if (!urgent)
         return false;
-    PlayerBehaviour* player = World::Current().FindFirst<PlayerBehaviour>();
+    PlayerBehaviour* player = Player();
     const glm::vec3 from = player ? Flat(player->GetTransform().Position()) : glm::vec3(0.f);
     auto predicted = [&](AIBehaviour* enemy) {
         const auto v = enemyVelocities.find(enemy->InstanceId());
@@ -310,7 +329,7 @@ void AutoplayBot::UpdateAim() {
         wait = ThinkFrames;
         return;
     }
-    PlayerBehaviour* player = World::Current().FindFirst<PlayerBehaviour>();
+    PlayerBehaviour* player = Player();
     ArcherBehaviour* archer = player ? player->GetComponent<ArcherBehaviour>() : nullptr;
     if (!player || !archer || !player->AimTransform)
         return;
@@ -378,7 +397,7 @@ float AutoplayBot::MeterNeedleAngle() const {
 
 void AutoplayBot::UpdateShot() {
     LevelManager& level = *LevelManager::Instance();
-    PlayerBehaviour* player = World::Current().FindFirst<PlayerBehaviour>();
+    PlayerBehaviour* player = Player();
     ArcherBehaviour* archer = player ? player->GetComponent<ArcherBehaviour>() : nullptr;
     ++shotFrames;
     if (archer && archer->IsShooting())
