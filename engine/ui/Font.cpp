@@ -93,6 +93,7 @@ void Font::ClearAtlas() {
     shelf_ = {1, 1};
     shelfHeight_ = 0;
     ++version_;
+    ++clears_;
 }
 
 bool Font::Reserve(glm::ivec2 size, glm::ivec2& at) {

@@ -24,7 +24,9 @@ struct Glyph {
 class Font {
 public:
     static constexpr int kAtlasSize = 1024;
-    static constexpr int kMaxRasterSize = 512;
+    // Larger text is drawn from glyphs of this size, scaled: a label seen very close (a post's sign as
+    // the camera flies past) would otherwise fill the whole atlas with a few glyphs in one frame.
+    static constexpr int kMaxRasterSize = 256;
     // Up to this em size glyphs are rasterised at the exact whole pixel size they are shown at.
     static constexpr int kExactRasterSize = 24;
     static constexpr int kRasterStepsPerOctave = 12;
@@ -54,6 +56,8 @@ public:
     const std::vector<uint8_t>& AtlasPixels() const { return atlas_; }
     // Changes whenever the atlas's pixels do.
     uint64_t Version() const { return version_; }
+    // How many times a full atlas was started afresh: every glyph handed out before is gone.
+    uint64_t Clears() const { return clears_; }
 
 private:
     struct Impl;
@@ -68,6 +72,7 @@ private:
     glm::ivec2 shelf_{1, 1}; // where the next glyph goes on the current shelf
     int shelfHeight_ = 0;
     uint64_t version_ = 1;
+    uint64_t clears_ = 0;
 };
 
 } // namespace engine
