@@ -67,7 +67,9 @@ TEST_F(GlyphAtlasFrameTest, AnAtlasFilledMidFrameLeavesNoLabelOfThatFrameWithout
     UiRenderer::Build(world_, glm::ivec2(kScreen));
     UiRenderer::Build(world_, glm::ivec2(kScreen)); // every glyph of this frame is in the atlas now
 
-    big.FontSize = 230.f;
+    // The next card: the same letters at another size, new to the atlas.
+    big.Owner().SetActive(false);
+    Label("Next Card", 230.f).SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     world_.Step(1);
     const uint64_t clears = font->Clears();
     const std::vector<UiBatch> batches = UiRenderer::Build(world_, glm::ivec2(kScreen));
