@@ -25,6 +25,7 @@ void AimArea::Reflect(Fields& f) {
     f("Max", Max);
     f("StartLead", StartLead);
     f("GroupRadius", GroupRadius);
+    f("RoadHalfWidth", RoadHalfWidth);
 }
 
 glm::vec3 AimArea::Clamp(const glm::vec3& world) const {
@@ -60,7 +61,10 @@ std::optional<glm::vec3> AimArea::StartPoint(const std::vector<glm::vec3>& enemi
         sum += Flat(enemy) + (length > 1e-4f ? toHome / length * lead : glm::vec3(0.f));
         ++count;
     }
-    return Clamp(sum / float(count));
+    const Transform& level = GetTransform();
+    glm::vec3 local = level.InverseTransformPoint(sum / float(count));
+    local.x = std::clamp(local.x, -std::abs(RoadHalfWidth), std::abs(RoadHalfWidth));
+    return Clamp(level.TransformPoint(local));
 }
 
 } // namespace volley

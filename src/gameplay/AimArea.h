@@ -23,6 +23,8 @@ public:
     float StartLead = 6.f;
     // Enemies within this many metres of the nearest one walk with it and share the start point.
     float GroupRadius = 2.5f;
+    // Half the road's width about the level's x = 0: the ring starts on the road, where enemies walk.
+    float RoadHalfWidth = 2.5f;
 
     // The point with its x and z held inside the rectangle; its height is kept.
     glm::vec3 Clamp(const glm::vec3& world) const;

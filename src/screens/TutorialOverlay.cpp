@@ -20,6 +20,7 @@
 #include "src/panels/PanelManager.h"
 #include "src/screens/AimPanel.h"
 #include "src/screens/LevelCardDisplay.h"
+#include "src/screens/StartPanel.h"
 #include "src/screens/TutorialProgress.h"
 
 #include <algorithm>
@@ -166,6 +167,7 @@ void TutorialOverlay::NewLevel(int level) {
     legendLeft = LegendSeconds;
     hintShown = false;
     wonLevelOne = false;
+    playingFor = 0.f;
 }
 
 void TutorialOverlay::OnUpdate() {
@@ -181,11 +183,15 @@ void TutorialOverlay::OnUpdate() {
         NewLevel(level->Level());
     }
     clock += Time::unscaledDeltaTime();
+    if (level->IsPlaying())
+        playingFor += Time::unscaledDeltaTime();
     if (level->Level() == 1 && level->IsWon() && !wonLevelOne) {
         wonLevelOne = true;
         TutorialProgress::MarkSeen(TutorialProgress::LEVEL_ONE);
     }
-    const bool playing = level->IsPlaying();
+    // Nothing is shown over the start screen while it fades out after the start tap.
+    const StartPanel* start = PanelManager::GetPanel<StartPanel>();
+    const bool playing = level->IsPlaying() && (!start || start->GetPanelState() == PanelState::Closed);
     UpdateHand(playing);
     UpdateLabel(gate, GateLabel, false, playing, TutorialProgress::GateLabel);
     UpdateLabel(wall, WallLabel, true, playing, TutorialProgress::WallLabel);
@@ -282,7 +288,10 @@ void TutorialOverlay::UpdateLabel(PostLabel& label, const Ref<RectTransform>& re
     if (label.pending) {
         const ArcherBehaviour* archer = Archer();
         const FinishHealthBehaviour* post = Post(builtLevel, onWall ? kWallTag : kGateTag);
-        if (playing && post && archer && !archer->IsShooting())
+        // One thing at a time: the counters are explained once the hand has nothing left to show.
+        // A player who never drags still gets them, a little later.
+        const bool handBusy = teaching && !lesson.IsDone() && playingFor < LESSON_FIRST_SECONDS;
+        if (playing && !handBusy && post && archer && !archer->IsShooting())
             show = Place(*rect, post->HealthText->GetTransform().Position(), {0.f, LabelLift}, true);
         if (show) {
             label.shown = true;

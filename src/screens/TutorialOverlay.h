@@ -48,6 +48,8 @@ public:
     float LegendSeconds = 2.5f;
     // Canvas units between a post's counter and the bottom of its label.
     float LabelLift = 70.f;
+    // Real seconds of play on a teaching level during which the posts' labels wait for the hand.
+    static constexpr float LESSON_FIRST_SECONDS = 12.f;
 
     const GestureLesson& Lesson() const { return lesson; }
     bool IsTeaching() const { return teaching; }
@@ -89,6 +91,7 @@ private:
     const LevelBehaviour* builtLevel = nullptr;
     uint64_t builtLevelId = 0;
     float clock = 0.f;
+    float playingFor = 0.f;
     PostLabel gate;
     PostLabel wall;
     bool legendPending = false;
