@@ -116,15 +116,8 @@ void AutoplayBot::OnUpdate() {
         return;
     Ref<LevelManager> levelRef = LevelManager::Instance();
     LevelManager* level = levelRef ? &*levelRef : nullptr;
-    if (!level)
+    if (CapReached(level) || !level)
         return;
-    if (level->IsPlaying() && Time::frameCount() - levelStartFrame > FrameCap) {
-        failed = true;
-        Say("level " + std::to_string(level->Level()) + " did not end within " + std::to_string(FrameCap) +
-            " frames");
-        Finish("frame cap reached");
-        return;
-    }
     TrackEnemies();
     switch (phase) {
     case Phase::WaitForStart: UpdateStart(); break;
@@ -133,6 +126,39 @@ void AutoplayBot::OnUpdate() {
     case Phase::WaitForResult: UpdateResult(); break;
     case Phase::Done: break;
     }
+}
+
+bool AutoplayBot::CapReached(const LevelManager* level) {
+    if (capStartFrame < 0)
+        capStartFrame = Time::frameCount();
+    if (Time::frameCount() - capStartFrame <= FrameCap)
+        return false;
+    // Where it stuck tells a level that never ends from a game that never gets back to playing.
+    std::string where = "no level manager";
+    if (level) {
+        switch (level->LevelState()) {
+        case LevelStateType::Playing:
+            where = "playing";
+            break;
+        case LevelStateType::Paused:
+            where = "paused";
+            break;
+        case LevelStateType::Won:
+            where = "won, never completed";
+            break;
+        case LevelStateType::Lost:
+            where = "lost, never completed";
+            break;
+        case LevelStateType::NotPlaying:
+            where = "never started";
+            break;
+        }
+    }
+    failed = true;
+    Say("level " + (level ? std::to_string(level->Level()) : std::string("?")) + " did not end within " +
+        std::to_string(FrameCap) + " frames (" + where + ")");
+    Finish("frame cap reached");
+    return true;
 }
 
 void AutoplayBot::UpdateStart() {
@@ -218,7 +244,7 @@ bool AutoplayBot::ChooseAimPoint(glm::vec3& point) {
     float nearest = std::numeric_limits<float>::max();
     std::vector<AIBehaviour*> alive;
     for (AIBehaviour* enemy : World::Current().FindAll<AIBehaviour>()) {
-        if (enemy->IsDead())
+        if (enemy->IsOutOfPlay())
             continue;
         alive.push_back(enemy);
         const float d = glm::length(Flat(enemy->GetTransform().Position() - home));
@@ -384,6 +410,7 @@ void AutoplayBot::EndLevel(bool won) {
     if (current.baseHealth == std::numeric_limits<int32_t>::max())
         current.baseHealth = 0;
     results.push_back(current);
+    capStartFrame = Time::frameCount();
     Say(Describe(current));
     current = {};
 }

@@ -19,6 +19,7 @@ namespace volley {
 
 class AIBehaviour;
 class ArcherBehaviour;
+class LevelManager;
 class PlayerBehaviour;
 
 // Plays the game through the pointer, as a finger would: a tap on the start screen, then for every
@@ -40,7 +41,8 @@ public:
 
     // Completed levels after which the bot asks the game to quit; 0 plays on.
     int32_t Levels = 0;
-    // Frames a level may last from its start to its result before the run is failed.
+    // Frames a level may take before the run is failed, counted in every state from the end of the
+    // level before (or the bot's start) to this level's result: a game stuck on a screen fails too.
     int32_t FrameCap = 60 * 150;
     // Inches a finger moves in one frame at most.
     float FingerSpeed = 0.35f;
@@ -81,6 +83,8 @@ private:
     void EndLevel(bool won);
     void Finish(const std::string& why);
     void Say(const std::string& line) const;
+    // Fails the run when the level has not ended within FrameCap frames, whatever the state.
+    bool CapReached(const LevelManager* level);
 
     bool PressAndRelease(glm::vec2 pixels);
     glm::vec2 ScreenSize() const;
@@ -111,6 +115,8 @@ private:
 
     LevelResult current;
     int32_t levelStartFrame = 0;
+    // Where the frame cap's count began: the bot's first frame, then each level's result.
+    int32_t capStartFrame = -1;
     std::vector<LevelResult> results;
     std::unordered_map<uint64_t, glm::vec3> lastEnemyPositions;
     std::unordered_map<uint64_t, glm::vec3> enemyVelocities;

@@ -37,6 +37,7 @@ void AIBehaviour::Reflect(Fields& f) {
     f("MaxTimeBetweenThrows", MaxTimeBetweenThrows);
     f("firingSolution", firingSolution);
     f("isDead", isDead);
+    f("reachedBase", reachedBase);
 }
 
 void AIBehaviour::Die() {
@@ -66,15 +67,16 @@ Routine AIBehaviour::StartCoroutine() {
 
 Routine AIBehaviour::ThrowLoop() {
     for (;;) {
-        if (!LevelIsPlaying() || isDead || MaxTimeBetweenThrows <= 0.f) {
+        if (!LevelIsPlaying() || IsOutOfPlay() || MaxTimeBetweenThrows <= 0.f) {
             co_await WaitForSeconds{IDLE_CHECK_INTERVAL};
             continue;
         }
         if (animationController)
             animationController->ThrowObject();
         co_await WaitForSeconds{THROW_WIND_UP};
-        // The object leaves the hand even if the level ended during the wind-up; only death stops it.
-        if (!isDead)
+        // The object leaves the hand even if the level ended during the wind-up; only death, or being
+        // through the gate, stops it.
+        if (!IsOutOfPlay())
             Throw();
         co_await WaitForSeconds{Random::Range(MinTimeBetweenThrows, MaxTimeBetweenThrows)};
     }
@@ -85,9 +87,30 @@ void AIBehaviour::OnPhysicsStep() {
         return;
     glm::vec3 d = Target->Position() - thisTransform->Position();
     d.y = 0.f;
-    if (glm::dot(d, d) > 0.f)
-        d = glm::normalize(d);
-    thisTransform->SetPosition(thisTransform->Position() + d * WALK_STEP);
+    // Within a step of the target the enemy is at the player's feet, inside the base: it would
+    // otherwise stand there for good, alive, and the level could never be won.
+    if (glm::dot(d, d) <= WALK_STEP * WALK_STEP) {
+        thisTransform->SetPosition(thisTransform->Position() + d);
+        ReachTarget();
+        return;
+    }
+    thisTransform->SetPosition(thisTransform->Position() + glm::normalize(d) * WALK_STEP);
+}
+
+void AIBehaviour::TakePoint(FinishHealthBehaviour& base) {
+    reachedBase = true;
+    base.RemoveHealth();
+}
+
+void AIBehaviour::ReachTarget() {
+    // One that came in past the base's trigger (from the side, or a base without one) still owes
+    // its point.
+    if (!reachedBase)
+        if (SceneObject* base = World::Current().FindWithTag(FINISH_TAG))
+            if (auto* health = base->GetComponent<FinishHealthBehaviour>())
+                TakePoint(*health);
+    reachedBase = true;
+    Owner().SetActive(false);
 }
 
 void AIBehaviour::Throw() {
@@ -103,10 +126,11 @@ void AIBehaviour::Throw() {
 }
 
 void AIBehaviour::OnTriggerEnter(Collider& other) {
-    if (!other.Owner().CompareTag(FINISH_TAG))
+    // One enemy takes one point: once through, going in and out of the trigger again takes nothing.
+    if (reachedBase || !other.Owner().CompareTag(FINISH_TAG))
         return;
     if (auto* finish = other.Owner().GetComponent<FinishHealthBehaviour>())
-        finish->RemoveHealth();
+        TakePoint(*finish);
 }
 
 } // namespace volley

@@ -12,10 +12,13 @@ class RigidBody;
 namespace volley {
 
 class CharacterAnimationController;
+class FinishHealthBehaviour;
 class FiringSolution;
 
 // The enemy's mind: finds the player's body, walks toward it every physics step, throws clones of its
 // template along the firing solution at random intervals, and counts once for the score when it dies.
+// An enemy that gets into the base takes one point from it and is out of the fight: it walks on to
+// the player's body and leaves the level there, so every enemy ends up dead or through the gate.
 class AIBehaviour : public Component {
 public:
     static constexpr const char* TARGET_TAG = "Player Body";
@@ -39,6 +42,10 @@ public:
     // Score and haptic on the first call only; the enemy is dead after every call.
     void Die();
     bool IsDead() const { return isDead; }
+    // Took its point from the base, by its trigger or, failing that, on reaching the player's body.
+    bool HasReachedBase() const { return reachedBase; }
+    // Dead or through the gate: no longer one the player has to stop.
+    bool IsOutOfPlay() const { return isDead || reachedBase; }
     void Throw();
 
     void OnFirstFrame() override;
@@ -49,8 +56,11 @@ public:
 private:
     Routine StartCoroutine();
     Routine ThrowLoop();
+    void TakePoint(FinishHealthBehaviour& base);
+    void ReachTarget();
 
     bool isDead = false;
+    bool reachedBase = false;
     Ref<Transform> thisTransform;
 };
 

@@ -80,8 +80,8 @@ Routine PlayerBehaviour::Start() {
 
 Routine PlayerBehaviour::UpdateTarget() {
     for (;;) {
-        // An enemy destroyed with its level is no longer one to beat.
-        std::erase_if(enemies, [](const Ref<AIBehaviour>& enemy) { return !enemy || enemy->IsDead(); });
+        // An enemy destroyed with its level, or one through the gate, is no longer one to beat.
+        std::erase_if(enemies, [](const Ref<AIBehaviour>& enemy) { return !enemy || enemy->IsOutOfPlay(); });
         if (enemies.empty())
             if (Ref<LevelManager> level = LevelManager::Instance())
                 level->WinLevel();

@@ -3,6 +3,7 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RichTextLabel.h"
 #include "src/analytics/AnalyticsOutbox.h"
 #include "src/autoplay/AutoplayBot.h"
@@ -11,10 +12,12 @@
 #include "src/gameplay/FinishHealthBehaviour.h"
 #include "src/generation/LevelGenerationManager.h"
 #include "src/screens/LosePanel.h"
+#include "src/screens/StartPanel.h"
 #include "tests/src/screens/GameSceneFixture.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
-
 #include <map>
 #include <optional>
 #include <set>
@@ -153,6 +156,54 @@ TEST(AutoplayTest, LevelBestScoreAndCoinsSurviveARestartAndEachLevelIsReportedOn
         }
     }
     std::filesystem::remove_all(dataDir);
+}
+
+// A game that gets stuck outside play (a screen that never opens, a result button that does nothing)
+// must fail the run within the bot's frame cap, not leave it spinning for ever.
+TEST(AutoplayTest, TheFrameCapCountsInEveryStateNotOnlyWhilePlaying) {
+    const struct {
+        const char* what;
+        std::function<void(GameSceneFixture&)> before;
+        std::function<void(GameSceneFixture&)> whilePlaying;
+        const char* says;
+    } cases[] = {
+        {"the start screen never opens",
+         [](GameSceneFixture&) { PanelManager::Close<volley::StartPanel>(); },
+         {},
+         "level 1 did not end within 600 frames (never started)"},
+        {"the win card's button is gone",
+         {},
+         [](GameSceneFixture& game) {
+             game.Object("Canvas/Win").GetComponentInChildren<engine::Button>(true)->Owner().SetActive(false);
+             game.Level().WinLevel();
+         },
+         "level 1 did not end within 600 frames (won, never completed)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        GameSceneFixture game;
+        game.Wait();
+        if (c.before)
+            c.before(game);
+        auto& bot = game.world.CreateObject("Autoplay").AddComponent<AutoplayBot>();
+        bot.Levels = 1;
+        bot.FrameCap = 600;
+        std::vector<std::string> lines;
+        bot.Output = [&lines](const std::string& line) { lines.push_back(line); };
+        bool played = false;
+        for (int frame = 0; frame < 2000 && !bot.Finished(); ++frame) {
+            game.world.Step(1);
+            if (c.whilePlaying && !played && game.Level().IsPlaying()) {
+                played = true;
+                c.whilePlaying(game);
+            }
+        }
+        EXPECT_TRUE(bot.Finished()) << "the run ends";
+        EXPECT_EQ(bot.ExitStatus(), 1);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.says), lines.end())
+            << ::testing::PrintToString(lines);
+    }
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST(Callbacks, RaiseUsesTheListAsItWasWhenTheRaiseBegan) {
     Callbacks<int>::Id second = 0;
     list.Add([&](int v) {
         calls.push_back("first " + std::to_string(v));
-        list.Remove(second);                                     // still called in this raise
+        list.Remove(second);                                                    // still called in this raise
         list.Add([&](int w) { calls.push_back("late " + std::to_string(w)); }); // not called in this raise
     });
     second = list.Add([&](int v) { calls.push_back("second " + std::to_string(v)); });
@@ -50,6 +50,24 @@ TEST(Callbacks, RaiseUsesTheListAsItWasWhenTheRaiseBegan) {
     EXPECT_EQ(list.Count(), 1u) << "the cleared list only has what the snapshot's raise added to it";
     list.Remove(12345); // unknown id: nothing
     EXPECT_EQ(list.Count(), 1u);
+
+    // Changes to a list that nothing else holds are made in place; a copy taken before them keeps
+    // its entries through adds and removes on either side.
+    Callbacks<int> grown;
+    std::vector<Callbacks<int>::Id> ids;
+    for (int i = 0; i < 4; ++i)
+        ids.push_back(
+            grown.Add([&calls, i](int v) { calls.push_back(std::to_string(i) + ":" + std::to_string(v)); }));
+    const Callbacks<int> before = grown;
+    grown.Remove(ids[1]);
+    grown.Add([&calls](int v) { calls.push_back("added:" + std::to_string(v)); });
+    grown.Remove(ids[3]);
+    calls.clear();
+    before.Raise(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"0:3", "1:3", "2:3", "3:3"}));
+    calls.clear();
+    grown.Raise(4);
+    EXPECT_EQ(calls, (std::vector<std::string>{"0:4", "2:4", "added:4"}));
 }
 
 TEST(Refs, EmptyAfterDestructionAndInstanceIdsAreUnique) {

@@ -4,6 +4,8 @@
 #include "src/gameplay/FinishHealthBehaviour.h"
 #include "tests/src/gameplay/EnemyFixture.h"
 
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +44,43 @@ TEST_F(EnemyAtTheBaseTest, ARagdollEnemyTakesOneHealthOnEnteringTheBaseAndWalksO
     EXPECT_LT(enemy.GetTransform().Position().z, -0.5f) << "walked on through the base";
     EXPECT_FALSE(enemy.GetComponent<volley::AIBehaviour>()->IsDead());
     EXPECT_EQ(score->Score(), 0);
+}
+
+// However it gets in, an enemy inside the base has taken its one point and is out of the fight; it
+// leaves the level at the player's feet instead of standing there alive, which would keep the level
+// from ever being won.
+TEST_F(EnemyAtTheBaseTest, AnEnemyThatGetsInTakesOnePointAndLeavesAtThePlayersFeet) {
+    const struct {
+        const char* what;
+        const char* prefab;
+        glm::vec3 from;
+        bool wallUp;
+    } cases[] = {
+        {"a goblin through the gate", "prefabs/enemies/ragdoll", {0.f, 1.f, 5.f}, true},
+        {"a goblin coming along the inside of the wall, past the gate's trigger",
+         "prefabs/enemies/ragdoll",
+         {8.f, 1.f, -1.5f},
+         true},
+        {"an imp where the wall is down", "prefabs/enemies/simple", {0.f, 1.f, 5.f}, false},
+    };
+    SceneObject* body = base->Find("Player Body");
+    ASSERT_NE(body, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        base->Find("Player")->SetActive(c.wallUp);
+        const int before = Health(nullptr).Health();
+        SceneObject& enemy = Spawn(c.prefab, c.from, level_);
+        auto* ai = enemy.GetComponent<volley::AIBehaviour>();
+        StepSeconds(6.f);
+        EXPECT_EQ(Health(nullptr).Health(), before - 1) << "one point, once";
+        EXPECT_TRUE(ai->HasReachedBase());
+        EXPECT_TRUE(ai->IsOutOfPlay());
+        EXPECT_FALSE(ai->IsDead());
+        EXPECT_FALSE(enemy.ActiveSelf()) << "gone from the level";
+        const glm::vec3 at = enemy.GetTransform().Position() - body->GetTransform().Position();
+        EXPECT_LT(glm::length(glm::vec2(at.x, at.z)), 0.06f) << "left where it reached the player";
+        EXPECT_EQ(score->Score(), 0) << "getting in is no kill";
+    }
 }
 
 TEST_F(EnemyAtTheBaseTest, ASimpleEnemyReachingThePlayerTakesOneHealthAndDiesForAPoint) {
