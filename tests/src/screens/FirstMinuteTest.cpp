@@ -50,9 +50,13 @@ struct FirstMinute : GameSceneFixture {
         world.Input().SetMouseButton(0, false);
         world.Step(1);
     }
+    // Puts the ring just ahead of the wall, where a volley hits nobody.
+    void AimShort() { Player().AimTransform->SetPosition(LevelRoot().TransformPoint({0.f, 0.02f, 4.f})); }
     // Starts the level with a tap and lets its volley come down.
-    void StartWithATap() {
+    void StartWithATap(bool harmless = false) {
         Wait();
+        if (harmless)
+            AimShort();
         ClickAt({540, 900});
         Wait();
         world.Step(120);
@@ -78,7 +82,8 @@ TEST(FirstMinuteTest, TheHandOnLevelOneWaitsForARealHoldDragAndRelease) {
     FirstMinute game;
     TutorialOverlay& overlay = game.Overlay();
     ASSERT_TRUE(overlay.IsTeaching());
-    game.StartWithATap();
+    // The volleys of this test hit nobody: the level goes on to show the gate's label.
+    game.StartWithATap(true);
     // The start tap loaded and loosed a volley, but a tap is no drag: the hand still shows the hold.
     EXPECT_EQ(overlay.Lesson().Current(), Step::Hold);
     EXPECT_TRUE(overlay.IsHandShown());
@@ -88,9 +93,9 @@ TEST(FirstMinuteTest, TheHandOnLevelOneWaitsForARealHoldDragAndRelease) {
     EXPECT_EQ(overlay.Lesson().Current(), Step::Drag);
     game.world.Step(1);
     EXPECT_EQ(game.Text("Canvas/First Minute/Hand/Caption/Text"), "Drag to aim");
-    game.MoveBy({0.f, 60.f}, 4); // 0.15 inch
+    game.MoveBy({0.f, -60.f}, 4); // 0.15 inch, back toward the wall
     EXPECT_EQ(overlay.Lesson().Current(), Step::Drag);
-    game.MoveBy({0.f, 60.f}, 4); // 0.3 inch from the touch
+    game.MoveBy({0.f, -60.f}, 4); // 0.3 inch from the touch
     EXPECT_EQ(overlay.Lesson().Current(), Step::Release);
     game.world.Step(1);
     EXPECT_EQ(game.Text("Canvas/First Minute/Hand/Caption/Text"), "Let go to shoot");
@@ -102,6 +107,7 @@ TEST(FirstMinuteTest, TheHandOnLevelOneWaitsForARealHoldDragAndRelease) {
     EXPECT_FALSE(overlay.IsHandShown());
     // With the hand done, the gate's counter is explained.
     game.world.Step(30);
+    ASSERT_TRUE(game.Level().IsPlaying());
     EXPECT_TRUE(overlay.IsLabelShown(false));
     EXPECT_EQ(game.Text("Canvas/First Minute/Gate Label/Text"), "Gate: goblins that pass it");
 }
@@ -147,7 +153,7 @@ TEST(FirstMinuteTest, NothingOfLevelOneComesBackOnceItIsWonOrSeen) {
         engine::World::Current().Store().SetInt(TutorialProgress::KEY, c.seen);
         game.BuildLevel(c.level);
         EXPECT_EQ(game.Overlay().IsTeaching(), c.teaching);
-        game.StartWithATap();
+        game.StartWithATap(true);
         EXPECT_EQ(game.Overlay().IsHandShown(), c.teaching);
         EXPECT_EQ(game.Overlay().IsLegendShown(), c.level == 1);
     }
@@ -171,7 +177,7 @@ TEST(FirstMinuteTest, TheWallsLabelComesOnTheFirstLevelWithAWallAndOnlyOnce) {
     FirstMinute game;
     engine::World::Current().Store().SetInt(TutorialProgress::KEY, TutorialProgress::LEVEL_ONE);
     game.BuildLevel(6);
-    game.StartWithATap();
+    game.StartWithATap(true);
     EXPECT_TRUE(game.Overlay().IsLabelShown(true));
     EXPECT_FALSE(game.Overlay().IsLabelShown(false));
     EXPECT_EQ(game.Text("Canvas/First Minute/Wall Label/Text"), "Wall: imps that reach it");
@@ -189,7 +195,7 @@ TEST(FirstMinuteTest, OnlyTheFirstLossShowsAHint) {
     game.Level().LoseLevel();
     game.Wait();
     EXPECT_TRUE(game.Overlay().IsHintShown());
-    EXPECT_NE(game.Text("Canvas/First Minute/Loss Hint").find("in front of the enemies"), std::string::npos);
+    EXPECT_NE(game.Text("Canvas/First Minute/Loss Hint").find("ahead of the enemies"), std::string::npos);
     game.Level().CompleteLevel();
     game.world.Step(2);
     EXPECT_FALSE(game.Overlay().IsHintShown());
