@@ -34,8 +34,12 @@ RichTextLabel* TextPopUp::Label() {
 
 void TextPopUp::Show(const std::string& text) {
     RichTextLabel* label = Label();
-    if (!label)
-        throw MissingKeyError("RichTextLabel on the text pop-up '" + Owner().Path() + "'");
+    if (!label) {
+        // Nothing would ever fade it out: the clone goes, and the template's fault is reported.
+        const std::string path = Owner().Path();
+        Destroy(&Owner());
+        throw MissingKeyError("RichTextLabel on the text pop-up '" + path + "'");
+    }
     label->SetText(text);
     shownFrame = World::Current().GetTime().frameCount;
 

@@ -179,6 +179,20 @@ TEST_F(TextPopUpTest, APopUpRisesSwellsAndFadesOverItsDurationThenRemovesItself)
     EXPECT_FALSE(secondObject);
 }
 
+TEST_F(TextPopUpTest, ATemplateWithoutALabelIsRefusedAndLeavesNoPopUpBehind) {
+    engine::SceneObject& bare = scene.world.CreateObject("Bare Pop Up");
+    bare.SetActive(false);
+    engine::RequireRectTransform(bare);
+    const TextPopUp& withoutLabel = bare.AddComponent<TextPopUp>();
+    engine::SceneObject& content = scene.Object("Canvas/PopUps/Content");
+    EXPECT_THROW(Controller().PopUp("+1", glm::vec3(0, 1, 0), withoutLabel), engine::MissingKeyError);
+    EXPECT_THROW(Controller().PopUp("+1", glm::vec3(0, 1, 0), withoutLabel, true), engine::MissingKeyError);
+    scene.world.Step(1);
+    EXPECT_EQ(content.GetTransform().ChildCount(), 0u);
+    for (const TextPopUp* left : scene.world.FindAll<TextPopUp>())
+        EXPECT_EQ(&left->Owner(), &bare) << "no clone is left that nothing would fade";
+}
+
 TEST_F(TextPopUpTest, APopUpMarkingAPointNearAnEdgeStartsAndRisesInsideTheScreen) {
     const TextPopUp& big = Template("prefabs/popups/big");
     const RectTransform& panel = scene.Rect("Canvas/PopUps/Content");
