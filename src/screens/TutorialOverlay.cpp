@@ -36,10 +36,10 @@ namespace {
 constexpr const char* kGateTag = "Finish";
 constexpr const char* kWallTag = "Player";
 
-const FinishHealthBehaviour* Post(const LevelBehaviour* level, const char* tag) {
+FinishHealthBehaviour* Post(const LevelBehaviour* level, const char* tag) {
     if (!level)
         return nullptr;
-    for (const FinishHealthBehaviour* post : level->Owner().GetComponentsInChildren<FinishHealthBehaviour>())
+    for (FinishHealthBehaviour* post : level->Owner().GetComponentsInChildren<FinishHealthBehaviour>())
         if (post->Owner().Tag() == tag && post->HealthText)
             return post;
     return nullptr;
@@ -123,10 +123,7 @@ void TutorialOverlay::Unsubscribe() {
 }
 
 ArcherBehaviour* TutorialOverlay::Archer() const {
-    if (!builtLevel)
-        return nullptr;
-    PlayerBehaviour* player = builtLevel->Owner().GetComponentInChildren<PlayerBehaviour>();
-    return player ? player->GetComponent<ArcherBehaviour>() : nullptr;
+    return archer.Get();
 }
 
 // A gesture teaches only when it works the bow: a touch during a shot neither loads nor aims.
@@ -154,14 +151,19 @@ void TutorialOverlay::Lift() {
 }
 
 void TutorialOverlay::NewLevel(int level) {
+    // Looked up once per level: the level's tree is large and its player and posts stay put.
+    const PlayerBehaviour* player =
+        builtLevel ? builtLevel->Owner().GetComponentInChildren<PlayerBehaviour>() : nullptr;
+    archer = Ref<ArcherBehaviour>(player ? player->GetComponent<ArcherBehaviour>() : nullptr);
+    gatePost = Ref<FinishHealthBehaviour>(Post(builtLevel, kGateTag));
+    wallPost = Ref<FinishHealthBehaviour>(Post(builtLevel, kWallTag));
     const bool first = level == 1;
     teaching = first && !TutorialProgress::Seen(TutorialProgress::Gestures);
     lesson = GestureLesson(DragInches);
     gate = {};
     wall = {};
-    gate.pending =
-        first && !TutorialProgress::Seen(TutorialProgress::GateLabel) && Post(builtLevel, kGateTag);
-    wall.pending = !TutorialProgress::Seen(TutorialProgress::WallLabel) && Post(builtLevel, kWallTag);
+    gate.pending = first && !TutorialProgress::Seen(TutorialProgress::GateLabel) && gatePost;
+    wall.pending = !TutorialProgress::Seen(TutorialProgress::WallLabel) && wallPost;
     legendPending = first && !TutorialProgress::Seen(TutorialProgress::MeterBands);
     legendUsed = false;
     legendLeft = LegendSeconds;
@@ -287,7 +289,7 @@ void TutorialOverlay::UpdateLabel(PostLabel& label, const Ref<RectTransform>& re
     bool show = false;
     if (label.pending) {
         const ArcherBehaviour* archer = Archer();
-        const FinishHealthBehaviour* post = Post(builtLevel, onWall ? kWallTag : kGateTag);
+        const FinishHealthBehaviour* post = (onWall ? wallPost : gatePost).Get();
         // One thing at a time: the counters are explained once the hand has nothing left to show.
         // A player who never drags still gets them, a little later.
         const bool handBusy = teaching && !lesson.IsDone() && playingFor < LESSON_FIRST_SECONDS;

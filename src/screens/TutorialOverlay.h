@@ -17,6 +17,7 @@ class RichTextLabel;
 namespace volley {
 
 class ArcherBehaviour;
+class FinishHealthBehaviour;
 class LevelBehaviour;
 class LevelCardDisplay;
 
@@ -89,6 +90,9 @@ private:
     GestureLesson lesson;
     bool teaching = false;
     const LevelBehaviour* builtLevel = nullptr;
+    Ref<ArcherBehaviour> archer;
+    Ref<FinishHealthBehaviour> gatePost;
+    Ref<FinishHealthBehaviour> wallPost;
     uint64_t builtLevelId = 0;
     float clock = 0.f;
     float playingFor = 0.f;

@@ -70,8 +70,9 @@ TEST(AutoplayTest, TheBotWinsEveryTemplateInOrder) {
         EXPECT_TRUE(results[i].won);
         // The start tap's volley lands ahead of the nearest enemies: the treasure field's one small band
         // may fall to it alone; every other template needs the bot's own volleys too.
-        if (results[i].templateName != "Treasure Field")
+        if (results[i].templateName != "Treasure Field") {
             EXPECT_GE(results[i].volleys, 1);
+        }
         templates.insert(results[i].templateName);
     }
     EXPECT_EQ(templates.size(), size_t(kTemplates)) << "the first levels each bring a template of their own";
