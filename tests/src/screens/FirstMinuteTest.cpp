@@ -4,6 +4,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/AimArea.h"
+#include "src/gameplay/ArcherBehaviour.h"
 #include "src/gameplay/LevelBehaviour.h"
 #include "src/gameplay/LevelCard.h"
 #include "src/gameplay/LevelController.h"
@@ -52,15 +53,22 @@ struct FirstMinute : GameSceneFixture {
     }
     // Puts the ring just ahead of the wall, where a volley hits nobody.
     void AimShort() { Player().AimTransform->SetPosition(LevelRoot().TransformPoint({0.f, 0.02f, 4.f})); }
-    // Starts the level with a tap and lets its volley come down.
+    // Starts the level with a tap and steps until the archer can load again, well before the goblins
+    // reach the gate.
     void StartWithATap(bool harmless = false) {
         Wait();
         if (harmless)
             AimShort();
         ClickAt({540, 900});
-        Wait();
-        world.Step(120);
+        world.Step(5);
+        UntilTheShotIsOver();
     }
+    void UntilTheShotIsOver() {
+        for (int frame = 0; frame < 600 && Archer().IsShooting(); ++frame)
+            world.Step(1);
+        world.Step(30);
+    }
+    volley::ArcherBehaviour& Archer() const { return *Player().GetComponent<volley::ArcherBehaviour>(); }
     // Builds level `n` afresh, as the result screen's button would.
     void BuildLevel(int n) {
         Level().GoToLevelImmediate(n);
@@ -103,10 +111,10 @@ TEST(FirstMinuteTest, TheHandOnLevelOneWaitsForARealHoldDragAndRelease) {
     game.Lift();
     EXPECT_TRUE(overlay.Lesson().IsDone());
     EXPECT_NE(game.Seen() & TutorialProgress::Gestures, 0);
-    game.Wait();
+    game.world.Step(5);
+    game.UntilTheShotIsOver();
     EXPECT_FALSE(overlay.IsHandShown());
     // With the hand done, the gate's counter is explained.
-    game.world.Step(30);
     ASSERT_TRUE(game.Level().IsPlaying());
     EXPECT_TRUE(overlay.IsLabelShown(false));
     EXPECT_EQ(game.Text("Canvas/First Minute/Gate Label/Text"), "Gate: goblins that pass it");
