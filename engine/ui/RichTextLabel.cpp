@@ -2,6 +2,8 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/ServiceMembership.h"
+#include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 
@@ -219,6 +221,16 @@ void RichTextLabel::Populate(UiMesh& mesh, const GraphicDrawContext& context) co
             }
         }
     }
+}
+
+void RichTextLabel::OnEnable() {
+    Graphic::OnEnable();
+    JoinService<CanvasSystem>(*this);
+}
+
+void RichTextLabel::OnDisable() {
+    LeaveService<CanvasSystem>(*this);
+    Graphic::OnDisable();
 }
 
 void RichTextLabel::Reflect(Fields& f) {

@@ -56,6 +56,8 @@ public:
     void Populate(UiMesh& mesh, const GraphicDrawContext& context) const override;
     void Reflect(Fields& f) override;
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     struct Line {
