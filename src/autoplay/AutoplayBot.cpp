@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "src/core/CoinsManager.h"
 #include "src/core/LevelManager.h"
 #include "src/core/ScoreManager.h"
 #include "src/gameplay/AIBehaviour.h"
@@ -35,11 +36,13 @@ VOLLEY_COMPONENT(AutoplayBot);
 
 void AutoplayBot::Reflect(Fields& f) {
     f("Levels", Levels);
+    f("LastLevel", LastLevel);
     f("FrameCap", FrameCap);
     f("FingerSpeed", FingerSpeed);
     f("AimTolerance", AimTolerance);
     f("LeadScale", LeadScale);
     f("ThinkFrames", ThinkFrames);
+    f("Seed", Seed);
 }
 
 namespace {
@@ -66,7 +69,7 @@ glm::vec2 CentreOf(const engine::Component& component) {
 std::string AutoplayBot::Describe(const LevelResult& r) {
     return "level " + std::to_string(r.level) + "  " + r.templateName + "  " + (r.won ? "won" : "lost") +
            "  volleys " + std::to_string(r.volleys) + "  score " + std::to_string(r.score) + "  frames " +
-           std::to_string(r.frames) + "  base " + std::to_string(r.baseHealth);
+           std::to_string(r.frames) + "  base " + std::to_string(r.baseHealth) + "  coins " + std::to_string(r.coins);
 }
 
 void AutoplayBot::OnCreate() {
@@ -77,6 +80,11 @@ void AutoplayBot::OnCreate() {
         if (entry.level == engine::LogLevel::Error)
             ++errors;
     });
+}
+
+void AutoplayBot::OnFirstFrame() {
+    // After whoever made the bot has set its seed.
+    dice.seed(Seed);
 }
 
 void AutoplayBot::OnDestroy() {
@@ -175,15 +183,17 @@ void AutoplayBot::UpdateStart() {
                                                                          : Ref<SceneObject>())
             current.templateName = built->Name();
         levelStartFrame = Time::frameCount();
+        coinsAtStart = Coins();
         phase = Phase::Aim;
-        wait = ThinkFrames;
+        wait = ReactionFrames();
         return;
     }
     auto* start = PanelManager::GetPanel<StartPanel>();
     if (!start || !start->IsOpened())
         return;
     // The last level asked for has been completed: the next one is built and stored, so quit here.
-    if (Levels > 0 && int32_t(results.size()) >= Levels) {
+    const bool lastWon = LastLevel > 0 && !results.empty() && results.back().won && results.back().level >= LastLevel;
+    if ((Levels > 0 && int32_t(results.size()) >= Levels) || lastWon) {
         Finish("");
         return;
     }
@@ -264,7 +274,7 @@ bool AutoplayBot::ChooseAimPoint(glm::vec3& point) {
         // Where the enemy is when arrows aimed at its meeting point come down; twice is close enough.
         glm::vec3 meet = now;
         for (int i = 0; i < 3; ++i)
-            meet = now + velocity * (LandingDelay(glm::length(meet - from)) * LeadScale);
+            meet = now + velocity * (LandingDelay(glm::length(meet - from)) * LeadScale * leadShare);
         return meet;
     };
     // The volley covers a few metres: aim between the most urgent enemy and those close to it.
@@ -295,21 +305,16 @@ void AutoplayBot::UpdateAim() {
     }
     PlayerBehaviour* player = World::Current().FindFirst<PlayerBehaviour>();
     ArcherBehaviour* archer = player ? player->GetComponent<ArcherBehaviour>() : nullptr;
-    if (!player || !archer || !player->AimTransform)
+    if (!player || !archer || !player->AimTransform || Skill.Idle)
         return;
     if (!pressed) {
+        WatchMeter();
         if (archer->IsShooting() || wait-- > 0)
             return;
         glm::vec3 target;
-        if (!ChooseAimPoint(target))
+        if (!ChooseAimPoint(target) || !MeterSaysTouch())
             return;
-        // Touch as the meter's needle passes the middle, for the biggest volley; settle for a big one
-        // rather than wait long.
-        const float needle = MeterNeedleAngle();
-        ++meterWait;
-        if (needle > PerfectNeedleAngle && (meterWait < 90 || needle > BigNeedleAngle))
-            return;
-        meterWait = 0;
+        DrawVolleyErrors();
         const glm::vec2 size = ScreenSize();
         pointer = {size.x * 0.5f, size.y * 0.4f};
         input->SetMousePosition(pointer);
@@ -330,6 +335,7 @@ void AutoplayBot::UpdateAim() {
     }
     glm::vec3 target;
     const bool haveTarget = ChooseAimPoint(target);
+    target += aimOffset;
     const engine::Camera* camera = engine::Camera::main();
     const glm::vec3 error = haveTarget ? Flat(target - player->AimTransform->Position()) : glm::vec3(0.f);
     ++aimFrames;
@@ -347,8 +353,9 @@ void AutoplayBot::UpdateAim() {
     }
     glm::vec2 inches{(error.x * f.z - error.z * f.x) / det, (r.x * error.z - r.z * error.x) / det};
     const float length = glm::length(inches);
-    if (length > FingerSpeed)
-        inches *= FingerSpeed / length;
+    const float speed = FingerSpeed * Skill.FingerShare;
+    if (length > speed)
+        inches *= speed / length;
     const glm::vec2 size = ScreenSize();
     pointer = glm::clamp(pointer + inches * Dpi(), glm::vec2(1.f), size - glm::vec2(1.f));
     input->SetMousePosition(pointer);
@@ -357,6 +364,91 @@ void AutoplayBot::UpdateAim() {
 float AutoplayBot::MeterNeedleAngle() const {
     AimPanel* meter = PanelManager::GetPanel<AimPanel>();
     return meter && meter->IsOpened() ? std::abs(meter->NeedleAngle()) : 0.f;
+}
+
+int32_t AutoplayBot::Coins() {
+    return CoinsManager::Instance() ? CoinsManager::Instance()->Coins() : 0;
+}
+
+float AutoplayBot::Normal(float mean, float spread) {
+    if (spread <= 0.f)
+        return mean;
+    // Box-Muller on the generator's own words, so a seed gives the same draws with any standard library.
+    const auto unit = [this] { return (float((dice() >> 8) & 0xFFFFFF) + 0.5f) / 16777216.f; };
+    const float u = unit(), v = unit();
+    return mean + spread * std::sqrt(-2.f * std::log(u)) * std::cos(6.2831853f * v);
+}
+
+int32_t AutoplayBot::ReactionFrames() {
+    // A new wait to touch begins: whatever the meter was watched for before is over.
+    meterPlanned = false;
+    // A person takes a moment however quick they are; the expert's mean is its own fixed pause.
+    const float floor = std::min(Skill.ReactionSeconds, 0.15f);
+    const float seconds = std::max(floor, Normal(Skill.ReactionSeconds, Skill.ReactionSpread));
+    return int32_t(std::lround(seconds * 60.f));
+}
+
+void AutoplayBot::DrawVolleyErrors() {
+    aimOffset = {Normal(0.f, Skill.AimError), 0.f, Normal(0.f, Skill.AimError)};
+    leadShare = std::max(0.f, Normal(Skill.LeadMean, Skill.LeadSpread));
+}
+
+void AutoplayBot::WatchMeter() {
+    AimPanel* meter = PanelManager::GetPanel<AimPanel>();
+    const float now = Time::unscaledTime();
+    if (!meter || !meter->IsOpened()) {
+        haveNeedle = false;
+        return;
+    }
+    const float needle = meter->NeedleAngle();
+    if (haveNeedle && needle != lastNeedle && (needle < 0.f) != (lastNeedle < 0.f)) {
+        // Where between the two frames the needle passed the middle.
+        const float at = lastNeedleTime + (now - lastNeedleTime) * std::abs(lastNeedle) /
+                                              (std::abs(lastNeedle) + std::abs(needle));
+        if (lastCrossing >= 0.f)
+            halfSwing = at - lastCrossing;
+        lastCrossing = at;
+        if (meterPlanned && pressAt < 0.f && at >= readySince) {
+            if (meterOffset >= 0.f)
+                pressAt = at + meterOffset;
+            else if (halfSwing > 0.f)
+                pressAt = at + halfSwing + meterOffset;
+        }
+    }
+    lastNeedle = needle;
+    lastNeedleTime = now;
+    haveNeedle = true;
+}
+
+bool AutoplayBot::MeterSaysTouch() {
+    if (Skill.IgnoresMeter())
+        return true;
+    if (Skill.MeterSpread <= 0.f) {
+        // Touch as the meter's needle passes the middle, for the biggest volley; settle for a big one
+        // rather than wait long.
+        const float needle = MeterNeedleAngle();
+        ++meterWait;
+        if (needle > PerfectNeedleAngle && (meterWait < 90 || needle > BigNeedleAngle))
+            return false;
+        meterWait = 0;
+        return true;
+    }
+    // A person aims the touch at the needle's pass through the middle and lands it early or late: the
+    // pass after the bot is ready, or, when early, just before the pass that follows it.
+    const float now = Time::unscaledTime();
+    if (!meterPlanned) {
+        meterPlanned = true;
+        meterOffset = Normal(0.f, Skill.MeterSpread);
+        readySince = now;
+        pressAt = -1.f;
+    }
+    // The touch counts on the next frame, as the needle is read then.
+    const bool due = pressAt >= 0.f && now + Time::unscaledDeltaTime() >= pressAt;
+    // Without a swinging needle there is nothing to wait for.
+    if (!due && now - readySince < 3.f)
+        return false;
+    meterPlanned = false;
+    return true;
 }
 
 void AutoplayBot::UpdateShot() {
@@ -372,7 +464,7 @@ void AutoplayBot::UpdateShot() {
         wait = ThinkFrames;
     } else if (shotOver) {
         phase = Phase::Aim;
-        wait = ThinkFrames;
+        wait = ReactionFrames();
     }
 }
 
@@ -404,6 +496,7 @@ void AutoplayBot::EndLevel(bool won) {
     current.won = won;
     current.score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
     current.frames = Time::frameCount() - levelStartFrame;
+    current.coins = Coins() - coinsAtStart;
     current.baseHealth = std::numeric_limits<int32_t>::max();
     for (FinishHealthBehaviour* base : World::Current().FindAll<FinishHealthBehaviour>())
         current.baseHealth = std::min(current.baseHealth, int32_t(base->Health()));

@@ -2,9 +2,11 @@
 
 #include "engine/core/Component.h"
 #include "src/Namespace.h"
+#include "src/autoplay/BotSkill.h"
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
@@ -37,10 +39,17 @@ public:
         int32_t frames = 0;
         // The lowest count left on the base's defences when the level ended.
         int32_t baseHealth = 0;
+        // Coins collected in the level.
+        int32_t coins = 0;
     };
 
     // Completed levels after which the bot asks the game to quit; 0 plays on.
     int32_t Levels = 0;
+    // The bot also quits once it has won this level; 0 plays on.
+    int32_t LastLevel = 0;
+    // How well it plays (the expert by default), and the seed of its draws.
+    BotSkill Skill;
+    uint32_t Seed = 1;
     // Frames a level may take before the run is failed, counted in every state from the end of the
     // level before (or the bot's start) to this level's result: a game stuck on a screen fails too.
     int32_t FrameCap = 60 * 150;
@@ -69,6 +78,7 @@ public:
     static std::string Describe(const LevelResult& result);
 
     void OnCreate() override;
+    void OnFirstFrame() override;
     void OnUpdate() override;
     void OnDestroy() override;
     void Reflect(Fields& f) override;
@@ -96,6 +106,14 @@ private:
     // How far the aim meter's needle is from the middle, in degrees; 0 without a meter.
     float MeterNeedleAngle() const;
     void TrackEnemies();
+    static int32_t Coins();
+    // The skill's draws, from the bot's own generator: the game's random state is never touched.
+    float Normal(float mean, float spread);
+    int32_t ReactionFrames();
+    void DrawVolleyErrors();
+    // Follows the needle's passes through the middle; says when the skill's touch is due.
+    void WatchMeter();
+    bool MeterSaysTouch();
 
     engine::ScriptedInput* input = nullptr;
     int logListener = -1;
@@ -110,11 +128,24 @@ private:
     glm::vec2 pointer{0.f};
     int32_t aimFrames = 0;
     int32_t meterWait = 0;
+    std::mt19937 dice;
+    glm::vec3 aimOffset{0.f};
+    float leadShare = 1.f;
+    bool haveNeedle = false;
+    float lastNeedle = 0.f;
+    float lastNeedleTime = 0.f;
+    float lastCrossing = -1.f;
+    float halfSwing = 0.f;
+    bool meterPlanned = false;
+    float meterOffset = 0.f;
+    float readySince = 0.f;
+    float pressAt = -1.f;
     bool sawShooting = false;
     int32_t shotFrames = 0;
 
     LevelResult current;
     int32_t levelStartFrame = 0;
+    int32_t coinsAtStart = 0;
     // Where the frame cap's count began: the bot's first frame, then each level's result.
     int32_t capStartFrame = -1;
     std::vector<LevelResult> results;
