@@ -433,14 +433,20 @@ bool AutoplayBot::MeterSaysTouch() {
         meterWait = 0;
         return true;
     }
-    // A person aims the touch at the needle's pass through the middle and lands it early or late: the
-    // pass after the bot is ready, or, when early, just before the pass that follows it.
+    // A person aims the touch at the needle's next pass through the middle, in the swing's rhythm once
+    // it has been seen, and lands it early or late.
     const float now = Time::unscaledTime();
     if (!meterPlanned) {
         meterPlanned = true;
         meterOffset = Normal(0.f, Skill.MeterSpread);
         readySince = now;
         pressAt = -1.f;
+        if (halfSwing > 0.f && lastCrossing >= 0.f) {
+            float pass = lastCrossing + halfSwing * std::ceil((now - lastCrossing) / halfSwing);
+            if (pass + meterOffset < now + Time::unscaledDeltaTime())
+                pass += halfSwing;
+            pressAt = pass + meterOffset;
+        }
     }
     // The touch counts on the next frame, as the needle is read then.
     const bool due = pressAt >= 0.f && now + Time::unscaledDeltaTime() >= pressAt;

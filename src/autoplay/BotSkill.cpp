@@ -13,26 +13,26 @@ BotSkill BotSkill::Expert() {
 BotSkill BotSkill::Median() {
     BotSkill s;
     s.Name = "median";
-    s.ReactionSeconds = 0.6f;
-    s.ReactionSpread = 0.25f;
-    s.AimError = 1.5f;
-    s.LeadMean = 0.7f;
-    s.LeadSpread = 0.3f;
-    s.MeterSpread = 0.08f;
-    s.FingerShare = 0.5f;
+    s.ReactionSeconds = 0.3f;
+    s.ReactionSpread = 0.1f;
+    s.AimError = 0.5f;
+    s.LeadMean = 0.9f;
+    s.LeadSpread = 0.15f;
+    s.MeterSpread = 0.04f;
+    s.FingerShare = 0.8f;
     return s;
 }
 
 BotSkill BotSkill::Novice() {
     BotSkill s;
     s.Name = "novice";
-    s.ReactionSeconds = 1.2f;
-    s.ReactionSpread = 0.5f;
-    s.AimError = 3.f;
-    s.LeadMean = 0.2f;
+    s.ReactionSeconds = 0.8f;
+    s.ReactionSpread = 0.3f;
+    s.AimError = 1.6f;
+    s.LeadMean = 0.4f;
     s.LeadSpread = 0.3f;
     s.MeterSpread = IGNORES_METER;
-    s.FingerShare = 0.3f;
+    s.FingerShare = 0.4f;
     return s;
 }
 
