@@ -395,25 +395,26 @@ void AutoplayBot::DrawVolleyErrors() {
 
 void AutoplayBot::WatchMeter() {
     AimPanel* meter = PanelManager::GetPanel<AimPanel>();
-    const float now = Time::unscaledTime();
+    const float now = Time::time();
     if (!meter || !meter->IsOpened()) {
         haveNeedle = false;
         return;
     }
     const float needle = meter->NeedleAngle();
-    if (haveNeedle && needle != lastNeedle && (needle < 0.f) != (lastNeedle < 0.f)) {
+    // A needle that stopped (a touch loads) or jumped (it swings again from its start) begins a new
+    // rhythm: the passes seen before it say nothing about the next one.
+    const bool swinging = haveNeedle && needle != lastNeedle && std::abs(needle - lastNeedle) < 20.f;
+    if (!swinging) {
+        lastCrossing = -1.f;
+        pressAt = -1.f;
+    }
+    if (swinging && (needle < 0.f) != (lastNeedle < 0.f)) {
         // Where between the two frames the needle passed the middle.
         const float at = lastNeedleTime + (now - lastNeedleTime) * std::abs(lastNeedle) /
                                               (std::abs(lastNeedle) + std::abs(needle));
         if (lastCrossing >= 0.f)
             halfSwing = at - lastCrossing;
         lastCrossing = at;
-        if (meterPlanned && pressAt < 0.f && at >= readySince) {
-            if (meterOffset >= 0.f)
-                pressAt = at + meterOffset;
-            else if (halfSwing > 0.f)
-                pressAt = at + halfSwing + meterOffset;
-        }
     }
     lastNeedle = needle;
     lastNeedleTime = now;
@@ -434,22 +435,23 @@ bool AutoplayBot::MeterSaysTouch() {
         return true;
     }
     // A person aims the touch at the needle's next pass through the middle, in the swing's rhythm once
-    // it has been seen, and lands it early or late.
-    const float now = Time::unscaledTime();
+    // it has been seen, and lands it early or late. The needle swings in game time, so its rhythm is
+    // kept in game time too.
+    const float now = Time::time();
     if (!meterPlanned) {
         meterPlanned = true;
         meterOffset = Normal(0.f, Skill.MeterSpread);
         readySince = now;
         pressAt = -1.f;
-        if (halfSwing > 0.f && lastCrossing >= 0.f) {
-            float pass = lastCrossing + halfSwing * std::ceil((now - lastCrossing) / halfSwing);
-            if (pass + meterOffset < now + Time::unscaledDeltaTime())
-                pass += halfSwing;
-            pressAt = pass + meterOffset;
-        }
+    }
+    if (pressAt < 0.f && halfSwing > 0.f && lastCrossing >= 0.f) {
+        float pass = lastCrossing + halfSwing * std::ceil((now - lastCrossing) / halfSwing);
+        if (pass + meterOffset < now + Time::deltaTime())
+            pass += halfSwing;
+        pressAt = pass + meterOffset;
     }
     // The touch counts on the next frame, as the needle is read then.
-    const bool due = pressAt >= 0.f && now + Time::unscaledDeltaTime() >= pressAt;
+    const bool due = pressAt >= 0.f && now + Time::deltaTime() >= pressAt;
     // Without a swinging needle there is nothing to wait for.
     if (!due && now - readySince < 3.f)
         return false;

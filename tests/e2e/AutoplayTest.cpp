@@ -7,6 +7,8 @@
 #include "engine/ui/RichTextLabel.h"
 #include "src/analytics/AnalyticsOutbox.h"
 #include "src/autoplay/AutoplayBot.h"
+#include "src/gameplay/AimMeterVolley.h"
+#include "src/gameplay/ArcherBehaviour.h"
 #include "src/core/CoinsManager.h"
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/FinishHealthBehaviour.h"
@@ -21,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace volleytest {
 namespace {
@@ -149,6 +152,64 @@ TEST(AutoplayTest, LevelBestScoreAndCoinsSurviveARestartAndEachLevelIsReportedOn
         }
     }
     std::filesystem::remove_all(dataDir);
+}
+
+// One skill's bot over the first levels: its level lines and the size of every volley it loosed. The
+// game is gone when this returns, so that runs never overlap.
+struct SkilledRun {
+    std::vector<AutoplayBot::LevelResult> results;
+    std::vector<int32_t> counts;
+
+    SkilledRun(const char* skill, uint32_t seed, int levels) {
+        GameSceneFixture game;
+        auto& bot = game.world.CreateObject("Autoplay").AddComponent<AutoplayBot>();
+        bot.Skill = *volley::BotSkill::Parse(skill);
+        bot.Seed = seed;
+        bot.Levels = levels;
+        bot.Output = [](const std::string&) {};
+        bool loaded = false, startTap = true;
+        for (int frame = 0; frame < levels * (bot.FrameCap + 600) && !bot.Finished(); ++frame) {
+            game.world.Step(1);
+            // The count a touch chose, read as the archer loads; the start tap's volley is not timed.
+            auto* meter = game.world.FindFirst<volley::AimMeterVolley>();
+            auto* archer = game.world.FindFirst<volley::ArcherBehaviour>();
+            const bool now = archer && archer->IsLoaded();
+            if (now && !loaded && meter && !std::exchange(startTap, false))
+                counts.push_back(meter->LastCount());
+            if (!game.Level().IsPlaying())
+                startTap = true;
+            loaded = now;
+        }
+        results = bot.Results();
+    }
+    // The share of its volleys of at least `arrows` arrows.
+    float ShareOfAtLeast(int32_t arrows) const {
+        const auto big = std::count_if(counts.begin(), counts.end(), [&](int32_t c) { return c >= arrows; });
+        return counts.empty() ? 0.f : float(big) / float(counts.size());
+    }
+    std::string Summary() const {
+        std::string out;
+        for (const auto& r : results)
+            out += AutoplayBot::Describe(r) + "\n";
+        return out;
+    }
+};
+
+TEST(AutoplayTest, ASkillsDrawsComeFromItsSeedAlone) {
+    const SkilledRun first("novice", 7, 2), again("novice", 7, 2), other("novice", 8, 2);
+    ASSERT_EQ(first.results.size(), 2u);
+    EXPECT_EQ(first.Summary(), again.Summary()) << "the same seed plays the same game";
+    EXPECT_NE(first.Summary(), other.Summary()) << "another seed plays another";
+}
+
+TEST(AutoplayTest, TheBetterTheSkillTheBiggerItsVolleysFromTheMeter) {
+    const SkilledRun expert("expert", 1, 3), median("median", 1, 3), novice("novice", 1, 3);
+    for (const SkilledRun* run : {&expert, &median, &novice})
+        ASSERT_GE(run->counts.size(), 6u) << run->Summary();
+    const float e = expert.ShareOfAtLeast(120), m = median.ShareOfAtLeast(120), n = novice.ShareOfAtLeast(120);
+    EXPECT_GE(e, 0.9f) << "the expert waits for the middle";
+    EXPECT_GE(m, 0.6f) << "the median player mostly lands near it";
+    EXPECT_LT(n, m) << "the novice touches whatever the needle shows";
 }
 
 // A game that gets stuck outside play (a screen that never opens, a result button that does nothing)
