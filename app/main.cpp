@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
             ->type_name("SKILL")
             ->check(CLI::Validator(
                 [](std::string& text) {
-                    return volley::BotSkill::Parse(text) ? std::string()
-                                                         : "idle, novice, median, expert or a number from 0 to 1";
+                    return volley::BotSkill::Parse(text)
+                               ? std::string()
+                               : "idle, novice, median, expert or a number from 0 to 1";
                 },
                 "", "skill"));
         cli.add_option("--bot-seed", botSeed, "with --autoplay: the seed of the bot's reactions and errors")

@@ -69,7 +69,8 @@ glm::vec2 CentreOf(const engine::Component& component) {
 std::string AutoplayBot::Describe(const LevelResult& r) {
     return "level " + std::to_string(r.level) + "  " + r.templateName + "  " + (r.won ? "won" : "lost") +
            "  volleys " + std::to_string(r.volleys) + "  score " + std::to_string(r.score) + "  frames " +
-           std::to_string(r.frames) + "  base " + std::to_string(r.baseHealth) + "  coins " + std::to_string(r.coins);
+           std::to_string(r.frames) + "  base " + std::to_string(r.baseHealth) + "  coins " +
+           std::to_string(r.coins);
 }
 
 void AutoplayBot::OnCreate() {
@@ -192,7 +193,8 @@ void AutoplayBot::UpdateStart() {
     if (!start || !start->IsOpened())
         return;
     // The last level asked for has been completed: the next one is built and stored, so quit here.
-    const bool lastWon = LastLevel > 0 && !results.empty() && results.back().won && results.back().level >= LastLevel;
+    const bool lastWon =
+        LastLevel > 0 && !results.empty() && results.back().won && results.back().level >= LastLevel;
     if ((Levels > 0 && int32_t(results.size()) >= Levels) || lastWon) {
         Finish("");
         return;

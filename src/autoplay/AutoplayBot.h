@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <random>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>

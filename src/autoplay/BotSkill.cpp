@@ -64,7 +64,8 @@ BotSkill Mix(const BotSkill& a, const BotSkill& b, float t) {
 } // namespace
 
 BotSkill BotSkill::FromNumber(float skill) {
-    BotSkill s = skill <= 0.5f ? Mix(Novice(), Median(), skill / 0.5f) : Mix(Median(), Expert(), (skill - 0.5f) / 0.5f);
+    BotSkill s = skill <= 0.5f ? Mix(Novice(), Median(), skill / 0.5f)
+                               : Mix(Median(), Expert(), (skill - 0.5f) / 0.5f);
     char name[16];
     std::snprintf(name, sizeof name, "%.2f", skill);
     s.Name = name;

@@ -7,10 +7,10 @@
 #include "engine/ui/RichTextLabel.h"
 #include "src/analytics/AnalyticsOutbox.h"
 #include "src/autoplay/AutoplayBot.h"
-#include "src/gameplay/AimMeterVolley.h"
-#include "src/gameplay/ArcherBehaviour.h"
 #include "src/core/CoinsManager.h"
 #include "src/gameplay/AIBehaviour.h"
+#include "src/gameplay/AimMeterVolley.h"
+#include "src/gameplay/ArcherBehaviour.h"
 #include "src/gameplay/FinishHealthBehaviour.h"
 #include "src/generation/LevelGenerationManager.h"
 #include "src/screens/LosePanel.h"
@@ -206,7 +206,8 @@ TEST(AutoplayTest, TheBetterTheSkillTheBiggerItsVolleysFromTheMeter) {
     const SkilledRun expert("expert", 1, 3), median("median", 1, 3), novice("novice", 1, 3);
     for (const SkilledRun* run : {&expert, &median, &novice})
         ASSERT_GE(run->counts.size(), 6u) << run->Summary();
-    const float e = expert.ShareOfAtLeast(120), m = median.ShareOfAtLeast(120), n = novice.ShareOfAtLeast(120);
+    const float e = expert.ShareOfAtLeast(120), m = median.ShareOfAtLeast(120),
+                n = novice.ShareOfAtLeast(120);
     EXPECT_GE(e, 0.9f) << "the expert waits for the middle";
     EXPECT_GE(m, 0.6f) << "the median player mostly lands near it";
     EXPECT_LT(n, m) << "the novice touches whatever the needle shows";

@@ -85,7 +85,8 @@ TEST_P(EveryWayOfPlayingTest, EndsEveryTemplateWithinTheFrameCap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelEndsTest, EveryWayOfPlayingTest,
-                         ::testing::Combine(::testing::Values("idle", "novice", "expert"), ::testing::Values(1u, 2u)),
+                         ::testing::Combine(::testing::Values("idle", "novice", "expert"),
+                                            ::testing::Values(1u, 2u)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param)) + "_seed" +
                                     std::to_string(std::get<1>(info.param));

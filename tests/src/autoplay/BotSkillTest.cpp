@@ -1,7 +1,6 @@
 #include "src/autoplay/BotSkill.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 
