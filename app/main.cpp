@@ -8,6 +8,7 @@
 #include "src/autoplay/AutoplayBot.h"
 #include "src/autoplay/RunnerAutoplayBot.h"
 #include "src/core/GameStateDigest.h"
+#include "src/core/LevelManager.h"
 #include "src/demo/DemoRunnerCourse.h"
 #include "src/gameplay/ProductNames.h"
 
@@ -35,8 +36,8 @@ std::string DescribeMemory(const engine::World& world) {
         for (const auto& root : scene->Roots())
             objects += CountLiveObjects(*root);
     const int64_t resident = engine::ResidentMemory::Read().value_or(0);
-    return "  rss " + std::to_string(resident / 1024) + " KB  heap " + std::to_string(engine::Platform::AllocatedHeapBytes()) +
-           "  objects " + std::to_string(objects);
+    return "  rss " + std::to_string(resident / 1024) + " KB  heap " +
+           std::to_string(engine::Platform::AllocatedHeapBytes()) + "  objects " + std::to_string(objects);
 }
 
 } // namespace
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     bool printAnalytics = false;
     bool autoplay = false;
     bool reportMemory = false;
+    std::string memoryAtStart;
     int levels = 0;
     int lastLevel = 0;
     std::string skill = "expert";
@@ -64,11 +66,13 @@ int main(int argc, char** argv) {
     config.contentDirVariable = volley::kContentDirVariable;
     config.addOptions = [&](CLI::App& cli) {
         cli.add_flag("--analytics", printAnalytics, "print the analytics outbox as JSON lines and exit");
-        CLI::Option* bot = cli.add_flag("--autoplay", autoplay, "a bot plays (headless, or in the window to watch it)");
+        CLI::Option* bot =
+            cli.add_flag("--autoplay", autoplay, "a bot plays (headless, or in the window to watch it)");
         // A replay plays the recorded input, the bot's own when it was recorded with one.
         if (CLI::Option* replay = cli.get_option_no_throw("--replay"))
             bot->excludes(replay);
-        cli.add_option("--levels", levels, "with --autoplay: quit after N levels, one line each and a summary")
+        cli.add_option("--levels", levels,
+                       "with --autoplay: quit after N levels, one line each and a summary")
             ->type_name("N")
             ->check(CLI::Range(0, 1'000'000).description(""));
         cli.add_option("--last-level", lastLevel, "with --autoplay: quit once level N has been won")
@@ -114,7 +118,9 @@ int main(int argc, char** argv) {
         if (world.FindFirst<volley::DemoRunnerCourse>()) {
             auto& runner = world.CreateObject("Autoplay").AddComponent<volley::RunnerAutoplayBot>();
             runner.Output = print;
-            botExitStatus = [bot = engine::Ref<volley::RunnerAutoplayBot>(&runner)] { return bot ? bot->ExitStatus() : 0; };
+            botExitStatus = [bot = engine::Ref<volley::RunnerAutoplayBot>(&runner)] {
+                return bot ? bot->ExitStatus() : 0;
+            };
             return;
         }
         auto& player = world.CreateObject("Autoplay").AddComponent<volley::AutoplayBot>();
@@ -122,11 +128,21 @@ int main(int argc, char** argv) {
         player.LastLevel = lastLevel;
         player.Skill = *volley::BotSkill::Parse(skill);
         player.Seed = botSeed;
-        player.Output = [&world, &reportMemory](const std::string& line) {
+        // Memory is read when a level starts: the level is built and nothing flies yet, so two levels of
+        // one template compare like for like, whatever was in the air when each ended.
+        if (reportMemory)
+            if (engine::Ref<volley::LevelManager> lifecycle = volley::LevelManager::Instance())
+                lifecycle->OnLevelStart().Add(
+                    [&world, &memoryAtStart] { memoryAtStart = DescribeMemory(world); });
+        player.Output = [&world, &reportMemory, &memoryAtStart](const std::string& line) {
             const bool levelLine = line.rfind("level ", 0) == 0;
-            std::cout << line << (reportMemory && levelLine ? DescribeMemory(world) : "") << std::endl;
+            const std::string memory = memoryAtStart.empty() ? DescribeMemory(world) : memoryAtStart;
+            std::cout << line << (reportMemory && levelLine ? memory : "") << std::endl;
+            memoryAtStart.clear();
         };
-        botExitStatus = [bot = engine::Ref<volley::AutoplayBot>(&player)] { return bot ? bot->ExitStatus() : 0; };
+        botExitStatus = [bot = engine::Ref<volley::AutoplayBot>(&player)] {
+            return bot ? bot->ExitStatus() : 0;
+        };
     };
     config.afterFrame = [&](engine::World&) {
         if (killAtFrame > 0 && ++frames == killAtFrame) {

@@ -4,8 +4,15 @@
 // collision object with its shape, pose, velocities, mass, contact and sleep settings and filter, and
 // the hinges and cone twists between them. Stepping it times Bullet alone on exactly the bodies of a
 // scene. The shapes are shared with the original world, which must outlive the mirror.
+//
+// As a floor it steps Bullet's defaults and nothing more. As the best bare arrangement of the engine's
+// own work it also finds pairs deferred, as the engine does, and after each step sweeps every dynamic
+// body without contact response (an arrow carrying its trigger) from where it was to where it is,
+// against the candidates of its own broadphase pairs: what the engine's trigger sweeps do, written
+// straight on Bullet.
 #include <btBulletDynamicsCommon.h>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace volleybench {
@@ -26,7 +33,14 @@ public:
         int capsules = 0, boxes = 0, spheres = 0, otherShapes = 0;
     };
 
-    explicit BulletMirror(btDiscreteDynamicsWorld& original) {
+    enum class Arrangement { Floor, BestWithSweeps };
+
+    explicit BulletMirror(btDiscreteDynamicsWorld& original, Arrangement arrangement = Arrangement::Floor)
+        : sweeps_(arrangement == Arrangement::BestWithSweeps) {
+        if (sweeps_) {
+            bare_.broadphase.m_deferedcollide = true;
+            bare_.broadphase.m_cupdates = 100;
+        }
         world_.setGravity(original.getGravity());
         world_.getSolverInfo() = original.getSolverInfo();
         std::vector<std::pair<const btCollisionObject*, btCollisionObject*>> copies;
@@ -50,7 +64,8 @@ public:
                                hinge->getLimitBiasFactor(), hinge->getLimitRelaxationFactor());
                 copy = std::move(made);
             } else if (auto* cone = dynamic_cast<btConeTwistConstraint*>(&c)) {
-                auto made = std::make_unique<btConeTwistConstraint>(a, b, cone->getAFrame(), cone->getBFrame());
+                auto made =
+                    std::make_unique<btConeTwistConstraint>(a, b, cone->getAFrame(), cone->getBFrame());
                 made->setLimit(cone->getSwingSpan1(), cone->getSwingSpan2(), cone->getTwistSpan(),
                                cone->getLimitSoftness(), cone->getBiasFactor(), cone->getRelaxationFactor());
                 copy = std::move(made);
@@ -72,9 +87,57 @@ public:
     }
 
     const Counts& GetCounts() const { return counts_; }
-    void Step(float seconds) { world_.stepSimulation(seconds, 0, seconds); }
+    // Shapes the sweeps passed through, over all steps: the work the engine's sweeps report as contacts.
+    int64_t SweepHits() const { return sweepHits_; }
+
+    void Step(float seconds) {
+        if (!sweeps_) {
+            world_.stepSimulation(seconds, 0, seconds);
+            return;
+        }
+        swept_.clear();
+        for (const auto& o : objects_)
+            if (btRigidBody* body = btRigidBody::upcast(o.get());
+                body && !body->isStaticOrKinematicObject() && !body->hasContactResponse() &&
+                body->getCollisionShape()->isConvex())
+                swept_.emplace(body, Swept{body->getWorldTransform(), {}});
+        world_.stepSimulation(seconds, 0, seconds);
+        const btBroadphasePairArray& pairs =
+            bare_.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            auto* o0 = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+            auto* o1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+            if (auto it = swept_.find(o0); it != swept_.end())
+                it->second.candidates.push_back(o1);
+            if (auto it = swept_.find(o1); it != swept_.end())
+                it->second.candidates.push_back(o0);
+        }
+        for (auto& [object, sweep] : swept_) {
+            const auto* shape = static_cast<const btConvexShape*>(object->getCollisionShape());
+            HitCounter hits;
+            for (btCollisionObject* other : sweep.candidates)
+                btCollisionWorld::objectQuerySingle(shape, sweep.from, object->getWorldTransform(), other,
+                                                    other->getCollisionShape(), other->getWorldTransform(),
+                                                    hits, 0.f);
+            sweepHits_ += hits.count;
+        }
+    }
 
 private:
+    struct Swept {
+        btTransform from;
+        std::vector<btCollisionObject*> candidates;
+    };
+    // Every shape along the way, not only the nearest.
+    struct HitCounter : btCollisionWorld::ConvexResultCallback {
+        int64_t count = 0;
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+            if (r.m_hitFraction > 0.f)
+                ++count;
+            return m_closestHitFraction;
+        }
+    };
+
     // Bullet keeps a constraint among its bodies' references only when collisions between them are off.
     static bool LinksBodies(btTypedConstraint& c) {
         btRigidBody& a = c.getRigidBodyA();
@@ -86,10 +149,18 @@ private:
 
     void CountShape(const btCollisionShape* shape) {
         switch (shape->getShapeType()) {
-        case CAPSULE_SHAPE_PROXYTYPE: ++counts_.capsules; break;
-        case BOX_SHAPE_PROXYTYPE: ++counts_.boxes; break;
-        case SPHERE_SHAPE_PROXYTYPE: ++counts_.spheres; break;
-        default: ++counts_.otherShapes; break;
+        case CAPSULE_SHAPE_PROXYTYPE:
+            ++counts_.capsules;
+            break;
+        case BOX_SHAPE_PROXYTYPE:
+            ++counts_.boxes;
+            break;
+        case SPHERE_SHAPE_PROXYTYPE:
+            ++counts_.spheres;
+            break;
+        default:
+            ++counts_.otherShapes;
+            break;
         }
     }
 
@@ -150,6 +221,9 @@ private:
         return objects_.back().get();
     }
 
+    bool sweeps_;
+    std::unordered_map<const btCollisionObject*, Swept> swept_;
+    int64_t sweepHits_ = 0;
     BareBulletWorld bare_;
     btDiscreteDynamicsWorld& world_ = bare_.world;
     std::vector<std::unique_ptr<btCollisionObject>> objects_;

@@ -6,7 +6,9 @@
 // rest of the level) takes as many steps of the same lengths, so the physics overhead holds as a ratio
 // on a loaded machine. The copy is a snapshot: its kinematic limbs and trigger colliders stand where
 // they were, and it does not follow what changes after the launch (arrows sticking, enemies falling as
-// ragdolls), so it is the floor of what Bullet alone would spend on these bodies.
+// ragdolls), so it is the floor of what Bullet alone would spend on these bodies. A second copy does the
+// engine's own work in the best arrangement bare Bullet allows (deferred pairs, each arrow's sweep tested
+// against its own pairs): `best_ratio` is the engine's physics phase against that.
 #include "bench/BulletMirror.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -79,7 +81,9 @@ struct BulletTicks {
     static inline std::chrono::steady_clock::time_point begun;
     static inline double ms = 0;
     static void Pre(btDynamicsWorld*, btScalar) { begun = std::chrono::steady_clock::now(); }
-    static void Post(btDynamicsWorld*, btScalar) { ms += Milliseconds(std::chrono::steady_clock::now() - begun); }
+    static void Post(btDynamicsWorld*, btScalar) {
+        ms += Milliseconds(std::chrono::steady_clock::now() - begun);
+    }
     static void Watch(btDiscreteDynamicsWorld& world) {
         world.setInternalTickCallback(Pre, nullptr, true);
         world.setInternalTickCallback(Post, nullptr, false);
@@ -89,7 +93,8 @@ struct BulletTicks {
 // What the timed frames of one volley add up to, in milliseconds.
 struct Split {
     double physics = 0, updates = 0, animation = 0, interface = 0, render = 0, frame = 0;
-    double bare = 0, bullet = 0;
+    double bare = 0, best = 0, bullet = 0;
+    int64_t sweepHits = 0;
     int frames = 0;
     uint64_t steps = 0;
 
@@ -114,6 +119,8 @@ void BM_GameFrameVolleyInFlight(benchmark::State& state) {
         PhysicsWorld& physics = PhysicsWorld::Of(run.world);
         physics.Flush();
         volleybench::BulletMirror bare(physics.BulletWorld());
+        volleybench::BulletMirror best(physics.BulletWorld(),
+                                       volleybench::BulletMirror::Arrangement::BestWithSweeps);
         bodies = bare.GetCounts();
         auto& render = run.world.Service<RenderSystem>();
         const int64_t drawsBefore = render.Device().Stats().drawCalls;
@@ -138,6 +145,11 @@ void BM_GameFrameVolleyInFlight(benchmark::State& state) {
         for (float length : stepLengths)
             bare.Step(length);
         split.bare = Milliseconds(std::chrono::steady_clock::now() - start);
+        const auto bestStart = std::chrono::steady_clock::now();
+        for (float length : stepLengths)
+            best.Step(length);
+        split.best = Milliseconds(std::chrono::steady_clock::now() - bestStart);
+        split.sweepHits = best.SweepHits();
 
         state.SetIterationTime(split.frame / 1e3 / std::max(split.frames, 1));
         total.physics += split.physics;
@@ -147,6 +159,8 @@ void BM_GameFrameVolleyInFlight(benchmark::State& state) {
         total.render += split.render;
         total.frame += split.frame;
         total.bare += split.bare;
+        total.best += split.best;
+        total.sweepHits += split.sweepHits;
         total.bullet += split.bullet;
         total.frames += split.frames;
         total.steps += split.steps;
@@ -165,6 +179,10 @@ void BM_GameFrameVolleyInFlight(benchmark::State& state) {
     state.counters["bare_ms_per_step"] = total.bare / steps;
     state.counters["engine_bullet_ms_per_step"] = total.bullet / steps;
     state.counters["physics_ratio"] = total.physics / total.bare;
+    state.counters["best_ms_per_step"] = total.best / steps;
+    state.counters["best_ratio"] = total.physics / total.best;
+    state.counters["best_sweep_hits"] =
+        static_cast<double>(total.sweepHits) / static_cast<double>(state.iterations());
     state.counters["bullet_step_ratio"] = total.bullet / total.bare;
     state.counters["draw_calls"] = static_cast<double>(drawCalls);
     state.counters["dynamic"] = bodies.dynamic;

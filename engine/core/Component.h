@@ -14,6 +14,7 @@ namespace engine {
 class SceneObject;
 class Transform;
 class Fields;
+class ContentReader;
 class Collider;
 struct Collision;
 class World;
@@ -45,6 +46,10 @@ public:
     const TypeInfo& Type() const { return *type_; }
     std::string TypeName() const override { return type_ ? type_->name : Object::TypeName(); }
     std::string DescribeForLog() const override;
+
+    // Runs when the component has loaded its fields from content, before any handler: checks them
+    // against each other and reports a problem with reader.Fail, which fails the load as a content error.
+    virtual void Validate(ContentReader& reader) {}
 
     // Lifecycle.
     virtual void OnCreate() {}
@@ -87,9 +92,9 @@ private:
     SceneObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;       // OnCreate has run
+    bool created_ = false; // OnCreate has run
     bool creationFailed_ = false;
-    bool enabledState_ = false;  // OnEnable ran without a matching OnDisable yet
+    bool enabledState_ = false; // OnEnable ran without a matching OnDisable yet
     bool firstFramePending_ = false;
     bool firstFrameDone_ = false;
     bool destroyHandled_ = false; // the end-of-frame destruction ran its handlers
@@ -99,12 +104,12 @@ private:
 namespace detail {
 // A type overrides a handler when its member pointer no longer names Component's; a handler made
 // inaccessible by the derived type is assumed overridden.
-#define VOLLEY_HANDLER_PROBE(NAME, BIT)                                                                    \
-    if constexpr (requires { &T::NAME; }) {                                                                \
-        if constexpr (!std::is_same_v<decltype(&T::NAME), decltype(&Component::NAME)>)                     \
-            bits |= BIT;                                                                                   \
-    } else {                                                                                               \
-        bits |= BIT;                                                                                       \
+#define VOLLEY_HANDLER_PROBE(NAME, BIT)                                                                      \
+    if constexpr (requires { &T::NAME; }) {                                                                  \
+        if constexpr (!std::is_same_v<decltype(&T::NAME), decltype(&Component::NAME)>)                       \
+            bits |= BIT;                                                                                     \
+    } else {                                                                                                 \
+        bits |= BIT;                                                                                         \
     }
 template <class T> constexpr uint32_t ComputeHandlerBits() {
     uint32_t bits = 0;
@@ -123,13 +128,17 @@ template <class T> constexpr uint32_t ComputeHandlerBits() {
 #undef VOLLEY_HANDLER_PROBE
 } // namespace detail
 
-template <class T> uint32_t HandlerBitsOf() { return detail::ComputeHandlerBits<T>(); }
+template <class T> uint32_t HandlerBitsOf() {
+    return detail::ComputeHandlerBits<T>();
+}
 
 } // namespace engine
 
 #include "engine/core/SceneObject.h"
 
-template <class T> T* engine::Component::GetComponent() const { return owner_->GetComponent<T>(); }
+template <class T> T* engine::Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
 
 inline bool engine::Component::CanRunRoutines() const {
     return created_ && enabled_ && owner_ && owner_->ActiveInHierarchy() && !IsMarkedForDestruction() &&

@@ -350,6 +350,7 @@ void ContentBuilder::ReadPendingFields() {
             fields.Load(*p.value, reader_, {"enabled"});
         else
             fields.Load(*p.value, reader_, {"type", "enabled"});
+        p.component->Validate(reader_);
     }
     reader_.SetDetail("");
     pending_.clear();

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Collider;
+struct ColliderRecord;
 class PhysicsWorld;
 class RigidBody;
 
@@ -26,6 +27,10 @@ struct BodyRecord {
     std::unique_ptr<btCollisionShape> compound; // when the body has more than one shape or an offset one
     std::vector<Collider*> colliders;           // solid colliders, in compound child order
     std::vector<Collider*> triggers;            // trigger colliders riding on the body
+    // A body whose only collider is one convex trigger at its origin (an arrow) is a single Bullet
+    // object: the body carries the trigger's shape, without contact response, and the trigger has no
+    // object of its own. Half the broadphase leaves, and the body's own pairs are the trigger's.
+    ColliderRecord* ownTrigger = nullptr;
     PhysicsHandle handle;
     int depth = 0;
     int filterLayer = -1; // the layer the broadphase filter was made for

@@ -57,7 +57,8 @@ void PhysicsWorld::RefreshFilters() {
     };
     for (const auto& b : bodies_)
         if (b->inBullet)
-            refresh(b->body.get(), b->filterLayer, b->component.Owner().Layer(), !b->colliders.empty());
+            refresh(b->body.get(), b->filterLayer, b->component.Owner().Layer(),
+                    !b->colliders.empty() || b->ownTrigger);
     for (ColliderRecord* c : standalone_)
         if (c->inBullet)
             refresh(c->object.get(), c->filterLayer, c->component.Owner().Layer(), true);
@@ -71,9 +72,26 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
         b.inBullet = false;
     }
     b.compound.reset();
+    if (b.ownTrigger)
+        b.ownTrigger->inBullet = false;
+    b.ownTrigger = nullptr;
     btCollisionShape* shape = &impl_->emptyShape;
-    if (b.colliders.size() == 1 && &b.colliders[0]->Owner() == &settings.Owner() &&
-        b.colliders[0]->Center() == glm::vec3(0.f)) {
+    if (b.colliders.empty() && b.triggers.size() == 1) {
+        ColliderRecord& trigger = *RecordOf(*b.triggers[0]);
+        if (trigger.shape->isConvex() && trigger.localPosition == glm::vec3(0.f) &&
+            trigger.localRotation == glm::quat(1.f, 0.f, 0.f, 0.f)) {
+            DropOwnObject(trigger);
+            b.ownTrigger = &trigger;
+            shape = trigger.shape.get();
+        }
+    }
+    for (Collider* t : b.triggers)
+        if (ColliderRecord& trigger = *RecordOf(*t); &trigger != b.ownTrigger && !trigger.object)
+            MakeOwnObject(trigger);
+    if (b.ownTrigger) {
+        // Nothing to do: the shape is the trigger's.
+    } else if (b.colliders.size() == 1 && &b.colliders[0]->Owner() == &settings.Owner() &&
+               b.colliders[0]->Center() == glm::vec3(0.f)) {
         ColliderRecord& only = *RecordOf(*b.colliders[0]);
         shape = only.shape.get();
         only.childIndex = 0;
@@ -88,10 +106,15 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
         b.compound = std::move(compound);
     }
     rb.setCollisionShape(shape);
+    // A body carrying only a trigger moves as one with no shape: same mass, inertia and motion.
+    const bool solid = shape != &impl_->emptyShape && !b.ownTrigger;
 
     const bool kinematic = settings.IsKinematic();
     int flags = rb.getCollisionFlags() &
-                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (b.ownTrigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (kinematic) {
         rb.setMassProps(0.f, btVector3(0, 0, 0));
         // setMassProps(0) marks the body static, which would keep Bullet from moving it kinematically.
@@ -103,7 +126,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
         rb.setCollisionFlags(flags);
         const float mass = std::max(settings.Mass(), 1e-7f);
         btVector3 inertia(0, 0, 0);
-        if (shape != &impl_->emptyShape)
+        if (solid)
             shape->calculateLocalInertia(mass, inertia);
         else
             inertia = btVector3(1, 1, 1) * (0.1f * mass); // a ball of half a metre
@@ -126,7 +149,8 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
     rb.setAngularFactor(btVector3(HasConstraint(k, RigidbodyConstraints::FreezeRotationX) ? 0.f : 1.f,
                                   HasConstraint(k, RigidbodyConstraints::FreezeRotationY) ? 0.f : 1.f,
                                   HasConstraint(k, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f));
-    if (settings.CollisionDetection() != CollisionDetectionMode::Discrete && shape != &impl_->emptyShape) {
+    // Bullet's own sweep would stop the body at what it meets; a trigger's sweep is the world's.
+    if (settings.CollisionDetection() != CollisionDetectionMode::Discrete && solid) {
         btVector3 center;
         btScalar radius;
         shape->getBoundingSphere(center, radius);
@@ -142,19 +166,22 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
         rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
 
     b.handle.body = &b.component;
-    b.handle.collider = nullptr;
+    b.handle.collider = b.ownTrigger ? &b.ownTrigger->component : nullptr;
     b.handle.moving = true;
     b.handle.dynamic = !kinematic;
-    b.handle.trigger = false;
+    b.handle.trigger = b.ownTrigger != nullptr;
     b.handle.solids = &b.colliders;
     b.filterLayer = settings.Owner().Layer();
-    const bool collides = !b.colliders.empty();
+    const bool collides = !b.colliders.empty() || b.ownTrigger;
     impl_->world.addRigidBody(&rb, collides ? GroupOf(b.filterLayer) : 0,
                               collides ? static_cast<int>(collidesWith_[b.filterLayer]) : 0);
     if (!settings.UseGravity() || kinematic)
         rb.setGravity(btVector3(0, 0, 0));
-    if (kinematic)
+    // A trigger senses whatever the body does: like a trigger's own object it never sleeps.
+    if (kinematic || b.ownTrigger)
         rb.forceActivationState(DISABLE_DEACTIVATION);
+    if (b.ownTrigger)
+        b.ownTrigger->inBullet = true;
     b.inBullet = true;
     jointsDirty_ = true;
 }

@@ -71,28 +71,70 @@ PhysicsWorld::ContactPair& PhysicsWorld::TouchPair(Collider& c0, Collider& c1, b
 void PhysicsWorld::RecordSweepStarts() {
     auto& sweeps = impl_->sweeps;
     sweeps.clear();
+    auto continuous = [](const BodyRecord& b) {
+        return b.component.CollisionDetection() != CollisionDetectionMode::Discrete;
+    };
     for (ColliderRecord* c : standalone_)
-        if (c->component.IsTrigger() && c->body &&
-            c->body->component.CollisionDetection() != CollisionDetectionMode::Discrete && c->inBullet &&
+        if (c->component.IsTrigger() && c->body && continuous(*c->body) && c->inBullet &&
             c->shape->isConvex())
             sweeps.push_back({c, c->object->getWorldTransform()});
+    for (const auto& b : bodies_)
+        if (b->ownTrigger && b->inBullet && continuous(*b))
+            sweeps.push_back({b->ownTrigger, b->body->getWorldTransform()});
+}
+
+// What a dynamic body carrying its own trigger can have passed through in the step: Bullet grows a
+// dynamic body's bounds by its motion over the step before finding pairs, and such a body's motion
+// is exactly that prediction (nothing pushes it), so its pairs hold every candidate a ray through
+// the whole tree would find.
+std::unordered_map<const btCollisionObject*, std::vector<btCollisionObject*>>
+PhysicsWorld::SweepCandidates() const {
+    std::unordered_map<const btCollisionObject*, std::vector<btCollisionObject*>> candidates;
+    for (const Impl::Sweep& sweep : impl_->sweeps)
+        if (const BodyRecord* body = sweep.trigger->body;
+            body && body->ownTrigger == sweep.trigger && !body->component.IsKinematic())
+            candidates[body->body.get()];
+    if (candidates.empty())
+        return candidates;
+    const btBroadphasePairArray& pairs =
+        impl_->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* o0 = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        if (auto it = candidates.find(o0); it != candidates.end())
+            it->second.push_back(o1);
+        if (auto it = candidates.find(o1); it != candidates.end())
+            it->second.push_back(o0);
+    }
+    return candidates;
 }
 
 // A trigger on a continuous body meets what its shape passed through during the step, not only what
 // it overlaps at the end, so a fast one cannot skip a thin collider between two steps.
 void PhysicsWorld::GatherSweptTriggers(std::vector<ContactPair*>& fresh) {
+    const auto candidates = SweepCandidates();
+    constexpr btScalar allowedPenetration = 0.f;
     for (const Impl::Sweep& sweep : impl_->sweeps) {
         ColliderRecord& trigger = *sweep.trigger;
-        const btTransform& to = trigger.object->getWorldTransform();
+        btCollisionObject& owner = trigger.Owner();
+        const btTransform to = trigger.Pose();
         if ((to.getOrigin() - sweep.from.getOrigin()).length2() == 0.f &&
             to.getRotation().dot(sweep.from.getRotation()) > 1.f - 1e-6f)
             continue;
-        btBroadphaseProxy* proxy = trigger.object->getBroadphaseHandle();
+        btBroadphaseProxy* proxy = owner.getBroadphaseHandle();
         TriggerSweep result(impl_->filter, proxy);
         result.m_collisionFilterGroup = proxy->m_collisionFilterGroup;
         result.m_collisionFilterMask = proxy->m_collisionFilterMask;
-        impl_->world.convexSweepTest(static_cast<const btConvexShape*>(trigger.shape.get()), sweep.from, to,
-                                     result);
+        const auto* shape = static_cast<const btConvexShape*>(trigger.shape.get());
+        if (auto it = candidates.find(&owner); it != candidates.end()) {
+            for (btCollisionObject* other : it->second)
+                if (result.needsCollision(other->getBroadphaseHandle()))
+                    btCollisionWorld::objectQuerySingle(
+                        shape, sweep.from, to, other, other->getCollisionShape(), other->getWorldTransform(),
+                        result, allowedPenetration);
+        } else {
+            impl_->world.convexSweepTest(shape, sweep.from, to, result, allowedPenetration);
+        }
         for (const TriggerSweep::Hit& hit : result.found)
             if (hit.collider != &trigger.component)
                 TouchPair(trigger.component, *hit.collider, true, fresh, hit.fraction);

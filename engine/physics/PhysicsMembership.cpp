@@ -109,21 +109,31 @@ void PhysicsWorld::Attach(ColliderRecord& c, BodyRecord* body) {
         MarkChanged(*body);
         return;
     }
-    // Static colliders and triggers get a Bullet object of their own.
     c.handle.collider = &collider;
     c.handle.body = body ? &body->component : nullptr;
     c.handle.moving = body != nullptr;
+    if (body) {
+        // A trigger riding on a body gets its Bullet object when the body is built: the body's own,
+        // when the trigger is all the body has (RebuildBody), or one of its own.
+        body->triggers.push_back(&collider);
+        MarkChanged(*body);
+        return;
+    }
+    MakeOwnObject(c);
+}
+
+void PhysicsWorld::MakeOwnObject(ColliderRecord& c) {
+    Collider& collider = c.component;
     c.object = std::make_unique<btCollisionObject>();
     c.object->setCollisionShape(c.shape.get());
     c.object->setUserPointer(&c.handle);
     c.object->setFriction(collider.Material().friction);
     c.object->setRestitution(collider.Material().bounciness);
-    int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    int flags = c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (collider.IsTrigger())
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
-    if (body) {
-        body->triggers.push_back(&collider);
+    if (c.body) {
         c.object->forceActivationState(DISABLE_DEACTIVATION);
     } else {
         // Like Bullet's static bodies: asleep, so it is only tested against things that move.
@@ -137,26 +147,36 @@ void PhysicsWorld::Attach(ColliderRecord& c, BodyRecord* body) {
     standalone_.push_back(&c);
 }
 
+void PhysicsWorld::DropOwnObject(ColliderRecord& c) {
+    if (!c.object)
+        return;
+    if (c.inBullet)
+        impl_->world.removeCollisionObject(c.object.get());
+    c.inBullet = false;
+    c.object.reset();
+    Erase(standalone_, &c);
+}
+
 void PhysicsWorld::Detach(ColliderRecord& c) {
-    if (c.object) {
-        if (c.inBullet)
-            impl_->world.removeCollisionObject(c.object.get());
-        c.inBullet = false;
-        c.object.reset();
-        Erase(standalone_, &c);
-        if (c.body)
+    DropOwnObject(c);
+    if (c.body) {
+        if (c.handle.trigger)
             Erase(c.body->triggers, &c.component);
-    } else if (c.body) {
-        Erase(c.body->colliders, &c.component);
-        // The body's Bullet shape refers to this collider's shape: out of Bullet until it is rebuilt.
-        if (c.body->inBullet) {
-            impl_->world.removeRigidBody(c.body->body.get());
-            c.body->inBullet = false;
+        else
+            Erase(c.body->colliders, &c.component);
+        // The body's Bullet shape may be this collider's shape: out of Bullet until it is rebuilt.
+        if (!c.handle.trigger || c.body->ownTrigger == &c) {
+            c.body->ownTrigger = nullptr;
+            if (c.body->inBullet) {
+                impl_->world.removeRigidBody(c.body->body.get());
+                c.body->inBullet = false;
+            }
         }
         MarkChanged(*c.body);
     }
     c.body = nullptr;
     c.childIndex = -1;
+    c.inBullet = false;
 }
 
 void PhysicsWorld::AddBody(RigidBody& b) {

@@ -7,7 +7,6 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
-
 // The physics world's jobs live in a file each: this one (the service and its settings),
 // PhysicsMembership.cpp, PhysicsBuild.cpp, PhysicsStep.cpp, PhysicsContacts.cpp and PhysicsQueries.cpp.
 

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+class btCollisionObject;
 class btDiscreteDynamicsWorld;
 
 namespace engine {
@@ -122,6 +123,9 @@ private:
     BodyRecord* BodyFor(Collider& c) const;
     void Attach(ColliderRecord& c, BodyRecord* body);
     void Detach(ColliderRecord& c);
+    // A static collider's or a trigger's Bullet object of its own, in the world and the standalone list.
+    void MakeOwnObject(ColliderRecord& c);
+    void DropOwnObject(ColliderRecord& c);
     void Reattach(ColliderRecord& c);
     void MarkChanged(BodyRecord& b);
     void DropConstraint(Joint& j);
@@ -142,6 +146,7 @@ private:
     ContactPair& TouchPair(Collider& c0, Collider& c1, bool trigger, std::vector<ContactPair*>& fresh,
                            float began = 1.f);
     void RecordSweepStarts();
+    std::unordered_map<const btCollisionObject*, std::vector<btCollisionObject*>> SweepCandidates() const;
     void GatherSweptTriggers(std::vector<ContactPair*>& fresh);
     void DeliverContacts(World& world);
     void EndPairsOf(Collider& c);

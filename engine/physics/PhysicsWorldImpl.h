@@ -90,6 +90,13 @@ enum PairEvent { kTriggerEnter, kTriggerExit, kCollisionEnter, kCollisionStay, k
 namespace engine {
 
 struct PhysicsWorld::Impl {
+    // Pairs of moved leaves are found in one pass over the trees per step rather than leaf by leaf as
+    // each moves: a volley's cloud of arrows moves together, and per-leaf queries walk it again each time.
+    Impl() {
+        broadphase.m_deferedcollide = true;
+        broadphase.m_cupdates = 100;
+    }
+
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;

@@ -40,7 +40,8 @@ Bounds LineRenderer::WorldBounds() const {
 
 void LineRenderer::Collect(RenderQueue& queue, const RenderView& view) {
     const std::vector<glm::vec3> points = WorldPoints();
-    AddRibbon(queue, view, points, StartWidth, EndWidth, ColorGradient, DrawMaterial().color());
+    AddRibbon(queue, view, points, StartWidth, EndWidth, ColorGradient, DrawMaterial().color(),
+              MaxScreenWidth);
 }
 
 void LineRenderer::Reflect(Fields& f) {
@@ -51,6 +52,7 @@ void LineRenderer::Reflect(Fields& f) {
     f("ColorGradient", ColorGradient);
     f("UseWorldSpace", UseWorldSpace);
     f("Loop", Loop);
+    f("MaxScreenWidth", MaxScreenWidth);
 }
 
 VOLLEY_COMPONENT(LineRenderer);

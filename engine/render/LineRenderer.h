@@ -4,7 +4,6 @@
 #include "engine/render/Renderer.h"
 
 #include <glm/vec3.hpp>
-
 #include <vector>
 
 namespace engine {
@@ -19,6 +18,8 @@ public:
     Gradient ColorGradient;
     bool UseWorldSpace = true;
     bool Loop = false;
+    // The widest the strip is drawn, as a fraction of the view's height, however near the camera.
+    float MaxScreenWidth = 0.015f;
 
     int positionCount() const { return static_cast<int>(Positions.size()); }
     void SetPositions(std::vector<glm::vec3> positions) { Positions = std::move(positions); }

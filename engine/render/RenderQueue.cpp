@@ -3,9 +3,18 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 #include <numeric>
 
 namespace engine {
+
+float RenderView::Depth(const glm::vec3& point) const {
+    return glm::dot(point - position, forward);
+}
+
+float RenderView::WorldHeightAt(float depth) const {
+    return orthographic ? orthographicHeight : std::max(depth, 0.f) * heightAtUnitDepth;
+}
 
 void RenderQueue::Reset() {
     // Batches stay (with their capacity) but go empty; a mesh that is not drawn again is let go.
@@ -52,7 +61,9 @@ void RenderQueue::AddShadowCaster(const Bounds& worldBounds) {
     const glm::vec3 centre(worldBounds.Center().x, shadowHeight_ + 0.01f, worldBounds.Center().z);
     const glm::vec4 color(0.f, 0.f, 0.05f, strength);
     auto corner = [&](float u, float v) {
-        return DynamicVertex{centre + glm::vec3(u * radius, 0.f, v * radius), color, {u, v},
+        return DynamicVertex{centre + glm::vec3(u * radius, 0.f, v * radius),
+                             color,
+                             {u, v},
                              static_cast<float>(VertexShape::SoftDisc)};
     };
     const DynamicVertex a = corner(-1, -1), b = corner(1, -1), c = corner(1, 1), d = corner(-1, 1);
@@ -74,7 +85,8 @@ void RenderQueue::AddTriangle(const DynamicVertex& a, const DynamicVertex& b, co
     dynamicBatches_.back().count += 3;
 }
 
-void RenderQueue::AddQuad(const DynamicVertex& a, const DynamicVertex& b, const DynamicVertex& c, const DynamicVertex& d) {
+void RenderQueue::AddQuad(const DynamicVertex& a, const DynamicVertex& b, const DynamicVertex& c,
+                          const DynamicVertex& d) {
     if (dynamicBatches_.empty())
         BeginDynamic(0.f, 0);
     dynamic_.insert(dynamic_.end(), {a, b, c, a, c, d});
@@ -105,11 +117,12 @@ void RenderQueue::Submit(RenderDevice& device) {
 
     if (!dynamic_.empty()) {
         // Lower sorting orders first; within one, farther first so nearer blends over it.
-        std::stable_sort(dynamicBatches_.begin(), dynamicBatches_.end(), [](const DynamicBatch& a, const DynamicBatch& b) {
-            if (a.sortingOrder != b.sortingOrder)
-                return a.sortingOrder < b.sortingOrder;
-            return a.distance > b.distance;
-        });
+        std::stable_sort(dynamicBatches_.begin(), dynamicBatches_.end(),
+                         [](const DynamicBatch& a, const DynamicBatch& b) {
+                             if (a.sortingOrder != b.sortingOrder)
+                                 return a.sortingOrder < b.sortingOrder;
+                             return a.distance > b.distance;
+                         });
         // Runs of the same blend mode go in one draw.
         sorted_.clear();
         BlendMode current = dynamicBatches_.front().blend;

@@ -4,7 +4,6 @@
 #include "engine/render/RenderDevice.h"
 
 #include <glm/vec3.hpp>
-
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +19,14 @@ struct RenderView {
     glm::vec3 right{1.f, 0.f, 0.f};
     glm::vec3 up{0.f, 1.f, 0.f};
     float time = 0.f;
+    // How tall, in world units, the view is at a given depth along `forward`: proportional to the depth
+    // for a perspective camera (2 tan(fov / 2) at depth 1), the same everywhere for an orthographic one.
+    bool orthographic = false;
+    float heightAtUnitDepth = 1.1547005f; // 60 degrees vertical
+    float orthographicHeight = 10.f;
+
+    float Depth(const glm::vec3& point) const;
+    float WorldHeightAt(float depth) const;
 };
 
 // The draws of one camera pass, gathered from every visible renderer and then handed to the device
@@ -44,7 +51,8 @@ public:
 
     void Reset();
 
-    void AddMesh(const std::shared_ptr<const Mesh>& mesh, ShaderKind shader, bool transparent, const MeshInstance& instance);
+    void AddMesh(const std::shared_ptr<const Mesh>& mesh, ShaderKind shader, bool transparent,
+                 const MeshInstance& instance);
     // Where blob shadows lie and how dark they are at their darkest; strength 0 turns them off.
     void SetShadowPlane(float height, float strength);
     // A soft dark disc on the shadow plane under the bounds, fading as they rise above it.
@@ -52,7 +60,8 @@ public:
     // Starts a blended batch; the triangles that follow belong to it.
     void BeginDynamic(float distance, int sortingOrder, BlendMode blend = BlendMode::Alpha);
     void AddTriangle(const DynamicVertex& a, const DynamicVertex& b, const DynamicVertex& c);
-    void AddQuad(const DynamicVertex& a, const DynamicVertex& b, const DynamicVertex& c, const DynamicVertex& d);
+    void AddQuad(const DynamicVertex& a, const DynamicVertex& b, const DynamicVertex& c,
+                 const DynamicVertex& d);
     void AddLine(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color);
 
     void Submit(RenderDevice& device);
@@ -69,7 +78,8 @@ private:
     };
     struct BatchKeyHash {
         size_t operator()(const BatchKey& k) const noexcept {
-            return std::hash<uint64_t>()(k.mesh * 16 + static_cast<uint64_t>(k.shader) * 2 + (k.transparent ? 1 : 0));
+            return std::hash<uint64_t>()(k.mesh * 16 + static_cast<uint64_t>(k.shader) * 2 +
+                                         (k.transparent ? 1 : 0));
         }
     };
 

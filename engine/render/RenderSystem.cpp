@@ -9,6 +9,8 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/trigonometric.hpp>
 
 namespace engine {
 
@@ -171,6 +173,9 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, glm::ivec2 size, con
     cameraView.right = rotation * glm::vec3(1, 0, 0);
     cameraView.up = rotation * glm::vec3(0, 1, 0);
     cameraView.time = static_cast<float>(world.GetTime().time);
+    cameraView.orthographic = camera.Orthographic;
+    cameraView.heightAtUnitDepth = 2.f * std::tan(glm::radians(camera.FieldOfView) * 0.5f);
+    cameraView.orthographicHeight = 2.f * camera.OrthographicSize;
 
     queue_.Reset();
     const Light* light = First<Light>();

@@ -1,13 +1,14 @@
 #include "engine/render/Ribbon.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
-
 #include <vector>
 
 namespace engine {
 
-void AddRibbon(RenderQueue& queue, const RenderView& view, std::span<const glm::vec3> points, float startWidth,
-               float endWidth, const Gradient& colors, const Color& tint) {
+void AddRibbon(RenderQueue& queue, const RenderView& view, std::span<const glm::vec3> points,
+               float startWidth, float endWidth, const Gradient& colors, const Color& tint,
+               float maxScreenWidth) {
     if (points.size() < 2)
         return;
     std::vector<float> along(points.size(), 0.f);
@@ -26,7 +27,9 @@ void AddRibbon(RenderQueue& queue, const RenderView& view, std::span<const glm::
         const float len = glm::length(side);
         side = len > 1e-8f ? side / len : view.right;
         const float s = along[i] / total;
-        const float half = 0.5f * (startWidth + (endWidth - startWidth) * s);
+        const float width = startWidth + (endWidth - startWidth) * s;
+        const float widest = std::max(maxScreenWidth, 0.f) * view.WorldHeightAt(view.Depth(points[i]));
+        const float half = 0.5f * std::min(width, widest);
         const glm::vec4 color = colors.Evaluate(s).ToVec4() * t;
         left[i] = {points[i] - side * half, color, {-1.f, 0.f}, 0.f};
         right[i] = {points[i] + side * half, color, {1.f, 0.f}, 0.f};

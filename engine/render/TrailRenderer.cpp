@@ -31,7 +31,8 @@ void TrailRenderer::Advance(float deltaTime) {
         return;
     const glm::vec3 here = GetTransform().Position();
     // The head follows the object; a new point is left behind once it is far enough from the last.
-    if (!points_.empty() && glm::distance(here, points_[points_.size() >= 2 ? 1 : 0].position) < MinVertexDistance) {
+    if (!points_.empty() &&
+        glm::distance(here, points_[points_.size() >= 2 ? 1 : 0].position) < MinVertexDistance) {
         points_.front() = {here, 0.f};
         return;
     }
@@ -58,7 +59,8 @@ void TrailRenderer::Collect(RenderQueue& queue, const RenderView& view) {
     for (const Point& p : points_)
         if (glm::distance(p.position, points.back()) > 1e-6f)
             points.push_back(p.position);
-    AddRibbon(queue, view, points, StartWidth, EndWidth, ColorGradient, DrawMaterial().color());
+    AddRibbon(queue, view, points, StartWidth, EndWidth, ColorGradient, DrawMaterial().color(),
+              MaxScreenWidth);
 }
 
 void TrailRenderer::Reflect(Fields& f) {
@@ -69,6 +71,7 @@ void TrailRenderer::Reflect(Fields& f) {
     f("ColorGradient", ColorGradient);
     f("MinVertexDistance", MinVertexDistance);
     f("Emitting", Emitting);
+    f("MaxScreenWidth", MaxScreenWidth);
 }
 
 VOLLEY_COMPONENT(TrailRenderer);

@@ -3,9 +3,8 @@
 #include "engine/render/Gradient.h"
 #include "engine/render/Renderer.h"
 
-#include <glm/vec3.hpp>
-
 #include <deque>
+#include <glm/vec3.hpp>
 
 namespace engine {
 
@@ -19,6 +18,8 @@ public:
     Gradient ColorGradient;
     float MinVertexDistance = 0.1f;
     bool Emitting = true;
+    // The widest the strip is drawn, as a fraction of the view's height, however near the camera.
+    float MaxScreenWidth = 0.015f;
 
     // Forgets every point.
     void Clear() { points_.clear(); }

@@ -21,6 +21,12 @@ void TimeScaleManager::OnUpdate() {
     Time::SetFixedDeltaTime(fixedDeltaTime * Time::timeScale());
 }
 
+void TimeScaleManager::RestoreNormalSpeed() {
+    TimeScale = 1.f;
+    Time::SetTimeScale(1.f);
+    Time::SetFixedDeltaTime(fixedDeltaTime);
+}
+
 void TimeScaleManager::Reflect(Fields& fields) {
     fields("TimeScale", TimeScale);
     fields("LerpTime", LerpTime);

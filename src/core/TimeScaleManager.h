@@ -19,6 +19,9 @@ public:
     // Replaces the singleton registration on purpose: this manager is found by Instance()'s search.
     void OnCreate() override;
     void OnUpdate() override;
+    // Normal speed at once, target and engine alike, with the physics step to match: for a level left
+    // in the middle of a slow motion, which the next level must not inherit.
+    void RestoreNormalSpeed();
 
     void Reflect(Fields& fields) override;
 

@@ -1,8 +1,9 @@
 #include "src/gameplay/AimMeterVolley.h"
 
 #include "engine/core/Fields.h"
-#include "src/gameplay/EffectsManager.h"
+#include "engine/core/Transform.h"
 #include "src/gameplay/ArcherBehaviour.h"
+#include "src/gameplay/EffectsManager.h"
 #include "src/input/InputManager.h"
 #include "src/panels/PanelManager.h"
 #include "src/screens/AimPanel.h"
@@ -11,7 +12,9 @@ namespace volley {
 
 VOLLEY_COMPONENT(AimMeterVolley);
 
-void AimMeterVolley::Reflect(Fields& f) { f("Archer", Archer); }
+void AimMeterVolley::Reflect(Fields& f) {
+    f("Archer", Archer);
+}
 
 void AimMeterVolley::OnEnable() {
     Ref<InputManager> input = InputManager::Instance();
@@ -37,9 +40,14 @@ void AimMeterVolley::InputStart() {
     if (lastCount > 0)
         Archer->NumberOfArrows = lastCount;
     meterStopped = true;
+    // Over the aim mark, where the volley will come down, rather than over the middle of the screen.
     if (lastCount == meter->Perfect)
-        if (Ref<EffectsManager> effects = EffectsManager::Instance())
-            effects->ShowBigText(PERFECT_TEXT);
+        if (Ref<EffectsManager> effects = EffectsManager::Instance()) {
+            if (Archer->AimTransform)
+                effects->ShowBigText(PERFECT_TEXT, Archer->AimTransform->Position());
+            else
+                effects->ShowBigText(PERFECT_TEXT);
+        }
 }
 
 void AimMeterVolley::OnUpdate() {

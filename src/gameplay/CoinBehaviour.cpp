@@ -26,6 +26,9 @@ void CoinBehaviour::OnTriggerEnter(Collider& other) {
 }
 
 void CoinBehaviour::Collect() {
+    if (collected)
+        return;
+    collected = true;
     // Off the coin first, so the burst outlives it.
     if (Particles) {
         Particles->Owner().SetParent(nullptr, true);
@@ -35,8 +38,14 @@ void CoinBehaviour::Collect() {
     coins.SetCoins(coins.Coins() + 1);
     ScoreManager& score = *ScoreManager::Instance();
     score.SetScore(score.Score() + 1);
-    HapticManager::Instance()->Vibrate(HapticTypes::MediumImpact);
-    EffectsManager::Instance()->ShowText("+1", GetTransform().Position());
+    // Counted is collected: should the feedback fail, the coin still goes, and the error with it.
+    try {
+        HapticManager::Instance()->Vibrate(HapticTypes::MediumImpact);
+        EffectsManager::Instance()->ShowText("+1", GetTransform().Position());
+    } catch (...) {
+        Destroy(&Owner());
+        throw;
+    }
     Destroy(&Owner());
 }
 

@@ -28,8 +28,10 @@ public:
     void Reflect(Fields& f) override;
 
 private:
-    // Whatever the level's state.
+    // Whatever the level's state; once.
     void Collect();
+
+    bool collected = false;
 };
 
 } // namespace volley

@@ -59,6 +59,11 @@ void EffectsManager::ShowBigText(const std::string& text, const Color& color) {
                                                           PopUpPanel::SceneContent());
 }
 
+void EffectsManager::ShowBigText(const std::string& text, const glm::vec3& worldPosition) {
+    PopUpManager::Instance()->TextPopUpController().PopUp(text, worldPosition, *bigTextPopUpTemplate,
+                                                          PopUpPanel::SceneContent());
+}
+
 void EffectsManager::ShowTextInWorldSpace(const std::string& text, const glm::vec3& worldPosition) {
     TextPopUp& popUp = Instantiate(*worldSpaceTextPopUpTemplate);
     popUp.GetTransform().SetPosition(worldPosition);

@@ -49,6 +49,8 @@ public:
     void ShowBigText(const std::string& text);
     // The big pop-up over the world origin, in the colour.
     void ShowBigText(const std::string& text, const Color& color);
+    // The big pop-up over the world position (above it, by the template's lift), on the pop-up panel.
+    void ShowBigText(const std::string& text, const glm::vec3& worldPosition);
     // A free pop-up standing in the world exactly at the position.
     void ShowTextInWorldSpace(const std::string& text, const glm::vec3& worldPosition);
 

@@ -28,6 +28,11 @@ void FinishHealthBehaviour::RemoveHealth() {
     UpdateText();
 }
 
+void FinishHealthBehaviour::AddHealth(int points) {
+    health += points;
+    UpdateText();
+}
+
 void FinishHealthBehaviour::UpdateText() {
     if (HealthText)
         HealthText->SetText(std::to_string(health));

@@ -18,6 +18,8 @@ public:
 
     int Health() const { return health; }
     void RemoveHealth();
+    // Points given on top of the template's (the bought defences), shown at once.
+    void AddHealth(int points);
 
     void OnFirstFrame() override;
     void Reflect(Fields& f) override;

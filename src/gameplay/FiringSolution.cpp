@@ -89,8 +89,12 @@ void FiringSolution::UpdateFiringSolution() {
         thisTransform->LookAt(Target->Position(), kUp);
 
     const auto shot = Solve();
-    if (!shot)
+    if (!shot) {
+        // No shot (a flight time that is not positive): the last arc would show a path nothing takes.
+        if (lineRenderer)
+            lineRenderer->SetPositions({});
         return;
+    }
     if (shot->speed)
         UpdateTrajectory(shot->angle, *shot->speed);
     else if (lineRenderer)

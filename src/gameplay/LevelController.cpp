@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "src/core/LevelManager.h"
 #include "src/core/ScoreManager.h"
+#include "src/core/TimeScaleManager.h"
 #include "src/gameplay/LevelBehaviour.h"
 #include "src/generation/LevelGenerationManager.h"
 
@@ -41,13 +42,18 @@ void LevelController::OnDisable() {
 void LevelController::OnLevelInit() {
     LevelManager::Instance()->SetProgress(0.f);
     const Ref<SceneObject> built = LevelGenerationManager::Instance()->Generate();
-    currentLevel = built ? Ref<LevelBehaviour>(built->GetComponentInChildren<LevelBehaviour>()) : Ref<LevelBehaviour>();
+    currentLevel =
+        built ? Ref<LevelBehaviour>(built->GetComponentInChildren<LevelBehaviour>()) : Ref<LevelBehaviour>();
 }
 
 void LevelController::OnLevelComplete() {
     if (LevelManager::Instance()->LevelState() == LevelStateType::Lost)
         if (Ref<ScoreManager> score = ScoreManager::Instance())
             score->SetScore(0);
+    // A level left during its slow motion (completed from code, not by a button after it) would hand
+    // its slowed time to the next one, whose archer keeps the scale it finds.
+    if (Ref<TimeScaleManager> time = TimeScaleManager::Instance())
+        time->RestoreNormalSpeed();
     LevelGenerationManager::Instance()->Generator().Clear();
 }
 

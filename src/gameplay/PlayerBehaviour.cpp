@@ -43,12 +43,12 @@ void PlayerBehaviour::OnCreate() {
 void PlayerBehaviour::OnEnable() {
     Ref<InputManager> input = InputManager::Instance();
     // A scene without touch input gives the player nothing to follow.
-    if (!input || !input->InputPanel())
+    if (!input)
         return;
-    startId = input->OnInputStart().Add([this](glm::vec2 p) { InputStart(p); });
-    moveId = input->OnInputMove().Add([this](glm::vec2 d) { InputMove(d); });
-    endId = input->OnInputEnd().Add([this](glm::vec2 p) { InputEnd(p); });
-    subscribed = true;
+    // The input panel may register after the player is enabled (or be replaced): follow it then.
+    listenedInput = input;
+    panelListenerId = input->OnInputPanelAvailable().Add([this] { SubscribeToInput(); });
+    SubscribeToInput();
 }
 
 void PlayerBehaviour::OnDisable() {
@@ -56,15 +56,32 @@ void PlayerBehaviour::OnDisable() {
     // scale where it finds it.
     if (slowMotion)
         EndSlowMotion();
-    if (!subscribed)
-        return;
-    subscribed = false;
+    if (listenedInput)
+        listenedInput->OnInputPanelAvailable().Remove(panelListenerId);
+    listenedInput.Reset();
+    UnsubscribeFromInput();
+}
+
+void PlayerBehaviour::SubscribeToInput() {
     Ref<InputManager> input = InputManager::Instance();
-    if (!input)
+    InputPanel* panel = input ? input->InputPanel() : nullptr;
+    if (!panel || subscribedPanel.Get() == panel)
         return;
-    input->OnInputStart().Remove(startId);
-    input->OnInputMove().Remove(moveId);
-    input->OnInputEnd().Remove(endId);
+    UnsubscribeFromInput();
+    startId = input->OnInputStart().Add([this](glm::vec2 p) { InputStart(p); });
+    moveId = input->OnInputMove().Add([this](glm::vec2 d) { InputMove(d); });
+    endId = input->OnInputEnd().Add([this](glm::vec2 p) { InputEnd(p); });
+    subscribedPanel.Reset(panel);
+}
+
+void PlayerBehaviour::UnsubscribeFromInput() {
+    // Straight from the panel subscribed to: the manager may already point at another one.
+    if (subscribedPanel) {
+        subscribedPanel->OnInputStart.Remove(startId);
+        subscribedPanel->OnInputMove.Remove(moveId);
+        subscribedPanel->OnInputEnd.Remove(endId);
+    }
+    subscribedPanel.Reset();
 }
 
 void PlayerBehaviour::OnFirstFrame() {

@@ -14,6 +14,8 @@ namespace volley {
 
 class AIBehaviour;
 class ArcherBehaviour;
+class InputManager;
+class InputPanel;
 
 // Turns touch into the game's one action: a touch loads a volley, a drag moves the aim mark over the
 // ground as the camera sees it, a release looses the volley, hands the picture to the shooting camera
@@ -61,12 +63,16 @@ private:
     void InputMove(glm::vec2 delta);
     void InputEnd(glm::vec2 position);
     void EndSlowMotion();
+    void SubscribeToInput();
+    void UnsubscribeFromInput();
 
     std::vector<Ref<AIBehaviour>> enemies;
     Ref<ArcherBehaviour> archer;
     // World offset of BehindCameraTransform from the player at creation.
     glm::vec3 BehindCameraOffset{0.f};
-    bool subscribed = false;
+    Ref<InputPanel> subscribedPanel;
+    Ref<InputManager> listenedInput;
+    uint64_t panelListenerId = 0;
     bool slowMotion = false;
     uint64_t startId = 0;
     uint64_t moveId = 0;

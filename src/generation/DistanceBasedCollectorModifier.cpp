@@ -1,8 +1,8 @@
 #include "src/generation/DistanceBasedCollectorModifier.h"
 
-#include "engine/core/Transform.h"
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "src/Namespace.h"
 #include "src/generation/IReferenceTarget.h"
@@ -28,10 +28,13 @@ void DistanceBasedCollectorModifier::OnUpdate() {
     if (!target)
         return;
     Collector& collector = *_collector;
-    for (Ref<SceneObject> first = collector.FirstCollectedEntity();
-         first && glm::distance(first->GetTransform().Position(), target->Position()) > _distance;
-         first = collector.FirstCollectedEntity())
+    // A piece destroyed by something else is only a gap in the list: it is dropped and the walk goes on.
+    while (!collector.Collection().empty()) {
+        const Ref<SceneObject> first = collector.FirstCollectedEntity();
+        if (first && glm::distance(first->GetTransform().Position(), target->Position()) <= _distance)
+            break;
         collector.ClearFirst();
+    }
 }
 
 void DistanceBasedCollectorModifier::Reflect(Fields& fields) {

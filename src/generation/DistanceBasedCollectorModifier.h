@@ -18,7 +18,7 @@ public:
 
     // Takes the collector on the same object.
     void OnCreate() override;
-    // Stops at the first piece that is near enough, or that no longer exists.
+    // Stops at the first piece that is near enough; pieces destroyed elsewhere are dropped on the way.
     void OnUpdate() override;
     void Reflect(Fields& fields) override;
 

@@ -21,14 +21,20 @@ Joystick* InputManager::InputJoystick() {
     return panel ? panel->Joystick.Get() : nullptr;
 }
 
-void InputManager::OnEnable() { SubscribeToPanel(); }
+void InputManager::OnEnable() {
+    SubscribeToPanel();
+}
 
-void InputManager::OnDisable() { UnsubscribeFromPanel(); }
+void InputManager::OnDisable() {
+    UnsubscribeFromPanel();
+}
 
 void InputManager::OnInputPanelRegistered() {
     for (InputManager* manager : World::Current().FindAll<InputManager>())
-        if (manager->IsActiveAndEnabled())
+        if (manager->IsActiveAndEnabled()) {
             manager->SubscribeToPanel();
+            manager->onInputPanelAvailable_.Raise();
+        }
 }
 
 void InputManager::SubscribeToPanel() {
@@ -50,6 +56,8 @@ void InputManager::UnsubscribeFromPanel() {
     subscribedPanel_.Reset();
 }
 
-void InputManager::Reflect(Fields& f) { f("_hasInputStarted", _hasInputStarted); }
+void InputManager::Reflect(Fields& f) {
+    f("_hasInputStarted", _hasInputStarted);
+}
 
 } // namespace volley

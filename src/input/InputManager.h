@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Callbacks.h"
 #include "src/Namespace.h"
 #include "src/core/ComponentSingleton.h"
 #include "src/input/InputPanel.h"
@@ -41,7 +42,9 @@ public:
     PanelEvent<InputPanel::InputEvent> OnInputStart() { return {*this, &InputPanel::OnInputStart}; }
     PanelEvent<InputPanel::InputEvent> OnInputEnd() { return {*this, &InputPanel::OnInputEnd}; }
     PanelEvent<InputPanel::InputEvent> OnInputMove() { return {*this, &InputPanel::OnInputMove}; }
-    PanelEvent<InputPanel::InputEvent> OnInputMovePosition() { return {*this, &InputPanel::OnInputMovePosition}; }
+    PanelEvent<InputPanel::InputEvent> OnInputMovePosition() {
+        return {*this, &InputPanel::OnInputMovePosition};
+    }
     PanelEvent<Event<>> OnSwipeLeft() { return {*this, &InputPanel::OnSwipeLeft}; }
     PanelEvent<Event<>> OnSwipeRight() { return {*this, &InputPanel::OnSwipeRight}; }
     PanelEvent<Event<>> OnSwipeUp() { return {*this, &InputPanel::OnSwipeUp}; }
@@ -52,8 +55,11 @@ public:
     void Reflect(Fields& f) override;
 
     // Called by an input panel as the panel engine registers it: managers enabled before it existed
-    // follow its input from then on.
+    // follow its input from then on, and tell their listeners.
     static void OnInputPanelRegistered();
+    // Raised by an enabled manager after an input panel registered, so that what subscribes through
+    // the manager can do so whether the panel came before it or after.
+    Callbacks<>& OnInputPanelAvailable() { return onInputPanelAvailable_; }
 
 private:
     void SubscribeToPanel();
@@ -64,6 +70,7 @@ private:
     bool _hasInputStarted = false;
     InputPanel::InputEvent::Id startId_ = 0;
     InputPanel::InputEvent::Id endId_ = 0;
+    Callbacks<> onInputPanelAvailable_;
 };
 
 } // namespace volley

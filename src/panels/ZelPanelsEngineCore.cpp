@@ -445,13 +445,15 @@ void ZelPanelsEngineCore::SpringStep(ZelPanelNode& node, float dt) {
     if (std::abs(distance) < content.SlowingRadius)
         desired *= std::abs(distance) / content.SlowingRadius;
     node.Speed += (desired - node.Speed) / ((content.Inertia + 0.1f) * 10.f);
+    const float before = node.simulatedTime;
     node.simulatedTime += dt * node.Speed;
     CheckIfPanelIsNowOpened(node);
     CheckIfPanelIsNowClosed(node);
-    // At rest the spring's leftover speed must not carry the pose past it.
-    if (node.IsOpen() && node.simulatedTime > 1.f)
+    // At rest the spring's leftover speed must not carry the pose past it. A pose that already lies
+    // beyond it (a drawer dragged past its end) is the spring's to ease back, not to cut.
+    if (node.IsOpen() && node.simulatedTime > 1.f && before <= 1.f)
         node.simulatedTime = 1.f;
-    else if (node.IsClosed() && node.simulatedTime < 0.f)
+    else if (node.IsClosed() && node.simulatedTime < 0.f && before >= 0.f)
         node.simulatedTime = 0.f;
     node.SamplePanelAnimator(false);
 }

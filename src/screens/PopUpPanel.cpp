@@ -1,12 +1,46 @@
 #include "src/screens/PopUpPanel.h"
 
 #include "engine/core/Errors.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
+#include "src/core/LevelManager.h"
 #include "src/panels/PanelManager.h"
+#include "src/screens/TextPopUp.h"
 
 namespace volley {
 
 VOLLEY_COMPONENT(PopUpPanel);
+
+void PopUpPanel::Operations(OperationTable<PopUpPanel>& table) {
+    AddPanelOperations(table);
+    table.Add(ON_INIT, &PopUpPanel::OnInit);
+    table.Add("ClearPopUps", &PopUpPanel::ClearPopUps);
+}
+
+void PopUpPanel::OnInit() {
+    const Ref<LevelManager> level = LevelManager::Instance();
+    if (!level)
+        return;
+    // Never removed: the panel lives as long as the scene, and the guard covers the rest.
+    const Ref<PopUpPanel> self(this);
+    const auto clear = [self] {
+        if (self)
+            self->ClearPopUps();
+    };
+    level->OnLevelWin().Add(clear);
+    level->OnLevelLose().Add(clear);
+    level->OnLevelComplete().Add(clear);
+}
+
+void PopUpPanel::ClearPopUps() {
+    if (!Content)
+        return;
+    const int frame = World::Current().GetTime().frameCount;
+    for (TextPopUp* popUp : Content->Owner().GetComponentsInChildren<TextPopUp>(true))
+        if (popUp->ShownFrame() < frame && !popUp->Owner().IsMarkedForDestruction())
+            Destroy(&popUp->Owner());
+}
 
 Ref<RectTransform> PopUpPanel::SceneContent() {
     PopUpPanel* panel = PanelManager::GetPanel<PopUpPanel>();

@@ -2,11 +2,13 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/UiImage.h"
 #include "src/skins/Skin.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace volley {
@@ -23,7 +25,8 @@ std::string SkinPage::DisplayName(const std::string& name) {
             continue;
         }
         const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
-        if ((wordStart || (upper && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1])))) && !out.empty())
+        if ((wordStart || (upper && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1])))) &&
+            !out.empty())
             out += ' ';
         out += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
         wordStart = false;
@@ -36,16 +39,26 @@ void SkinPage::Show(const Skin& skin, const std::string& name) {
         NameText->SetText(DisplayName(name));
     if (!Rows || !RowTemplate)
         return;
-    for (const SkinColor& entry : skin.Colors) {
-        SceneObject& row = Instantiate(*RowTemplate, &Rows->Owner());
+    // A page shown again (the themes list reuses its few pages) keeps its rows and repaints them.
+    std::erase_if(rows, [](const Ref<SceneObject>& row) { return !row || row->IsMarkedForDestruction(); });
+    for (size_t i = 0; i < skin.Colors.size(); ++i) {
+        const SkinColor& entry = skin.Colors[i];
+        if (i == rows.size()) {
+            SceneObject& made = Instantiate(*RowTemplate, &Rows->Owner());
+            made.SetActive(true);
+            rows.emplace_back(&made);
+        }
+        SceneObject& row = *rows[i];
         row.SetName(entry.Tag.name);
-        row.SetActive(true);
         if (auto* swatch = row.GetComponentInChildren<UiImage>())
             swatch->SetColor(entry.Value);
         if (auto* label = row.GetComponentInChildren<RichTextLabel>())
             label->SetText(DisplayName(entry.Tag.name));
-        ++rowCount;
     }
+    for (size_t i = skin.Colors.size(); i < rows.size(); ++i)
+        Destroy(rows[i]);
+    rows.resize(std::min(rows.size(), skin.Colors.size()));
+    rowCount = rows.size();
 }
 
 void SkinPage::ShowLevels(const std::string& levels) {

@@ -5,6 +5,7 @@
 #include "src/Namespace.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class RectTransform;
@@ -27,6 +28,7 @@ public:
     // An inactive row: its first image becomes the swatch, its first label the tag's name.
     Ref<SceneObject> RowTemplate;
 
+    // Shows the skin's name and a row per colour; shown again, the page reuses the rows it has.
     void Show(const Skin& skin, const std::string& name);
     void ShowLevels(const std::string& levels);
     size_t RowCount() const { return rowCount; }
@@ -37,6 +39,7 @@ public:
     void Reflect(Fields& f) override;
 
 private:
+    std::vector<Ref<SceneObject>> rows;
     size_t rowCount = 0;
 };
 

@@ -51,18 +51,77 @@ void SkinsCarouselPages::Build() {
     const Ref<SkinsManager> skins = SkinsManager::Instance();
     if (!skins || !PageTemplate || !carousel || !carousel->Content)
         return;
-    const auto& list = skins->Skins();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i])
-            continue;
+    // Out of the Content at once: the carousel's path is built from its children, and a destroyed
+    // page lingers until the frame ends.
+    for (const Ref<SkinPage>& page : pages)
+        if (page) {
+            page->Owner().SetActive(false);
+            page->Owner().SetParent(nullptr, false);
+            Destroy(&page->Owner());
+        }
+    pages.clear();
+    skinCount = int(skins->Skins().size());
+    const int window = std::min(skinCount, 2 * PAGES_AROUND + 1);
+    firstSkin = std::clamp(CurrentPage() - PAGES_AROUND, 0, skinCount - window);
+    for (int i = 0; i < window; ++i) {
         SkinPage& page = Instantiate(*PageTemplate, &carousel->Content->Owner());
-        const std::string name = list[i]->Name().empty() ? "Theme " + std::to_string(i + 1) : list[i]->Name();
-        page.Owner().SetName(name);
         page.Owner().SetActive(true);
-        page.Show(*list[i], name);
-        page.ShowLevels(LevelsText(int(i), int(list.size()), skins->LevelsPerSkin()));
+        ShowPage(page, firstSkin + i);
         pages.emplace_back(&page);
     }
+}
+
+void SkinsCarouselPages::ShowPage(SkinPage& page, int skin) {
+    const Ref<SkinsManager> skins = SkinsManager::Instance();
+    if (!skins || skin < 0 || size_t(skin) >= skins->Skins().size())
+        return;
+    const std::shared_ptr<Skin>& shown = skins->Skins()[size_t(skin)];
+    const std::string name =
+        !shown || shown->Name().empty() ? "Theme " + std::to_string(skin + 1) : shown->Name();
+    page.Owner().SetName(name);
+    if (shown)
+        page.Show(*shown, name);
+    std::string levels = skin == CurrentPage() ? std::string("Now playing: ") : std::string();
+    levels += LevelsText(skin, skinCount, skins->LevelsPerSkin());
+    page.ShowLevels(levels);
+}
+
+bool SkinsCarouselPages::CentreOn(int skin) {
+    const int window = int(pages.size());
+    const int first = std::clamp(skin - PAGES_AROUND, 0, std::max(0, skinCount - window));
+    if (first == firstSkin)
+        return false;
+    // Pages that stay keep what they show; those that fall off one end come back at the other.
+    while (firstSkin < first) {
+        Ref<SkinPage> page = pages.front();
+        pages.erase(pages.begin());
+        pages.push_back(page);
+        ++firstSkin;
+        if (page) {
+            page->Owner().SetAsLastSibling();
+            ShowPage(*page, firstSkin + window - 1);
+        }
+    }
+    while (firstSkin > first) {
+        Ref<SkinPage> page = pages.back();
+        pages.pop_back();
+        pages.insert(pages.begin(), page);
+        --firstSkin;
+        if (page) {
+            page->Owner().SetAsFirstSibling();
+            ShowPage(*page, firstSkin);
+        }
+    }
+    return true;
+}
+
+int SkinsCarouselPages::SelectedSkin() const {
+    if (!carousel)
+        return -1;
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (pages[i] && carousel->SelectedTransform.Get() == &pages[i]->GetTransform())
+            return firstSkin + int(i);
+    return -1;
 }
 
 int SkinsCarouselPages::CurrentPage() const {
@@ -98,23 +157,32 @@ void SkinsCarouselPages::Layout() {
 }
 
 void SkinsCarouselPages::OnOpen() {
-    Layout();
-    const int current = CurrentPage();
     const Ref<SkinsManager> skins = SkinsManager::Instance();
+    if (skins && int(skins->Skins().size()) != skinCount)
+        Build(); // the list changed since the pages were made (a saved set loaded, say)
+    const int current = CurrentPage();
+    CentreOn(current);
     for (size_t i = 0; i < pages.size(); ++i)
-        if (pages[i] && skins) {
-            std::string levels = int(i) == current ? std::string("Now playing: ") : std::string();
-            levels += LevelsText(int(i), int(pages.size()), skins->LevelsPerSkin());
-            pages[i]->ShowLevels(levels);
-        }
-    if (current >= 0 && size_t(current) < pages.size() && pages[size_t(current)] && carousel)
-        carousel->SelectItem(&pages[size_t(current)]->GetTransform());
+        if (pages[i])
+            ShowPage(*pages[i], firstSkin + int(i));
+    const int index = current - firstSkin;
+    if (index >= 0 && size_t(index) < pages.size() && pages[size_t(index)] && carousel)
+        carousel->SelectedTransform.Reset(&pages[size_t(index)]->GetTransform());
+    Layout();
+    if (index >= 0 && size_t(index) < pages.size() && pages[size_t(index)] && carousel)
+        carousel->SelectItem(&pages[size_t(index)]->GetTransform());
 }
 
 void SkinsCarouselPages::PanelUpdate() {
     const auto* own = dynamic_cast<const RectTransform*>(&GetTransform());
     if (own && own->GetRect().Size() != laidOutSize)
         Layout();
+    // At rest on a page away from the window's middle: the window follows it, the page stays put.
+    if (carousel && carousel->State() == CarouselState::Idle) {
+        const int selected = SelectedSkin();
+        if (selected >= 0 && CentreOn(selected))
+            Layout();
+    }
 }
 
 void SkinsCarouselPages::Reflect(Fields& f) {

@@ -17,6 +17,8 @@ void TextPopUp::Settings::Reflect(Fields& f) {
     f("Duration", Duration);
     f("fadeEase", fadeEase);
     f("moveEase", moveEase);
+    f("Lift", Lift);
+    f("Unscaled", Unscaled);
 }
 
 void TextPopUp::OnCreate() {
@@ -32,22 +34,32 @@ RichTextLabel* TextPopUp::Label() {
 
 void TextPopUp::Show(const std::string& text) {
     RichTextLabel* label = Label();
-    if (!label)
-        throw MissingKeyError("RichTextLabel on the text pop-up '" + Owner().Path() + "'");
+    if (!label) {
+        // Nothing would ever fade it out: the clone goes, and the template's fault is reported.
+        const std::string path = Owner().Path();
+        Destroy(&Owner());
+        throw MissingKeyError("RichTextLabel on the text pop-up '" + path + "'");
+    }
     label->SetText(text);
+    shownFrame = World::Current().GetTime().frameCount;
 
     Transform& transform = GetTransform();
     Tweens::Move(transform, transform.LocalPosition() + glm::vec3(0.f, settings.UpDistance, 0.f),
                  settings.Duration)
-        ->SetEase(settings.moveEase);
+        ->SetEase(settings.moveEase)
+        .SetUnscaled(settings.Unscaled);
     const Ref<SceneObject> self(&Owner());
-    label->Fade(0.f, settings.Duration)->SetEase(settings.fadeEase).OnComplete([self] {
-        if (self)
-            Destroy(self);
-    });
+    label->Fade(0.f, settings.Duration)
+        ->SetEase(settings.fadeEase)
+        .SetUnscaled(settings.Unscaled)
+        .OnComplete([self] {
+            if (self)
+                Destroy(self);
+        });
     Transform& labelTransform = label->GetTransform();
     Tweens::PunchScale(labelTransform, labelTransform.LocalScale() * settings.PunchScale, settings.Duration,
-                       3, 1.f);
+                       3, 1.f)
+        ->SetUnscaled(settings.Unscaled);
 }
 
 void TextPopUp::Show(const std::string& text, const Color& color) {

@@ -26,6 +26,10 @@ public:
         float Duration = 1.f;    // seconds, for the rise, the fade and the punch alike
         Ease fadeEase = Ease::OutQuad;
         Ease moveEase = Ease::OutQuad;
+        // Local units the pop-up starts above the point it marks, so that it does not hide it.
+        float Lift = 0.f;
+        // Real seconds rather than game seconds: slow motion does not hold the pop-up on screen.
+        bool Unscaled = false;
 
         void Reflect(Fields& f);
     };
@@ -37,12 +41,15 @@ public:
 
     // The label on this object; nullptr when it has none.
     RichTextLabel* Label();
+    // The World's frame count when it was last shown; -1 before.
+    int ShownFrame() const { return shownFrame; }
 
     void OnCreate() override;
     void Reflect(Fields& f) override;
 
 private:
     Ref<RichTextLabel> textField;
+    int shownFrame = -1;
 };
 
 } // namespace volley

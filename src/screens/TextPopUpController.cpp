@@ -9,6 +9,8 @@
 #include "src/screens/PopUpPanel.h"
 #include "src/screens/TextPopUp.h"
 
+#include <algorithm>
+
 namespace volley {
 
 namespace {
@@ -20,6 +22,34 @@ SceneObject* Usable(const Ref<RectTransform>& container) {
     if (!container || container->IsMarkedForDestruction() || container->Owner().IsMarkedForDestruction())
         return nullptr;
     return &container->Owner();
+}
+
+// Moves the pop-up, lifted above its point, so that it starts and rises inside the container's
+// rectangle: a point near an edge of the screen must not cut the text. A pop-up wider or taller than
+// the container is centred on it along that axis.
+void PlaceInside(TextPopUp& popUp, const RectTransform& container) {
+    Transform& transform = popUp.GetTransform();
+    transform.SetLocalPosition(transform.LocalPosition() + glm::vec3(0.f, popUp.settings.Lift, 0.f));
+    const auto* rect = popUp.GetComponent<RectTransform>();
+    if (!rect)
+        return;
+    const auto box = rect->GetWorldCorners();
+    const auto area = container.GetWorldCorners();
+    const float rise =
+        std::max(0.f, container.GetTransform().TransformVector({0.f, popUp.settings.UpDistance, 0.f}).y);
+    glm::vec2 low(box[0]), high(box[2]);
+    high.y += rise;
+    const glm::vec2 areaLow(area[0]), areaHigh(area[2]);
+    glm::vec2 shift(0.f);
+    for (int axis = 0; axis < 2; ++axis) {
+        if (high[axis] - low[axis] > areaHigh[axis] - areaLow[axis])
+            shift[axis] = (areaLow[axis] + areaHigh[axis] - low[axis] - high[axis]) * 0.5f;
+        else if (low[axis] < areaLow[axis])
+            shift[axis] = areaLow[axis] - low[axis];
+        else if (high[axis] > areaHigh[axis])
+            shift[axis] = areaHigh[axis] - high[axis];
+    }
+    transform.SetPosition(transform.Position() + glm::vec3(shift, 0.f));
 }
 
 } // namespace
@@ -51,6 +81,7 @@ TextPopUp& TextPopUpController::CreatePopUp(const glm::vec3& worldPosition, cons
     TextPopUp& popUp = Instantiate(popUpTemplate, parent);
     // On an overlay canvas world units are pixels from the bottom-left; the depth is left out.
     popUp.GetTransform().SetPosition({screen.x, screen.y, 0.f});
+    PlaceInside(popUp, *container);
     return popUp;
 }
 

@@ -1,5 +1,6 @@
 #include "src/skins/SkinsManager.h"
 
+#include "engine/core/ContentReader.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
@@ -12,6 +13,10 @@ namespace volley {
 VOLLEY_COMPONENT(SkinsManager);
 
 void SkinsManager::SetSkins(std::vector<std::shared_ptr<Skin>> value) {
+    for (size_t i = 0; i < value.size(); ++i)
+        if (!value[i])
+            throw InvalidReferenceError("The skins list has no skin at position " + std::to_string(i) +
+                                        "; the list in use is kept.");
     skins = std::move(value);
     ChangeSkin(0);
 }
@@ -28,6 +33,9 @@ void SkinsManager::ChangeSkin(int index) {
 }
 
 void SkinsManager::ChangeSkin(std::shared_ptr<Skin> skin, float duration) {
+    // Every blend step and every setter reads the active skin: none is refused before anything changes.
+    if (!skin)
+        throw InvalidReferenceError("There is no skin to change to; the active skin is kept.");
     std::shared_ptr<Skin> previousSkin = std::move(activeSkin);
     activeSkin = std::move(skin);
     StartLerp(std::move(previousSkin), duration);
@@ -106,6 +114,15 @@ Routine SkinsManager::SkinLerpProcess(std::shared_ptr<Skin> previousSkin, float 
         if (progress >= 1.f)
             co_return;
     }
+}
+
+void SkinsManager::Validate(ContentReader& reader) {
+    const auto field = reader.EnterField("skins");
+    for (size_t i = 0; i < skins.size(); ++i)
+        if (!skins[i]) {
+            const auto index = reader.EnterIndex(i);
+            reader.Fail("an empty entry: every entry of the list must be a skin");
+        }
 }
 
 void SkinsManager::Reflect(Fields& f) {

@@ -22,7 +22,8 @@ public:
 
     const std::shared_ptr<Skin>& ActiveSkin() const { return activeSkin; }
     const std::vector<std::shared_ptr<Skin>>& Skins() const { return skins; }
-    // Selects the first skin of the new list at once.
+    // Selects the first skin of the new list at once. A list with an empty entry is refused
+    // (InvalidReferenceError) and the list in use kept.
     void SetSkins(std::vector<std::shared_ptr<Skin>> value);
     // The list itself, for loading saved skins into it without changing the skin.
     std::vector<std::shared_ptr<Skin>>& EditSkins() { return skins; }
@@ -32,13 +33,16 @@ public:
     int LevelsPerSkin() const { return levelsPerSkin; }
     void SetLevelsPerSkin(int value) { levelsPerSkin = value; }
     const std::shared_ptr<volley::SkinsTagManager>& SkinsTagManager() const { return skinsTagManager; }
-    void SetSkinsTagManager(std::shared_ptr<volley::SkinsTagManager> value) { skinsTagManager = std::move(value); }
+    void SetSkinsTagManager(std::shared_ptr<volley::SkinsTagManager> value) {
+        skinsTagManager = std::move(value);
+    }
     int SelectedSkinIndex() const { return selectedSkinIndex; }
 
     SkinEvent& OnActiveSkinChange() { return onActiveSkinChange; }
     SkinEvent& OnLerpingSkinChange() { return onLerpingSkinChange; }
 
     void ChangeSkin(int index);
+    // An empty skin is refused with InvalidReferenceError, nothing changed.
     void ChangeSkin(std::shared_ptr<Skin> skin, float duration);
     void ChangeSkin(std::shared_ptr<Skin> skin) { ChangeSkin(std::move(skin), lerpTime); }
     void ChangeSkin(SkinChangeProcessType skinChangeProcessType);
@@ -46,6 +50,8 @@ public:
     int GetSkinIndexForLevel(int level) const;
     const std::shared_ptr<Skin>& GetSkinForLevel(int level) const;
 
+    // An empty entry in the content's list is a content error naming its position.
+    void Validate(ContentReader& reader) override;
     void OnFirstFrame() override;
     void Reflect(Fields& f) override;
 

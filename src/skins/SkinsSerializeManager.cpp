@@ -8,7 +8,9 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "src/skins/SkinsManager.h"
+#include "src/skins/SkinsTagManager.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace volley {
@@ -33,6 +35,25 @@ std::string SkinsSerializeManager::GetSerializedSkinsCountKey(bool isDefault) {
 
 int SkinsSerializeManager::GetSerializedSkinsCount(bool isDefault) const {
     return Store().GetInt(GetSerializedSkinsCountKey(isDefault), 0);
+}
+
+int SkinsSerializeManager::GetLoadableSkinsCount(bool isDefault) const {
+    const int stored = GetSerializedSkinsCount(isDefault);
+    if (stored <= 0)
+        return 0;
+    const int bound = std::min(stored, MAX_STORED_SKINS);
+    int present = 0;
+    while (present < bound && Store().HasKey(GetSkinKey(present, isDefault)))
+        ++present;
+    // No texts at all is the load's to refuse, with its own line.
+    if (present > 0 && present < stored)
+        Log::Warning("The store counts " + std::to_string(stored) + " skins under '" +
+                         GetSerializedSkinsCountKey(isDefault) + "' but " +
+                         (present < bound ? "holds only " + std::to_string(present) + " of their texts"
+                                          : "a set holds at most " + std::to_string(MAX_STORED_SKINS)) +
+                         "; " + std::to_string(present) + " are read.",
+                     this);
+    return present;
 }
 
 void SkinsSerializeManager::SetSerializedSkinsCount(int count, bool isDefault) {
@@ -62,35 +83,72 @@ std::shared_ptr<Skin> SkinsSerializeManager::LoadSkin(int index, bool isDefault)
     try {
         OverwriteFromJson(text, *skin);
     } catch (const ContentError& error) {
-        Log::Error("The stored skin '" + key + "' is not a skin, so it was not loaded: " + error.what(), this);
+        Log::Error("The stored skin '" + key + "' is not a skin, so it was not loaded: " + error.what(),
+                   this);
         return nullptr;
     }
     return skin;
 }
 
+namespace {
+
+// Whether the skin gives a value to at least one of the registry's tags: one that shares none would
+// be nothing but the defaults (a white game) once fitted to it.
+bool SharesATagWith(const Skin& skin, const SkinsTagManager& registry) {
+    for (const SkinColor& entry : skin.Colors)
+        if (registry.ColorSkinTagsContainer().Contains(entry.Tag))
+            return true;
+    for (const SkinGradient& entry : skin.Gradients)
+        if (registry.GradientSkinTagsContainer().Contains(entry.Tag))
+            return true;
+    for (const SkinSprite& entry : skin.Sprites)
+        if (registry.SpriteSkinTagsContainer().Contains(entry.Tag))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool SkinsSerializeManager::LoadSkins(bool isDefault) {
-    const int count = GetSerializedSkinsCount(isDefault);
+    const int stored = GetSerializedSkinsCount(isDefault);
+    const int count = GetLoadableSkinsCount(isDefault);
     Log::Info("Trying to load " + std::to_string(count) + " skins", this);
+    std::vector<std::shared_ptr<Skin>>& skins = SkinsManager::Instance()->EditSkins();
+    if (stored > 0 && count == 0) {
+        Log::Error("The stored skin set under '" + GetSerializedSkinsCountKey(isDefault) +
+                       "' has no skins to read, so the skins in use are kept.",
+                   this);
+        return false;
+    }
     // Every stored skin is read before the list is touched, so one bad text leaves the skins in use whole.
     std::vector<std::shared_ptr<Skin>> loaded;
+    loaded.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         std::shared_ptr<Skin> skin = LoadSkin(i, isDefault);
         if (!skin)
             return false;
         loaded.push_back(std::move(skin));
     }
-    std::vector<std::shared_ptr<Skin>>& skins = SkinsManager::Instance()->EditSkins();
+    if (const std::shared_ptr<SkinsTagManager>& registry = SkinsManager::Instance()->SkinsTagManager())
+        for (size_t i = 0; i < loaded.size(); ++i)
+            if (!SharesATagWith(*loaded[i], *registry)) {
+                Log::Error("The stored skin '" + GetSkinKey(static_cast<int>(i), isDefault) +
+                               "' has none of the tag registry's tags, so the stored set was not loaded and "
+                               "the skins in use are kept.",
+                           this);
+                return false;
+            }
     skins = std::move(loaded);
     return true;
 }
 
 void SkinsSerializeManager::TryToLoadSkins(bool isDefault) {
-    if (GetSerializedSkinsCount(isDefault) != 0)
+    if (AreSkinsSet(isDefault))
         LoadSkins(isDefault);
 }
 
 void SkinsSerializeManager::TryToSerializeDefaultSkins() {
-    if (GetSerializedSkinsCount(true) == 0)
+    if (!AreSkinsSet(true))
         SerializeSkins(true);
 }
 

@@ -21,6 +21,8 @@ template <class I> void ZelEventsPropagator::Forward(PointerEventData* eventData
 }
 
 void ZelEventsPropagator::OnPointerDown(PointerEventData& eventData) {
+    // A begin-drag held back for an earlier press belongs to that press, not to this one.
+    savedDragBeginEventData.reset();
     gestureCapturer.Reset(GetComponent<ZelGestureCapturer>());
     if (!gestureCapturer || gestureCapturer->CaptureType == GestureType::DontCapture) {
         Forward<IPointerDownHandler>(&eventData);
@@ -61,12 +63,12 @@ void ZelEventsPropagator::OnGestureAttemptEnd(bool result) {
     isBlocked = false;
     if (!result) {
         Forward<IPointerDownHandler>(savedPointerDownEventData ? &*savedPointerDownEventData : nullptr);
-        if (savedDragBeginEventData) {
+        if (savedDragBeginEventData)
             Forward<IBeginDragHandler>(&*savedDragBeginEventData);
-            savedDragBeginEventData.reset();
-        }
-        savedPointerDownEventData.reset();
     }
+    // A captured gesture keeps both held events: the child owns the drag and the parent never sees them.
+    savedDragBeginEventData.reset();
+    savedPointerDownEventData.reset();
     StopListening();
 }
 

@@ -1,8 +1,9 @@
+#include "engine/core/Assets.h"
 #include "engine/core/KeyValueStore.h"
+#include "engine/ui/UiImage.h"
 #include "src/feedback/AudioManager.h"
 #include "src/feedback/HapticManager.h"
 #include "src/panels/ZelPanel.h"
-#include "engine/ui/UiImage.h"
 #include "src/screens/MuteSwitch.h"
 #include "src/screens/SkinPage.h"
 #include "src/screens/SkinsCarouselPages.h"
@@ -61,13 +62,15 @@ TEST(MenuTest, TheButtonOpensTheDrawerOnTheStartScreenWithoutStartingTheLevelAnd
     MenuFixture game;
     game.Wait();
     ASSERT_TRUE(game.Drawer().IsClosed());
-    EXPECT_TRUE(game.Object("Canvas/Start/Menu/Drawer/Handle").ActiveInHierarchy()) << "the edge shows its handle";
+    EXPECT_TRUE(game.Object("Canvas/Start/Menu/Drawer/Handle").ActiveInHierarchy())
+        << "the edge shows its handle";
 
     game.Click("Canvas/Start/Menu/Button");
     game.Wait();
     EXPECT_TRUE(game.Drawer().IsOpened());
     EXPECT_TRUE(game.Panel("Canvas/Start/Menu/Shade").IsOpened());
-    EXPECT_TRUE(game.Panel(std::string(kDrawer) + "/Frame/Sound").IsOpened()) << "the first tab's page opens with it";
+    EXPECT_TRUE(game.Panel(std::string(kDrawer) + "/Frame/Sound").IsOpened())
+        << "the first tab's page opens with it";
     EXPECT_EQ(game.Text(std::string(kDrawer) + "/Frame/Sound/Nav/Title"), "Sound");
     EXPECT_EQ(game.Text(std::string(kDrawer) + "/Frame/Tabs/Sound Tab/Label"), "Sound");
     EXPECT_FALSE(game.Level().IsPlaying());
@@ -121,7 +124,8 @@ TEST(MenuTest, TheThemesCarouselHasAPageForEverySkinAndAFlickTurnsOnePage) {
     game.Wait();
     game.OpenThemes();
     ASSERT_TRUE(game.Panel(std::string(kDrawer) + "/Frame/Themes").IsOpened());
-    EXPECT_EQ(game.Text(std::string(kDrawer) + "/Frame/Themes/Nav/Back/Label"), "Sound") << "back leads to the last page";
+    EXPECT_EQ(game.Text(std::string(kDrawer) + "/Frame/Themes/Nav/Back/Label"), "Sound")
+        << "back leads to the last page";
     const auto& skins = volley::SkinsManager::Instance()->Skins();
     ASSERT_EQ(game.Pages().Pages().size(), skins.size());
     EXPECT_EQ(game.Pages().Pages()[1]->RowCount(), skins[1]->Colors.size());
@@ -147,6 +151,53 @@ TEST(MenuTest, TheThemesCarouselHasAPageForEverySkinAndAFlickTurnsOnePage) {
     game.Click(std::string(kDrawer) + "/Frame/Themes/Nav/Back");
     game.Wait();
     EXPECT_TRUE(game.Panel(std::string(kDrawer) + "/Frame/Sound").IsOpened());
+}
+
+// A long list of themes builds only the pages around the one shown: turning page after page, the
+// window follows and every page shows its own theme, with no more pages made.
+TEST(MenuTest, ALongThemesListBuildsAFewPagesAroundTheOneShown) {
+    MenuFixture game;
+    game.Wait();
+    auto& manager = *volley::SkinsManager::Instance();
+    const auto meadow = engine::Assets::Load<volley::Skin>("skins/meadow");
+    std::vector<std::shared_ptr<volley::Skin>> skins;
+    for (int i = 0; i < 40; ++i) {
+        auto skin = engine::Assets::Create<volley::Skin>();
+        skin->Colors = meadow->Colors;
+        skin->Colors.resize(size_t(1 + i % 5)); // each page its own number of rows
+        skin->SetName("theme_" + std::to_string(i + 1));
+        skins.push_back(skin);
+    }
+    manager.SetSkins(skins);
+    game.OpenThemes();
+    constexpr size_t kWindow = 2 * volley::SkinsCarouselPages::PAGES_AROUND + 1;
+    const size_t pagesMade = game.world.FindAll<volley::SkinPage>().size();
+    ASSERT_EQ(game.Pages().Pages().size(), kWindow);
+    EXPECT_LE(pagesMade, kWindow + 1) << "the window and the template";
+
+    for (int turn = 1; turn <= 12; ++turn) {
+        SCOPED_TRACE(turn);
+        game.Finger().Flick(game.ListCentre(game.SelectedPage()), {-260, 20}, 5);
+        game.Wait(90);
+        ASSERT_EQ(game.Pages().SelectedSkin(), turn);
+        const volley::SkinPage& shown = *game.Pages().Pages()[size_t(game.SelectedPage())];
+        EXPECT_EQ(shown.NameText->Text(), "Theme " + std::to_string(turn + 1));
+        EXPECT_EQ(shown.RowCount(), size_t(1 + turn % 5));
+        EXPECT_EQ(game.Pages().FirstSkin(), std::max(0, turn - volley::SkinsCarouselPages::PAGES_AROUND));
+        for (size_t i = 0; i < kWindow; ++i)
+            EXPECT_EQ(game.Pages().Pages()[i]->Owner().Name(),
+                      "theme_" + std::to_string(game.Pages().FirstSkin() + int(i) + 1));
+        EXPECT_NEAR(game.ListCentre(game.SelectedPage()).x, 540.f, 2.f) << "the page rests in the middle";
+    }
+    EXPECT_EQ(game.world.FindAll<volley::SkinPage>().size(), pagesMade);
+
+    // Back again, past the start of the window it had.
+    for (int turn = 11; turn >= 0; --turn) {
+        game.Finger().Flick(game.ListCentre(game.SelectedPage()), {260, 20}, 5);
+        game.Wait(90);
+        ASSERT_EQ(game.Pages().SelectedSkin(), turn);
+    }
+    EXPECT_EQ(game.Pages().FirstSkin(), 0);
 }
 
 TEST(MenuTest, AVerticalDragScrollsAPagesListWithoutTurningThePage) {
@@ -216,10 +267,12 @@ TEST(MenuTest, TheSoundSwitchesShowTheirStateAndARestartKeepsThem) {
         again.Wait();
         again.Click("Canvas/Start/Menu/Button");
         again.Wait();
-        const auto& on = again.Object(rows + "Sound Effects/Switch").GetComponent<volley::MuteSwitch>()->OnColor;
+        const auto& on =
+            again.Object(rows + "Sound Effects/Switch").GetComponent<volley::MuteSwitch>()->OnColor;
         EXPECT_EQ(again.Text(rows + "Music/Switch/Label"), "OFF");
         EXPECT_EQ(again.Text(rows + "Sound Effects/Switch/Label"), "ON");
-        EXPECT_EQ(again.Object(rows + "Sound Effects/Switch").GetComponent<engine::UiImage>()->GetColor(), on);
+        EXPECT_EQ(again.Object(rows + "Sound Effects/Switch").GetComponent<engine::UiImage>()->GetColor(),
+                  on);
         EXPECT_EQ(again.Text(rows + "Vibration/Switch/Label"), "OFF");
     }
     std::filesystem::remove_all(dataDir);

@@ -42,7 +42,8 @@ TEST(SkinsGameTest, PlayingIntoTheNextThemeBlendsTheSkyAndTheTextsAndSettlesOnIt
     const auto meadow = engine::Assets::Load<Skin>("skins/meadow");
     const auto dusk = engine::Assets::Load<Skin>("skins/desert_dusk");
     const engine::Camera& camera = *game.world.FindFirst<engine::Camera>();
-    const engine::RichTextLabel& title = *game.Object("Canvas/Start/Title").GetComponent<engine::RichTextLabel>();
+    const engine::RichTextLabel& title =
+        *game.Object("Canvas/Start/Title").GetComponent<engine::RichTextLabel>();
     EXPECT_EQ(camera.ClearColor, meadow->GetColor(ColorTag("Sky")));
 
     WinAndMoveOn(game); // level 2 keeps the meadow
@@ -81,7 +82,8 @@ TEST(SkinsGameTest, PlayingIntoTheNextThemeBlendsTheSkyAndTheTextsAndSettlesOnIt
             continue;
         ++grounds;
         const auto* renderer = setter->Owner().GetComponent<engine::MeshRenderer>();
-        EXPECT_EQ(renderer->DrawMaterial().GetColor(engine::Material::BaseColor), dusk->GetColor(ColorTag("Ground")));
+        EXPECT_EQ(renderer->DrawMaterial().GetColor(engine::Material::BaseColor),
+                  dusk->GetColor(ColorTag("Ground")));
     }
     EXPECT_GE(grounds, 1);
 }
@@ -110,6 +112,43 @@ TEST(SkinsGameTest, ASavedCustomSetOutlivesARestart) {
         EXPECT_EQ(again.world.Store().GetInt("SkinCount"), 0);
     }
     std::filesystem::remove_all(options.dataDir);
+}
+
+// A stored custom set the game cannot use whole, found at the next start: the themes stay on, taken
+// from the authored set or from the stored texts there are, never an empty list or white skins.
+TEST(SkinsGameTest, AStoredSkinCountThatDoesNotMatchItsTextsLeavesTheThemesOn) {
+    struct Case {
+        const char* name;
+        int count;
+        bool saveTexts; // the authored set saved as the custom one first
+        size_t skins;
+    };
+    for (const Case& c : {Case{"a negative count", -1, true, 6}, Case{"a count with no texts", 6, false, 6},
+                          Case{"a count above the texts", 10, true, 6}}) {
+        SCOPED_TRACE(c.name);
+        engine::TestWorldOptions options;
+        options.dataDir =
+            std::filesystem::temp_directory_path() / ("volley-skincount-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(options.dataDir);
+        {
+            GameSceneFixture game(options);
+            game.Wait();
+            if (c.saveTexts)
+                volley::SkinsSerializeManager::Instance()->SaveCurrentSkins();
+            game.world.Store().SetInt("SkinCount", c.count);
+        }
+        for (int run = 0; run < 2; ++run) {
+            GameSceneFixture again(options);
+            again.Wait();
+            const auto& skins = volley::SkinsManager::Instance()->Skins();
+            ASSERT_EQ(skins.size(), c.skins) << "run " << run;
+            const auto meadow = engine::Assets::Load<Skin>("skins/meadow");
+            EXPECT_EQ(again.world.FindFirst<engine::Camera>()->ClearColor, meadow->GetColor(ColorTag("Sky")));
+            for (const auto& skin : skins)
+                EXPECT_NE(skin->GetColor(ColorTag("Sky")), engine::Color::White()) << skin->Name();
+        }
+        std::filesystem::remove_all(options.dataDir);
+    }
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include "engine/animation/PlaybackState.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/LineRenderer.h"
 #include "src/gameplay/FiringSolution.h"
+#include "src/skins/SkinSetter.h"
 #include "tests/src/gameplay/EnemyFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -229,6 +232,28 @@ TEST_F(AIBehaviourTest, AThrowClonesTheTemplateAtTheLaunchPointUnderTheEnemysPar
         auto* body = rock.GetComponent<engine::RigidBody>();
         EXPECT_LT(glm::distance(body->Velocity(), forward * ai.ThrowForce / body->Mass()), 1e-3f);
         world.Destroy(&rock);
+        world.Destroy(&thrower);
+        world.Step(1);
+    }
+}
+
+// The path a thrower aims along shows where its rocks will fly. It used to be the default line a firing
+// solution adds for itself (0.1 m of opaque white, in no theme), which read as a glaring bar.
+TEST_F(AIBehaviourTest, AThrowersAimPathIsAFaintStreakInTheThemesStoneColour) {
+    for (const char* prefab : {"prefabs/enemies/ragdoll", "prefabs/enemies/thrower"}) {
+        SCOPED_TRACE(prefab);
+        SceneObject& thrower = Spawn(prefab, {0.f, 1.f, 0.f});
+        auto* solution = thrower.GetComponentInChildren<volley::FiringSolution>();
+        ASSERT_NE(solution, nullptr);
+        const auto* line = solution->Owner().GetComponent<engine::LineRenderer>();
+        ASSERT_NE(line, nullptr);
+        EXPECT_LE(std::max(line->StartWidth, line->EndWidth), 0.05f);
+        for (const engine::GradientAlphaKey& key : line->ColorGradient.alphaKeys())
+            EXPECT_LE(key.alpha, 0.6f) << "at " << key.time;
+        auto* setter = solution->Owner().GetComponent<volley::SkinSetter>();
+        ASSERT_NE(setter, nullptr);
+        EXPECT_EQ(setter->GetSkinSetterModuleRenderer().BaseColorType(),
+                  volley::SkinTag("Stone", volley::SkinTag::SkinTagType::Color));
         world.Destroy(&thrower);
         world.Step(1);
     }

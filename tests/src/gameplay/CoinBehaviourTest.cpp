@@ -89,6 +89,26 @@ TEST_F(CoinPickupTest, ACollectedCoinAddsACoinAndAPointVibratesShowsPlusOneAndLe
     EXPECT_FALSE(burst) << "and cleans itself up once played";
 }
 
+// Without the pop-up panel the "+1" cannot be shown: the error is the platform's, and the coin, once
+// counted, is gone, so the next arrow through it counts nothing.
+TEST_F(CoinPickupTest, ACoinWhosePopUpFailsIsCountedOnceAndStillRemoved) {
+    scene.world.Destroy(&scene.Object("Canvas/PopUps"));
+    scene.world.Step(1);
+    DropBallThroughCoin(engine::LayerMask::NameToLayer("Arrow"));
+    EXPECT_FALSE(coinRef);
+    EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), 1);
+    EXPECT_EQ(volley::ScoreManager::Instance()->Score(), 1);
+
+    engine::SceneObject& second = scene.world.CreateObject("Second Ball");
+    second.SetLayer(engine::LayerMask::NameToLayer("Arrow"));
+    second.GetTransform().SetPosition({0, 2.2f, 0});
+    second.AddComponent<engine::SphereCollider>().SetRadius(0.2f);
+    second.AddComponent<engine::RigidBody>();
+    scene.world.Step(40);
+    EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), 1);
+    EXPECT_EQ(volley::ScoreManager::Instance()->Score(), 1);
+}
+
 TEST_F(CoinPickupTest, AColliderOutsideThePickupLayersLeavesTheCoin) {
     DropBallThroughCoin(9);
     EXPECT_TRUE(coinRef);

@@ -76,11 +76,15 @@ TEST_F(EffectsManagerTest, TextsGoToThePopUpPanelWithTheirTemplates) {
     const glm::vec3 coin(2, 1, 4);
     const glm::vec2 coinOnScreen(scene.GameCamera().WorldToScreenPoint(coin));
     const engine::Color red(1, 0, 0, 1);
+    const auto lift = [](const char* prefab) {
+        return engine::Assets::LoadPrefab(prefab)->GetComponent<volley::TextPopUp>()->settings.Lift;
+    };
 
     Effects().ShowText("+1", coin);
     EXPECT_EQ(LastPopUp().Owner().Name(), "Standard Pop Up");
     EXPECT_NEAR(LastPopUp().Position().x, coinOnScreen.x, 1e-2f);
-    EXPECT_NEAR(LastPopUp().Position().y, coinOnScreen.y, 1e-2f);
+    EXPECT_NEAR(LastPopUp().Position().y, coinOnScreen.y + lift("prefabs/popups/standard"), 1e-2f)
+        << "above the coin, not on it";
 
     Effects().ShowText("+5", red, coin);
     EXPECT_EQ(LastPopUp().Owner().Name(), "Standard Pop Up");
@@ -95,8 +99,15 @@ TEST_F(EffectsManagerTest, TextsGoToThePopUpPanelWithTheirTemplates) {
     const glm::vec2 originOnScreen(scene.GameCamera().WorldToScreenPoint(glm::vec3(0.f)));
     EXPECT_EQ(LastPopUp().Owner().GetComponent<engine::RichTextLabel>()->Text(), "PERFECT");
     EXPECT_NEAR(LastPopUp().Position().x, originOnScreen.x, 1e-2f) << "over the world origin";
-    EXPECT_NEAR(LastPopUp().Position().y, originOnScreen.y, 1e-2f);
+    EXPECT_NEAR(LastPopUp().Position().y, originOnScreen.y + lift("prefabs/popups/big"), 1e-2f);
     EXPECT_EQ(LastPopUp().Owner().GetComponent<engine::RichTextLabel>()->GetColor(), red);
+
+    const glm::vec3 aim(0.3f, 0, 6);
+    const glm::vec2 aimOnScreen(scene.GameCamera().WorldToScreenPoint(aim));
+    Effects().ShowBigText("PERFECT", aim);
+    EXPECT_EQ(LastPopUp().Owner().Name(), "Big Pop Up");
+    EXPECT_NEAR(LastPopUp().Position().x, aimOnScreen.x, 1e-2f) << "over the aim mark";
+    EXPECT_GT(LastPopUp().Position().y, aimOnScreen.y + 50.f) << "above it, leaving the mark in sight";
 }
 
 TEST_F(EffectsManagerTest, AWorldSpaceTextStandsExactlyAtThePositionFacingAwayFromTheCamera) {

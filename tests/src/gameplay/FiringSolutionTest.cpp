@@ -109,6 +109,21 @@ TEST_F(FiringSolutionTest, TimeAimsAndDrawsAPathThatEndsAtTheTarget) {
     EXPECT_NEAR(glm::distance(line->Positions.back(), target->GetTransform().Position()), 0.f, 1e-3f);
 }
 
+// A flight time that stops being positive is no shot: the arc drawn for the last one goes.
+TEST_F(FiringSolutionTest, TimeThatIsNoLongerPositiveClearsTheLastArc) {
+    for (const float time : {0.f, -1.f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(time);
+        solution->ShootingType = ShootingType::Time;
+        solution->Time = 2.f;
+        PlaceTarget(20.f);
+        world->Step(1);
+        ASSERT_EQ(line->positionCount(), FiringSolution::kPathPointCount);
+        solution->Time = time;
+        world->Step(1);
+        EXPECT_EQ(line->positionCount(), 0);
+    }
+}
+
 TEST_F(FiringSolutionTest, AngleAlwaysPointsAtTheAngleAndDrawsOnlyAReachablePath) {
     solution->ShootingType = ShootingType::Angle;
     solution->Angle = 50.f;

@@ -93,6 +93,21 @@ TEST_F(PlayerTest, AfterBeingDisabledAndEnabledEachInputReachesThePlayerOnce) {
     EXPECT_TRUE(archer->IsLoaded());
 }
 
+class PlayerInputOrderTest : public ::testing::Test, protected volleytest::PlayerFixture {};
+
+// The player and the input panel come up in either order; each input reaches the player once.
+TEST_F(PlayerInputOrderTest, ThePlayerFollowsAnInputPanelThatRegistersAfterIt) {
+    SetUpScene(false);
+    SpawnPlayer();
+    AddInputPanel();
+    world.Step(1);
+    Touch();
+    EXPECT_EQ(static_cast<int>(world.FindAll<volley::ArrowBehaviour>().size()), 120)
+        << "one volley, loaded once";
+    Release();
+    EXPECT_TRUE(archer->IsShooting());
+}
+
 // 60 frames a second; the slow motion starts 0.2 game seconds after the release and ends one real
 // second after that.
 TEST_F(PlayerTest, TheSlowMotionStartsAfterItsDelayInGameTimeAndLastsItsLengthInRealTime) {

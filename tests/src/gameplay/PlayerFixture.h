@@ -30,20 +30,36 @@ public:
     engine::SceneObject* levelRoot = nullptr;
     engine::SceneObject* player = nullptr;
     engine::SceneObject* camera = nullptr;
+    engine::SceneObject* canvas = nullptr;
     volley::InputPanel* input = nullptr;
     volley::TimeScaleManager* timeScale = nullptr;
     volley::ArcherBehaviour* archer = nullptr;
     volley::PlayerBehaviour* aiming = nullptr;
 
-    // Before the rig exists, so a test can add enemies its first frame finds.
-    void SetUpScene() {
+    // Before the rig exists, so a test can add enemies its first frame finds. Without the input panel,
+    // a test adds it later with AddInputPanel.
+    void SetUpScene(bool withInputPanel = true) {
         world.Input().SetScreenSize({800, 600});
         world.Input().SetDpi(160);
         CreateManagers();
         timeScale = &world.Add<volley::TimeScaleManager>("Time");
-        engine::SceneObject& canvas = world.CreateObject("Canvas");
-        canvas.AddComponent<engine::Canvas>();
-        engine::SceneObject& panel = world.CreateObject("Input", &canvas);
+        canvas = &world.CreateObject("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        if (withInputPanel)
+            AddInputPanel();
+        world.Add<volley::InputManager>("Input Manager");
+        camera = &world.CreateObject("Main Camera");
+        camera->SetTag(engine::Camera::kMainCameraTag);
+        camera->AddComponent<engine::Camera>();
+        engine::SceneObject& ground = world.CreateObject("Ground");
+        ground.AddComponent<engine::BoxCollider>().SetSize({200, 1, 200});
+        ground.GetTransform().SetPosition({0, -0.5f, 0});
+        world.Step(1);
+    }
+
+    // A full-screen input panel with the panel manager that registers it.
+    void AddInputPanel() {
+        engine::SceneObject& panel = world.CreateObject("Input", canvas);
         panel.SetActive(false);
         auto& rect = panel.AddComponent<engine::RectTransform>();
         rect.SetAnchorMin({0, 0});
@@ -55,14 +71,6 @@ public:
         input->PanelProperties.OnAwake = true;
         panel.SetActive(true);
         world.Add<volley::PanelManager>("Panel Manager");
-        world.Add<volley::InputManager>("Input Manager");
-        camera = &world.CreateObject("Main Camera");
-        camera->SetTag(engine::Camera::kMainCameraTag);
-        camera->AddComponent<engine::Camera>();
-        engine::SceneObject& ground = world.CreateObject("Ground");
-        ground.AddComponent<engine::BoxCollider>().SetSize({200, 1, 200});
-        ground.GetTransform().SetPosition({0, -0.5f, 0});
-        world.Step(1);
     }
 
     void SpawnPlayer() {

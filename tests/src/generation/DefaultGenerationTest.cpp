@@ -118,9 +118,7 @@ TEST(DefaultGeneration, DistancesAreClampedToTheReasonableRange) {
     Track t;
     auto& endless = t.managerObject.AddComponent<EndlessGenerationManagerModifier>();
     auto& collecting = t.generatorObject.AddComponent<DistanceBasedCollectorModifier>();
-    const struct {
-        float set, expected;
-    } cases[] = {{-5.f, 0.f}, {20000.f, 10000.f}, {35.f, 35.f}};
+    const struct { float set, expected; } cases[] = {{-5.f, 0.f}, {20000.f, 10000.f}, {35.f, 35.f}};
     for (const auto& c : cases) {
         endless.SetDistance(c.set);
         collecting.SetDistance(c.set);
@@ -184,6 +182,24 @@ TEST(DefaultGeneration, DistanceBasedCollectorRemovesFarPiecesOldestFirstAndStop
     t.runner.GetTransform().SetPosition({0, 0, 60});
     t.world.Step(1);
     EXPECT_EQ(t.collector->Collection().size(), 0u);
+}
+
+TEST(DefaultGeneration, DistanceBasedCollectorWalksPastAPieceDestroyedElsewhere) {
+    Track t;
+    auto& collecting = t.generatorObject.AddComponent<DistanceBasedCollectorModifier>();
+    collecting.SetDistance(12.f);
+    t.Start({t.Piece("A")});
+    t.manager->Generate(4); // pivots at z 5, 15, 25, 35
+    const std::vector<Ref<SceneObject>> made = t.collector->Collection();
+    engine::Destroy(made[0]);
+    t.world.Step(1);
+    ASSERT_FALSE(made[0]);
+    t.runner.GetTransform().SetPosition({0, 0, 40});
+    t.world.Step(2);
+    ASSERT_EQ(t.collector->Collection().size(), 1u) << "the pieces at z 15 and 25 are farther than 12";
+    EXPECT_EQ(t.collector->FirstCollectedEntity(), made[3]);
+    EXPECT_FALSE(made[1]);
+    EXPECT_FALSE(made[2]);
 }
 
 TEST(DefaultGeneration, EndlessGenerationFillsAheadOfTheTargetAndAFinishStopsIt) {

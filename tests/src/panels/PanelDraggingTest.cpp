@@ -135,8 +135,50 @@ TEST(PanelDraggingTest, DraggingBeyondThePosesIsResistedInProportionToTheOversho
     engine.AddSimulatedTimeManually(drawer, 0.0004f); // too small a step to move at all
     EXPECT_NEAR(node.simulatedTime, -0.2f, 1e-5f);
     engine.StopDragging(drawer);
-    f.world.Step(1); // a closed panel left beyond its pose returns at once
-    EXPECT_FLOAT_EQ(node.simulatedTime, 0.f);
+    f.world.Step(1);
+    EXPECT_NEAR(node.simulatedTime, -0.2f, 0.01f); // the spring takes it back, it does not jump
+    f.world.Step(240);
+    EXPECT_TRUE(drawer.IsClosed());
+    EXPECT_NEAR(node.simulatedTime, 0.f, 1e-4f);
+}
+
+TEST(PanelDraggingTest, APanelLeftBeyondItsPoseEasesBackByTheSpring) {
+    struct Case {
+        const char* name;
+        bool opened;
+        float beyond; // the drag step past the pose
+    };
+    for (const Case& c : {Case{"an open drawer pulled past open", true, 0.08f},
+                          Case{"a closed drawer pushed past closed", false, -0.08f}}) {
+        SCOPED_TRACE(c.name);
+        DrawerFixture f;
+        ZelPanel& drawer = f.Drawer();
+        f.Manager();
+        f.Settle();
+        if (c.opened) {
+            drawer.Open();
+            f.Settle(240);
+        }
+        ASSERT_EQ(drawer.IsOpened(), c.opened);
+        const float rest = c.opened ? 1.f : 0.f;
+        auto& engine = ZelPanelsEngine::Instance();
+        auto& node = DrawerFixture::Node(drawer);
+        engine.StartDragging(drawer);
+        engine.AddSimulatedTimeManually(drawer, c.beyond);
+        ASSERT_NEAR(node.simulatedTime, rest + c.beyond, 1e-5f);
+        engine.StopDragging(drawer);
+
+        std::vector<float> poses;
+        for (int i = 0; i < 240; ++i) {
+            f.world.Step(1);
+            poses.push_back(node.simulatedTime);
+        }
+        // Still well beyond the pose after a frame, a tenth of the way back only after several.
+        EXPECT_GT(std::abs(poses[0] - rest), 0.07f);
+        EXPECT_GT(std::abs(poses[5] - rest), 0.04f);
+        EXPECT_EQ(drawer.IsOpened(), c.opened);
+        EXPECT_NEAR(poses.back(), rest, 1e-4f);
+    }
 }
 
 TEST(PanelDraggingTest, DraggingADependentPanelOpenMovesItsOpenSiblingTheOtherWay) {

@@ -3,6 +3,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -38,7 +39,8 @@ TEST_F(TextPopUpTest, EveryPopUpOverloadPicksItsTemplateContainerPositionAndColo
     const TextPopUp& big =
         Template("prefabs/popups/big"); // the given template; the default is the standard one
     const Ref<RectTransform> other = &scene.Rect("Canvas/Other");
-    const glm::vec3 p(2, 1, 4), origin(0.f);
+    // Near the middle of the screen, so that no pop-up has to be moved back inside it.
+    const glm::vec3 p(0.3f, 1, 4), origin(0.f);
     const Color red(1, 0, 0, 1);
     const char* panel = "Canvas/PopUps/Content";
     const char* given = "Canvas/Other";
@@ -106,9 +108,9 @@ TEST_F(TextPopUpTest, EveryPopUpOverloadPicksItsTemplateContainerPositionAndColo
         else
             EXPECT_EQ(t.Parent(), nullptr);
         switch (row.at) {
-        case At::Screen:
+        case At::Screen: // above the point by the template's lift (the canvas is not scaled)
             EXPECT_NEAR(t.Position().x, ScreenPoint(row.world).x, 1e-2f);
-            EXPECT_NEAR(t.Position().y, ScreenPoint(row.world).y, 1e-2f);
+            EXPECT_NEAR(t.Position().y, ScreenPoint(row.world).y + original.settings.Lift, 1e-2f);
             break;
         case At::World:
             EXPECT_EQ(t.Position(), row.world);
@@ -175,6 +177,64 @@ TEST_F(TextPopUpTest, APopUpRisesSwellsAndFadesOverItsDurationThenRemovesItself)
     EXPECT_TRUE(secondObject) << "the second is still on its way";
     scene.world.Step(15);
     EXPECT_FALSE(secondObject);
+}
+
+TEST_F(TextPopUpTest, ATemplateWithoutALabelIsRefusedAndLeavesNoPopUpBehind) {
+    engine::SceneObject& bare = scene.world.CreateObject("Bare Pop Up");
+    bare.SetActive(false);
+    engine::RequireRectTransform(bare);
+    const TextPopUp& withoutLabel = bare.AddComponent<TextPopUp>();
+    engine::SceneObject& content = scene.Object("Canvas/PopUps/Content");
+    EXPECT_THROW(Controller().PopUp("+1", glm::vec3(0, 1, 0), withoutLabel), engine::MissingKeyError);
+    EXPECT_THROW(Controller().PopUp("+1", glm::vec3(0, 1, 0), withoutLabel, true), engine::MissingKeyError);
+    scene.world.Step(1);
+    EXPECT_EQ(content.GetTransform().ChildCount(), 0u);
+    for (const TextPopUp* left : scene.world.FindAll<TextPopUp>())
+        EXPECT_EQ(&left->Owner(), &bare) << "no clone is left that nothing would fade";
+}
+
+TEST_F(TextPopUpTest, APopUpMarkingAPointNearAnEdgeStartsAndRisesInsideTheScreen) {
+    const TextPopUp& big = Template("prefabs/popups/big");
+    const RectTransform& panel = scene.Rect("Canvas/PopUps/Content");
+    const auto area = panel.GetWorldCorners();
+    const engine::Camera& camera = scene.GameCamera();
+    struct Case {
+        const char* name;
+        glm::vec2 screen; // where the marked point is seen
+    };
+    const Case cases[] = {
+        {"left edge", {5.f, 900.f}},
+        {"right edge", {1075.f, 900.f}},
+        {"top", {540.f, 1915.f}},
+        {"bottom", {540.f, 3.f}},
+        {"top-right corner", {1079.f, 1919.f}},
+        {"off the screen", {-300.f, 2500.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::vec3 world = camera.ScreenToWorldPoint({c.screen.x, c.screen.y, 12.f});
+        TextPopUp& popUp = Controller().PopUp("Perfect!", world, big);
+        const auto box = popUp.GetComponent<RectTransform>()->GetWorldCorners();
+        EXPECT_GE(box[0].x, area[0].x - 1e-2f);
+        EXPECT_GE(box[0].y, area[0].y - 1e-2f);
+        EXPECT_LE(box[2].x, area[2].x + 1e-2f);
+        EXPECT_LE(box[2].y + popUp.settings.UpDistance, area[2].y + 1e-2f) << "it rises inside too";
+        scene.world.Destroy(&popUp.Owner());
+    }
+}
+
+TEST_F(TextPopUpTest, ATemplateInRealTimeIsGoneOnTimeDuringSlowMotion) {
+    engine::Time::SetTimeScale(0.3f);
+    for (const char* path : {"prefabs/popups/big", "prefabs/popups/standard"}) {
+        SCOPED_TRACE(path);
+        const TextPopUp& popUpTemplate = Template(path);
+        ASSERT_TRUE(popUpTemplate.settings.Unscaled) << "the game's pop-ups do not wait for slow motion";
+        const Ref<engine::SceneObject> popUp(
+            &Controller().PopUp("+1", glm::vec3(0.f), popUpTemplate).Owner());
+        scene.world.Step(static_cast<int>(popUpTemplate.settings.Duration * 60.f) + 3);
+        EXPECT_FALSE(popUp);
+    }
+    engine::Time::SetTimeScale(1.f);
 }
 
 TEST_F(TextPopUpTest, TheOverloadsOnThePanelNeedAPopUpPanel) {

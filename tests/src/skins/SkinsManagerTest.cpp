@@ -1,7 +1,7 @@
+#include "engine/core/Errors.h"
+#include "engine/core/TempContent.h"
 #include "src/support/GameCoreFixture.h"
 #include "src/support/SkinsFixture.h"
-
-#include "engine/core/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,8 @@ struct ManagerFixture : SkinsFixture {
     ManagerFixture() {
         for (const Color& c : {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)})
             skins.push_back(MakeSkin({c}));
-        manager->OnActiveSkinChange().Add([this](const std::shared_ptr<Skin>& s) {
-            events.push_back("active " + Name(*s));
-        });
+        manager->OnActiveSkinChange().Add(
+            [this](const std::shared_ptr<Skin>& s) { events.push_back("active " + Name(*s)); });
         manager->OnLerpingSkinChange().Add([this](const std::shared_ptr<Skin>& s) {
             events.push_back("lerp");
             lerpReds.push_back(s->GetColor(ColorTag(1)).r);
@@ -44,8 +43,8 @@ struct ManagerFixture : SkinsFixture {
 TEST(SkinsManager, ChoosesASkinEveryLevelsPerSkinLevelsCycling) {
     const struct {
         int levelsPerSkin, skinCount, level, index;
-    } cases[] = {{1, 2, 1, 0}, {1, 2, 2, 1}, {1, 2, 3, 0}, {3, 4, 12, 3}, {3, 4, 13, 0},
-                 {0, 3, 1, 0}, {0, 3, 9, 0}, {2, 3, 2, 0}, {2, 3, 3, 1}, {2, 3, 6, 2}, {2, 3, 7, 0}};
+    } cases[] = {{1, 2, 1, 0}, {1, 2, 2, 1}, {1, 2, 3, 0}, {3, 4, 12, 3}, {3, 4, 13, 0}, {0, 3, 1, 0},
+                 {0, 3, 9, 0}, {2, 3, 2, 0}, {2, 3, 3, 1}, {2, 3, 6, 2},  {2, 3, 7, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.levelsPerSkin) + " per skin, level " + std::to_string(c.level));
         SkinsFixture f;
@@ -160,3 +159,43 @@ TEST(SkinsManager, FollowsTheLevelNumberFromTheFirstFrame) {
     game.level->SetLevel(4);
     EXPECT_EQ(manager.ActiveSkin(), skins[1]);
 }
+
+namespace {
+
+TEST(SkinsManager, AnEmptyEntryInTheContentsListIsAContentErrorNamingFileAndPosition) {
+    volleytest::TempContent content;
+    content.Write("skins/plain", R"({"type": "Skin"})");
+    content.Write("scenes/themes", R"({"name": "Themes", "objects": [
+        {"name": "Managers", "components": [
+            {"type": "SkinsManager", "skins": [{"asset": "skins/plain"}, null, {"asset": "skins/plain"}]}]}
+    ]})");
+    TestWorld world{TestWorldOptions{content.Dir()}};
+    try {
+        world.LoadScene("scenes/themes");
+        FAIL() << "the scene loaded";
+    } catch (const ContentError& error) {
+        EXPECT_NE(error.File().find("scenes/themes"), std::string::npos) << error.what();
+        EXPECT_EQ(error.ObjectPath(), "Managers");
+        EXPECT_EQ(error.Field(), "skins[1]");
+    }
+    EXPECT_EQ(SkinsManager::Instance(), nullptr) << "nothing of the scene was placed";
+}
+
+// At run time an empty skin is refused with the platform's error, and what was in use stays.
+TEST(SkinsManager, AnEmptySkinAtRunTimeIsRefusedAndTheSkinsInUseStay) {
+    ManagerFixture f;
+    f.manager->SetSkins(f.skins);
+    ASSERT_EQ(f.manager->ActiveSkin(), f.skins[0]);
+    f.Clear();
+    EXPECT_THROW(f.manager->ChangeSkin(std::shared_ptr<Skin>()), InvalidReferenceError);
+    EXPECT_THROW(f.manager->ChangeSkin(std::shared_ptr<Skin>(), 0.5f), InvalidReferenceError);
+    EXPECT_THROW(f.manager->SetSkins({f.skins[1], nullptr}), InvalidReferenceError);
+    EXPECT_EQ(f.manager->ActiveSkin(), f.skins[0]);
+    EXPECT_EQ(f.manager->Skins(), f.skins);
+    EXPECT_TRUE(f.events.empty());
+    f.world.Step(3);
+    f.manager->ChangeSkin(1);
+    EXPECT_EQ(f.manager->ActiveSkin(), f.skins[1]);
+}
+
+} // namespace

@@ -1,8 +1,8 @@
 #include "src/skins/SkinsSerializeManager.h"
-#include "src/support/SkinsFixture.h"
 
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
+#include "src/support/SkinsFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,7 +42,8 @@ TEST(SkinsSerializeManager, StoresEachSkinAsItsJsonUnderNumberedKeys) {
     SerializeFixture f;
     f.manager->EditSkins() = f.Skins({1, 0.5f, 0.25f});
     f.manager->Skins()[0]->Colors.resize(1);
-    f.manager->Skins()[0]->Colors[0] = SkinColor(SkinTag("Button", SkinTag::SkinTagType::Color), Color(1, 0, 0, 1));
+    f.manager->Skins()[0]->Colors[0] =
+        SkinColor(SkinTag("Button", SkinTag::SkinTagType::Color), Color(1, 0, 0, 1));
     f.manager->Skins()[0]->Gradients.clear();
     f.manager->Skins()[0]->Sprites.clear();
     f.serializer->SaveCurrentSkins();
@@ -137,5 +138,86 @@ TEST(SkinsSerializeManager, ABadStoredTextIsOneLineNamingItsKeyAndTheSkinsStayWh
         EXPECT_EQ(f.Store().GetInt("SkinCount"), 2);
         f.serializer->ResetSkin(0);
         EXPECT_EQ(FirstRed(*f.manager->Skins()[0]), 0.75f);
+    }
+}
+
+// What a damaged or foreign store can hold under the custom set, and what loading it at start leaves:
+// the stored set where it can be read and fitted, else the skins in use, with one line saying why.
+TEST(SkinsSerializeManager, ADamagedStoredSetIsCutToItsTextsOrRefusedWithOneLine) {
+    const std::string fitting = R"({"Colors": [{"SkinTag": {"name": "C1", "skinTagType": 1},
+                                    "Color": {"r": 0.25, "g": 0, "b": 0, "a": 1}}]})";
+    const std::string foreign = R"({"Colors": [{"SkinTag": {"name": "Elsewhere", "skinTagType": 1},
+                                    "Color": {"r": 0.25, "g": 0, "b": 0, "a": 1}}]})";
+    // An older registry's skin: one tag it still has, one it no longer knows.
+    const std::string older = R"({"Colors": [{"SkinTag": {"name": "Gone", "skinTagType": 1},
+                                  "Color": {"r": 0, "g": 1, "b": 0, "a": 1}},
+                                 {"SkinTag": {"name": "C2", "skinTagType": 1},
+                                  "Color": {"r": 0.25, "g": 0, "b": 0, "a": 1}}]})";
+    struct Case {
+        const char* name;
+        int count;
+        std::vector<std::string> texts; // "Skin 0", "Skin 1", ...
+        size_t loaded;                  // 0: the skins in use are kept
+        const char* redTag;             // the tag the loaded first skin holds at red 0.25
+        LogLevel line;                  // the one line besides "Trying to load", Info for none
+    };
+    const std::vector<Case> cases = {
+        {"a negative count is nothing saved", -3, {fitting, fitting}, 0, "", LogLevel::Info},
+        {"a count above the texts reads the texts", 10, {fitting, fitting}, 2, "C1", LogLevel::Warning},
+        {"a count without texts is refused", 3, {}, 0, "", LogLevel::Error},
+        {"a gap ends the set", 3, {fitting, "", fitting}, 1, "C1", LogLevel::Warning},
+        {"texts of no skin at all are refused", 2, {"{}", "{}"}, 0, "", LogLevel::Error},
+        {"a skin of another registry is refused", 2, {fitting, foreign}, 0, "", LogLevel::Error},
+        {"a skin of an older registry loads", 1, {older}, 1, "C2", LogLevel::Info},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SerializeFixture f;
+        const auto authored = f.Skins({0.75f, 0.5f, 0.1f});
+        f.manager->EditSkins() = authored;
+        f.Store().SetInt("SkinCount", c.count);
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            if (!c.texts[i].empty())
+                f.Store().SetString("Skin " + std::to_string(i), c.texts[i]);
+        std::vector<LogEntry> entries;
+        const int listener = Log::AddListener([&](const LogEntry& entry) { entries.push_back(entry); });
+        f.serializer->TryToLoadCustomSkins();
+        Log::RemoveListener(listener);
+
+        if (c.loaded == 0) {
+            EXPECT_EQ(f.manager->Skins(), authored);
+        } else {
+            ASSERT_EQ(f.manager->Skins().size(), c.loaded);
+            EXPECT_EQ(f.manager->Skins()[0]->GetColor(SkinTag(c.redTag, SkinTag::SkinTagType::Color)).r,
+                      0.25f);
+        }
+        std::vector<LogEntry> others;
+        for (const LogEntry& entry : entries)
+            if (entry.message.rfind("Trying to load", 0) != 0)
+                others.push_back(entry);
+        if (c.line == LogLevel::Info) {
+            EXPECT_TRUE(others.empty()) << others.front().message;
+        } else {
+            ASSERT_EQ(others.size(), 1u);
+            EXPECT_EQ(others[0].level, c.line) << others[0].message;
+        }
+    }
+}
+
+// However large the stored count, no more than MAX_STORED_SKINS skins are read.
+TEST(SkinsSerializeManager, AStoredSetIsReadWithAtMostTheCap) {
+    SerializeFixture f;
+    f.manager->EditSkins() = f.Skins({0.3f});
+    f.serializer->SaveCurrentSkins();
+    const std::string text = f.Store().GetString("Skin 0");
+    for (int i = 1; i <= SkinsSerializeManager::MAX_STORED_SKINS; ++i)
+        f.Store().SetString("Skin " + std::to_string(i), text);
+    for (const int count : {SkinsSerializeManager::MAX_STORED_SKINS, 2147483647}) {
+        SCOPED_TRACE(count);
+        f.Store().SetInt("SkinCount", count);
+        f.logged.clear();
+        EXPECT_TRUE(f.serializer->LoadSkins(false));
+        EXPECT_EQ(f.manager->Skins().size(), size_t(SkinsSerializeManager::MAX_STORED_SKINS));
+        EXPECT_EQ(f.logged.size(), count == SkinsSerializeManager::MAX_STORED_SKINS ? 1u : 2u);
     }
 }

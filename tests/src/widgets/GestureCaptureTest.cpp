@@ -185,6 +185,35 @@ TEST_F(EventsPropagatorTest, ACapturedPressStaysWithTheChild) {
     EXPECT_EQ(Count("Carousel up"), 1); // releases are forwarded whatever happened
 }
 
+// A begin-drag held back for one press must not reach the parent with a later one: a tap after a
+// drag the page kept, or after the page stopped listening mid-press, is a press without a drag.
+TEST_F(EventsPropagatorTest, ATapAfterAHeldBackDragForwardsNoStaleBeginDrag) {
+    struct Case {
+        const char* name;
+        bool disableMidPress; // the attempt's end never reaches the propagator
+    };
+    ZelGestureCapturer& page = Page(GestureType::Vertical);
+    auto& propagator = *page.Owner().GetComponent<ZelEventsPropagator>();
+    for (const Case& c : {Case{"after a drag the page captured", false},
+                          Case{"after a press the page stopped watching", true}}) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        Press(kCentre);
+        MoveTo(AtAngle(90, 40)); // the begin-drag is held back while the page decides
+        if (c.disableMidPress) {
+            propagator.SetEnabled(false);
+            propagator.SetEnabled(true);
+        }
+        Release();
+        ASSERT_EQ(Count("Carousel begindrag"), 0);
+
+        Press(kCentre);
+        Release(); // declined without movement: the press goes up, alone
+        EXPECT_EQ(Count("Carousel down"), 1);
+        EXPECT_EQ(Count("Carousel begindrag"), 0);
+    }
+}
+
 TEST_F(EventsPropagatorTest, BesideADontCaptureCapturerThePressIsForwardedAtOnce) {
     Page(GestureType::DontCapture);
     Press(kCentre);

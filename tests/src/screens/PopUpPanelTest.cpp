@@ -1,0 +1,77 @@
+#include "engine/core/Transform.h"
+#include "src/gameplay/EffectsManager.h"
+#include "src/screens/LosePanel.h"
+#include "src/screens/StartPanel.h"
+#include "src/screens/TextPopUp.h"
+#include "src/screens/WinPanel.h"
+#include "tests/src/screens/GameSceneFixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace volleytest {
+namespace {
+
+using volley::PanelManager;
+
+// The texts of the pop-ups on the game's pop-up panel that are not going away this frame.
+std::vector<std::string> PopUpTexts(const GameSceneFixture& game) {
+    std::vector<std::string> texts;
+    for (volley::TextPopUp* popUp :
+         game.Object("Canvas/PopUps/Content").GetComponentsInChildren<volley::TextPopUp>(true))
+        if (!popUp->Owner().IsMarkedForDestruction())
+            texts.push_back(popUp->Label()->Text());
+    return texts;
+}
+
+// A "Perfect!" loosed just before the level ends used to stay over the result card and then over the
+// next start screen's title.
+TEST(PopUpPanelTest, AResultAndTheNextLevelClearThePopUpsOfThePlayBeforeThem) {
+    struct Case {
+        const char* name;
+        std::function<void(volley::LevelManager&)> end;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"won", [](volley::LevelManager& level) { level.WinLevel(); }, "Canvas/Win/Card/Button"},
+        {"lost", [](volley::LevelManager& level) { level.LoseLevel(); }, "Canvas/Lose/Card/Button"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSceneFixture game;
+        game.Wait();
+        game.ClickAt({540, 900});
+        ASSERT_EQ(game.Level().LevelState(), volley::LevelStateType::Playing);
+        volley::EffectsManager& effects = *volley::EffectsManager::Instance();
+        effects.ShowBigText("Perfect!", glm::vec3(0.f, 0.f, 8.f));
+        game.world.Step(5);
+        ASSERT_EQ(PopUpTexts(game), std::vector<std::string>{"Perfect!"});
+
+        // What the result itself shows, in the same frame, is its own and stays.
+        const uint64_t id =
+            (c.name == std::string("won") ? game.Level().OnLevelWin() : game.Level().OnLevelLose()).Add([&] {
+                effects.ShowText("+5", glm::vec3(0.f, 0.f, 8.f));
+            });
+        c.end(game.Level());
+        EXPECT_EQ(PopUpTexts(game), std::vector<std::string>{"+5"});
+        game.Level().OnLevelWin().Remove(id);
+        game.Level().OnLevelLose().Remove(id);
+        game.world.Step(1);
+        EXPECT_EQ(PopUpTexts(game), std::vector<std::string>{"+5"});
+
+        // Shown while the card is up, then the card's button moves on: the start screen opens clean.
+        game.Wait();
+        effects.ShowBigText("Perfect!");
+        game.world.Step(2);
+        game.Click(c.button);
+        EXPECT_TRUE(PopUpTexts(game).empty());
+        game.Wait();
+        EXPECT_TRUE(PanelManager::IsOpen<volley::StartPanel>());
+        EXPECT_TRUE(PopUpTexts(game).empty());
+    }
+}
+
+} // namespace
+} // namespace volleytest
