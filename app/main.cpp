@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     int lastLevel = 0;
     std::string skill = "expert";
     uint32_t botSeed = 1;
+    bool buyUpgrades = false;
     int killAtFrame = 0;
     int killSignal = SIGKILL;
     int frames = 0;
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
                                : "idle, novice, median, expert or a number from 0 to 1";
                 },
                 "", "skill"));
+        cli.add_flag("--buy-upgrades", buyUpgrades,
+                     "with --autoplay: on each start screen buy the cheapest upgrade the coins cover");
         cli.add_option("--bot-seed", botSeed, "with --autoplay: the seed of the bot's reactions and errors")
             ->type_name("N");
         cli.add_flag("--memory", reportMemory,
@@ -128,6 +131,7 @@ int main(int argc, char** argv) {
         player.LastLevel = lastLevel;
         player.Skill = *volley::BotSkill::Parse(skill);
         player.Seed = botSeed;
+        player.BuyUpgrades = buyUpgrades;
         // Memory is read when a level starts: the level is built and nothing flies yet, so two levels of
         // one template compare like for like, whatever was in the air when each ended.
         if (reportMemory)

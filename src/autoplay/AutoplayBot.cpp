@@ -17,6 +17,8 @@
 #include "src/gameplay/ArcherBehaviour.h"
 #include "src/gameplay/FinishHealthBehaviour.h"
 #include "src/gameplay/PlayerBehaviour.h"
+#include "src/gameplay/UpgradeCatalog.h"
+#include "src/gameplay/UpgradesManager.h"
 #include "src/generation/LevelGenerationManager.h"
 #include "src/panels/PanelManager.h"
 #include "src/screens/AimPanel.h"
@@ -37,6 +39,7 @@ VOLLEY_COMPONENT(AutoplayBot);
 void AutoplayBot::Reflect(Fields& f) {
     f("Levels", Levels);
     f("LastLevel", LastLevel);
+    f("BuyUpgrades", BuyUpgrades);
     f("FrameCap", FrameCap);
     f("FingerSpeed", FingerSpeed);
     f("AimTolerance", AimTolerance);
@@ -192,6 +195,10 @@ void AutoplayBot::UpdateStart() {
     auto* start = PanelManager::GetPanel<StartPanel>();
     if (!start || !start->IsOpened())
         return;
+    if (BuyUpgrades && shoppedAfter != int32_t(results.size())) {
+        shoppedAfter = int32_t(results.size());
+        BuyCheapestUpgrade();
+    }
     // The last level asked for has been completed: the next one is built and stored, so quit here.
     const bool lastWon =
         LastLevel > 0 && !results.empty() && results.back().won && results.back().level >= LastLevel;
@@ -366,6 +373,24 @@ void AutoplayBot::UpdateAim() {
 float AutoplayBot::MeterNeedleAngle() const {
     AimPanel* meter = PanelManager::GetPanel<AimPanel>();
     return meter && meter->IsOpened() ? std::abs(meter->NeedleAngle()) : 0.f;
+}
+
+void AutoplayBot::BuyCheapestUpgrade() {
+    Ref<UpgradesManager> shop = UpgradesManager::Instance();
+    if (!shop || !shop->Catalog)
+        return;
+    // The cheapest next level the coins cover; on a tie the one the shop lists first.
+    const Upgrade* cheapest = nullptr;
+    int32_t price = 0;
+    for (const Upgrade& upgrade : shop->Catalog->Upgrades) {
+        const std::optional<int> next = shop->NextPrice(upgrade.Id);
+        if (next && shop->CanAfford(upgrade.Id) && (!cheapest || *next < price)) {
+            cheapest = &upgrade;
+            price = *next;
+        }
+    }
+    if (cheapest)
+        shop->Buy(cheapest->Id);
 }
 
 int32_t AutoplayBot::Coins() {

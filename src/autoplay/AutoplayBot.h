@@ -47,6 +47,8 @@ public:
     int32_t Levels = 0;
     // The bot also quits once it has won this level; 0 plays on.
     int32_t LastLevel = 0;
+    // On each start screen, buys the cheapest upgrade the coins cover, as a player would.
+    bool BuyUpgrades = false;
     // How well it plays (the expert by default), and the seed of its draws.
     BotSkill Skill;
     uint32_t Seed = 1;
@@ -107,6 +109,7 @@ private:
     float MeterNeedleAngle() const;
     void TrackEnemies();
     static int32_t Coins();
+    void BuyCheapestUpgrade();
     // The skill's draws, from the bot's own generator: the game's random state is never touched.
     float Normal(float mean, float spread);
     int32_t ReactionFrames();
@@ -146,6 +149,8 @@ private:
     LevelResult current;
     int32_t levelStartFrame = 0;
     int32_t coinsAtStart = 0;
+    // The number of results when the bot last shopped, so it shops once per start screen.
+    int32_t shoppedAfter = -1;
     // Where the frame cap's count began: the bot's first frame, then each level's result.
     int32_t capStartFrame = -1;
     std::vector<LevelResult> results;

@@ -11,6 +11,8 @@
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/AimMeterVolley.h"
 #include "src/gameplay/ArcherBehaviour.h"
+#include "src/gameplay/UpgradeCatalog.h"
+#include "src/gameplay/UpgradesManager.h"
 #include "src/gameplay/FinishHealthBehaviour.h"
 #include "src/generation/LevelGenerationManager.h"
 #include "src/screens/LosePanel.h"
@@ -211,6 +213,34 @@ TEST(AutoplayTest, TheBetterTheSkillTheBiggerItsVolleysFromTheMeter) {
     EXPECT_GE(e, 0.9f) << "the expert waits for the middle";
     EXPECT_GE(m, 0.6f) << "the median player mostly lands near it";
     EXPECT_LT(n, m) << "the novice touches whatever the needle shows";
+}
+
+TEST(AutoplayTest, OnEachStartScreenTheBotBuysTheCheapestUpgradeItsCoinsCover) {
+    GameSceneFixture game;
+    volley::UpgradesManager& shop = *volley::UpgradesManager::Instance();
+    ASSERT_TRUE(shop.Catalog);
+    // The two cheapest first levels, as the catalog prices them.
+    std::vector<std::pair<int, std::string>> prices;
+    for (const volley::Upgrade& upgrade : shop.Catalog->Upgrades)
+        prices.emplace_back(*shop.NextPrice(upgrade.Id), upgrade.Id);
+    std::sort(prices.begin(), prices.end());
+    ASSERT_GE(prices.size(), 3u);
+    const int coins = prices[0].first + prices[1].first;
+    volley::CoinsManager::Instance()->SetCoins(coins);
+    auto& bot = game.world.CreateObject("Autoplay").AddComponent<AutoplayBot>();
+    bot.BuyUpgrades = true;
+    bot.Levels = 1;
+    bot.Output = [](const std::string&) {};
+    for (int frame = 0; frame < bot.FrameCap + 600 && !bot.Finished(); ++frame)
+        game.world.Step(1);
+    ASSERT_EQ(bot.Results().size(), 1u);
+    // One upgrade before level 1 and one before level 2, each the cheapest left that the coins covered.
+    EXPECT_EQ(shop.Level(prices[0].second), 1);
+    const int earned = bot.Results()[0].coins;
+    const int second = coins - prices[0].first + earned >= prices[1].first ? 1 : 0;
+    EXPECT_EQ(shop.Level(prices[1].second), second);
+    EXPECT_EQ(shop.Level(prices[2].second), 0);
+    EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), coins - prices[0].first + earned - second * prices[1].first);
 }
 
 // A game that gets stuck outside play (a screen that never opens, a result button that does nothing)
