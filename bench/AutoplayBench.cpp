@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/devtools/ResidentMemory.h"
 #include "engine/platform/TestWorld.h"
+#include "engine/render/RenderSystem.h"
 #include "src/autoplay/AutoplayBot.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,7 @@ struct BotRun {
     explicit BotRun(int levels) {
         world.Input().SetScreenSize({1080, 1920});
         world.Input().SetDpi(400);
+        world.Service<RenderSystem>().SetPictureless(true); // as `volley --headless` runs
         world.LoadScene("scenes/game");
         bot = &world.CreateObject("Autoplay").AddComponent<volley::AutoplayBot>();
         bot->Levels = levels;
@@ -56,7 +58,8 @@ void BM_AutoplayTwelveLevels(benchmark::State& state) {
         BotRun run(kLevels);
         const auto start = std::chrono::steady_clock::now();
         run.PlayTo(kLevels);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         wall += seconds;
         simulated += run.world.GetTime().unscaledTime;
@@ -96,13 +99,15 @@ void BM_AutoplayMemoryHundredLevels(benchmark::State& state) {
             const double inUse = HeapInUse();
             // The curve between the two readings, and a sign of life on a long run.
             std::fprintf(stderr, "after %3zu levels: resident %.1f MiB, heap %.1f MiB (SQLite's %.2f MiB)\n",
-                         levels, resident / kMiB, inUse / kMiB, static_cast<double>(sqlite3_memory_used()) / kMiB);
+                         levels, resident / kMiB, inUse / kMiB,
+                         static_cast<double>(sqlite3_memory_used()) / kMiB);
             if (levels == kEarly || levels == kLate) {
                 rss[levels == kEarly ? 0 : 1] = resident;
                 heap[levels == kEarly ? 0 : 1] = inUse;
             }
         });
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["rss_10_MiB"] = rss[0] / kMiB;
     state.counters["rss_100_MiB"] = rss[1] / kMiB;

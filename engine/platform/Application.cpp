@@ -245,6 +245,8 @@ int Session::Start() {
         RenderSystem& render = world.Service<RenderSystem>();
         render.SetDevice(std::move(device));
         render.SetSurface(window_.get());
+    } else {
+        world.Service<RenderSystem>().SetPictureless(true); // no window: nothing is ever drawn
     }
     // Sound and vibration only in a real run: headless worlds keep the recording Null devices.
     if (!options.headless) {

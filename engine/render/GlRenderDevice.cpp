@@ -64,7 +64,7 @@ in vec3 vWorld;
 in vec4 vColorA;
 in vec4 vColorB;
 in float vHeight;
-uniform int uShader; // 0 lit, 1 unlit, 2 gradient, 3 particles, 4 missing
+uniform int uShader; // 0 lit, 1 unlit, 2 gradient, 3 particles, 4 missing, 5 outline (drawn as unlit)
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -319,6 +319,7 @@ void GlRenderDevice::DrawMeshInstances(const Mesh& mesh, ShaderKind shader, bool
     glUniform1i(meshProgram_->shader, static_cast<int>(shader));
     glUniform2fv(meshProgram_->boundsY, 1, glm::value_ptr(gpu.boundsY));
     glEnable(GL_CULL_FACE);
+    glCullFace(shader == ShaderKind::Outline ? GL_FRONT : GL_BACK);
     if (transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -32,6 +32,8 @@ ShaderKind ResolveShader(const std::string& name) {
         return ShaderKind::Gradient;
     if (name == Material::kParticles)
         return ShaderKind::Particles;
+    if (name == Material::kOutline)
+        return ShaderKind::Outline;
     static std::mutex mutex;
     static std::set<std::string> reported;
     std::lock_guard lock(mutex);
@@ -64,7 +66,8 @@ const std::string& Material::PropertyName(int id) {
     PropertyTable& table = Properties();
     std::lock_guard lock(table.mutex);
     static const std::string none;
-    return id >= 0 && static_cast<size_t>(id) < table.names.size() ? table.names[static_cast<size_t>(id)] : none;
+    return id >= 0 && static_cast<size_t>(id) < table.names.size() ? table.names[static_cast<size_t>(id)]
+                                                                   : none;
 }
 
 const Color* MaterialColors::Find(int id) const {
@@ -87,11 +90,14 @@ std::shared_ptr<Material> Material::CopyOf(const Material& original) {
     auto copy = std::make_shared<Material>(original.shader_);
     copy->colors_ = original.colors_;
     copy->transparent_ = original.transparent_;
-    copy->SetName(original.Name().empty() ? std::string("Material (Instance)") : original.Name() + " (Instance)");
+    copy->SetName(original.Name().empty() ? std::string("Material (Instance)")
+                                          : original.Name() + " (Instance)");
     return copy;
 }
 
-void Material::SetShaderName(std::string shader) { shader_ = std::move(shader); }
+void Material::SetShaderName(std::string shader) {
+    shader_ = std::move(shader);
+}
 
 ShaderKind Material::Shader() const {
     if (resolvedName_ != shader_) {
@@ -113,7 +119,8 @@ void Material::Reflect(Fields& f) {
     f("Transparent", transparent_);
 }
 
-void FieldCodec<MaterialColors>::Load(MaterialColors& field, const nlohmann::json& value, ContentReader& reader) {
+void FieldCodec<MaterialColors>::Load(MaterialColors& field, const nlohmann::json& value,
+                                      ContentReader& reader) {
     reader.Expect(value.is_object(), value, "an object of colours by property name");
     MaterialColors loaded;
     for (const auto& [key, item] : value.items()) {

@@ -12,7 +12,7 @@
 namespace engine {
 
 // The shaders the renderer knows, matched exactly by name.
-enum class ShaderKind : uint8_t { Lit, Unlit, Gradient, Particles, Missing };
+enum class ShaderKind : uint8_t { Lit, Unlit, Gradient, Particles, Missing, Outline };
 
 // Colour properties by numeric id; content writes them by name ({"_BaseColor": {...}}).
 class MaterialColors {
@@ -35,6 +35,9 @@ public:
     // Unlit, from _BottomColor at the bottom of the mesh or sprite to _TopColor at its top.
     static constexpr const char* kGradient = "Gradient";
     static constexpr const char* kParticles = "Particles";
+    // Unlit, drawn from the inside (front faces culled): a mesh a little larger than the one it sits
+    // on shows only as a rim around that one's silhouette.
+    static constexpr const char* kOutline = "Outline";
 
     static const int BaseColor;
     static const int EmissionColor;

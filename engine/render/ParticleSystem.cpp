@@ -63,6 +63,12 @@ float ParticleSystem::NextFloat() {
 void ParticleSystem::EmitOne() {
     if (static_cast<int>(particles_.size()) >= MaxParticles)
         return;
+    // Undrawn, a particle is only its lifetime, which is all that decides when the effect ends.
+    if (!drawn_) {
+        particles_.push_back(
+            {glm::vec3(0.f), glm::vec3(0.f), 0.f, std::max(StartLifetime, 1e-4f), StartSize, StartColor});
+        return;
+    }
     const Transform& t = GetTransform();
     glm::vec3 direction;
     glm::vec3 offset(0.f);
@@ -98,12 +104,15 @@ void ParticleSystem::RunCycle(float from, float to) {
             Emit(b.Count);
 }
 
-void ParticleSystem::Advance(float deltaTime) {
+void ParticleSystem::Advance(float deltaTime, bool drawn) {
     if (deltaTime <= 0.f)
         return;
+    drawn_ = drawn;
     const float gravity = -9.81f * GravityModifier;
     for (Particle& p : particles_) {
         p.age += deltaTime;
+        if (!drawn)
+            continue;
         p.velocity.y += gravity * deltaTime;
         p.position += p.velocity * deltaTime;
     }

@@ -68,7 +68,7 @@ public:
     float time() const { return time_; }
 
     bool NeedsAdvance() const override { return true; }
-    void Advance(float deltaTime) override;
+    void Advance(float deltaTime, bool drawn = true) override;
     Bounds WorldBounds() const override;
     void Collect(RenderQueue& queue, const RenderView& view) override;
     const Material& DefaultMaterial() const override;
@@ -95,6 +95,7 @@ private:
     std::vector<Particle> particles_;
     Xorshift128 random_{1, 2, 3, 4};
     bool seeded_ = false;
+    bool drawn_ = true; // as the last advance was told
     bool playing_ = false;
     bool emitting_ = false;
     float time_ = 0.f;

@@ -79,7 +79,7 @@ void RenderSystem::OnAdvance(World& world, float deltaTime, float unscaledDeltaT
     for (Renderer* r : advancing) {
         if (std::find(advancing_.begin(), advancing_.end(), r) == advancing_.end())
             continue;
-        world.Invoke(*r, "Advance", [&] { r->Advance(deltaTime); });
+        world.Invoke(*r, "Advance", [&] { r->Advance(deltaTime, !pictureless_); });
     }
     for (DebugLine& line : debugLines_)
         line.remaining -= deltaTime;

@@ -69,6 +69,10 @@ public:
     void AddDebugLine(const glm::vec3& from, const glm::vec3& to, const Color& color, float duration);
     size_t DebugLineCount() const { return debugLines_.size(); }
 
+    // A run that will never draw a frame says so, and renderers skip what only feeds the picture.
+    void SetPictureless(bool pictureless) { pictureless_ = pictureless; }
+    bool Pictureless() const { return pictureless_; }
+
     void OnAdvance(World& world, float deltaTime, float unscaledDeltaTime) override;
     void OnRender(World& world) override;
     void OnFrameEnd(World& world) override;
@@ -88,6 +92,7 @@ private:
     Environment environment_;
     std::vector<Renderer*> renderers_;
     std::vector<Renderer*> advancing_;
+    bool pictureless_ = false;
     std::vector<Component*> sceneComponents_;
     std::vector<DebugLine> debugLines_;
     std::function<void(const Image&)> capture_;

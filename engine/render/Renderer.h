@@ -36,7 +36,10 @@ public:
     // Adds this renderer's draws for one camera.
     virtual void Collect(RenderQueue& queue, const RenderView& view) = 0;
     // Particles and trails move with time; called in the advance phase with the frame's delta.
-    virtual void Advance(float deltaTime) {}
+    // `drawn` is false in a run that never draws a frame (headless, with no screenshot or capture):
+    // what only feeds the picture (where particles are, a trail's points) may then be left out, as
+    // long as what the world can see (when an effect ends) stays the same.
+    virtual void Advance(float deltaTime, bool drawn) {}
     virtual bool NeedsAdvance() const { return false; }
 
     void OnEnable() override;
@@ -57,7 +60,8 @@ private:
 };
 
 // Turns a material into the instance colours its shader reads.
-MeshInstance MakeMeshInstance(const glm::mat4& model, const Material& material, const Color& tint = Color::White());
+MeshInstance MakeMeshInstance(const glm::mat4& model, const Material& material,
+                              const Color& tint = Color::White());
 // World bounds of local bounds under a matrix.
 Bounds TransformBounds(const Bounds& local, const glm::mat4& model);
 

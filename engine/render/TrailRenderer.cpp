@@ -22,7 +22,11 @@ void TrailRenderer::OnEnable() {
     points_.clear();
 }
 
-void TrailRenderer::Advance(float deltaTime) {
+void TrailRenderer::Advance(float deltaTime, bool drawn) {
+    if (!drawn) {
+        points_.clear();
+        return;
+    }
     for (Point& p : points_)
         p.age += deltaTime;
     while (!points_.empty() && points_.back().age > Time)

@@ -27,7 +27,7 @@ public:
     glm::vec3 GetPosition(int index) const;
 
     bool NeedsAdvance() const override { return true; }
-    void Advance(float deltaTime) override;
+    void Advance(float deltaTime, bool drawn = true) override;
     Bounds WorldBounds() const override;
     void Collect(RenderQueue& queue, const RenderView& view) override;
     void OnEnable() override;

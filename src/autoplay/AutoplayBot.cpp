@@ -50,7 +50,9 @@ void AutoplayBot::Reflect(Fields& f) {
 
 namespace {
 
-glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.f, v.z}; }
+glm::vec3 Flat(glm::vec3 v) {
+    return {v.x, 0.f, v.z};
+}
 
 // The first button under an open panel, where the bot's finger goes on a result screen.
 engine::Button* ButtonOf(ZelPanel* panel) {
@@ -104,7 +106,9 @@ void AutoplayBot::Say(const std::string& line) const {
         engine::Log::Info(line);
 }
 
-glm::vec2 AutoplayBot::ScreenSize() const { return World::Current().GetInput().screenSize; }
+glm::vec2 AutoplayBot::ScreenSize() const {
+    return World::Current().GetInput().screenSize;
+}
 
 float AutoplayBot::Dpi() const {
     const float dpi = World::Current().GetInput().dpi;
@@ -132,11 +136,20 @@ void AutoplayBot::OnUpdate() {
         return;
     TrackEnemies();
     switch (phase) {
-    case Phase::WaitForStart: UpdateStart(); break;
-    case Phase::Aim: UpdateAim(); break;
-    case Phase::WaitForShot: UpdateShot(); break;
-    case Phase::WaitForResult: UpdateResult(); break;
-    case Phase::Done: break;
+    case Phase::WaitForStart:
+        UpdateStart();
+        break;
+    case Phase::Aim:
+        UpdateAim();
+        break;
+    case Phase::WaitForShot:
+        UpdateShot();
+        break;
+    case Phase::WaitForResult:
+        UpdateResult();
+        break;
+    case Phase::Done:
+        break;
     }
 }
 
@@ -183,8 +196,9 @@ void AutoplayBot::UpdateStart() {
         }
         current = {};
         current.level = level.Level();
-        if (Ref<SceneObject> built = LevelGenerationManager::Instance() ? LevelGenerationManager::Instance()->GetLevel()
-                                                                         : Ref<SceneObject>())
+        if (Ref<SceneObject> built = LevelGenerationManager::Instance()
+                                         ? LevelGenerationManager::Instance()->GetLevel()
+                                         : Ref<SceneObject>())
             current.templateName = built->Name();
         levelStartFrame = Time::frameCount();
         coinsAtStart = Coins();
@@ -215,11 +229,30 @@ void AutoplayBot::UpdateStart() {
         wait = ThinkFrames;
 }
 
+// The level's player, found again only when the one kept is gone, marked or switched off: several
+// reads a frame would otherwise each walk the world.
+PlayerBehaviour* AutoplayBot::Player() const {
+    if (!cachedPlayer || cachedPlayer->IsMarkedForDestruction() || !cachedPlayer->IsActiveAndEnabled())
+        cachedPlayer = Ref<PlayerBehaviour>(World::Current().FindFirst<PlayerBehaviour>());
+    return cachedPlayer.Get();
+}
+
+// The enemies the player's aiming gathered for its level: a walk of the whole world for them each
+// frame cost more than the rest of the bot.
+std::vector<AIBehaviour*> AutoplayBot::LevelEnemies() const {
+    std::vector<AIBehaviour*> enemies;
+    if (PlayerBehaviour* player = Player())
+        for (const Ref<AIBehaviour>& enemy : player->Enemies())
+            if (enemy)
+                enemies.push_back(enemy.Get());
+    return enemies;
+}
+
 void AutoplayBot::TrackEnemies() {
     const float dt = Time::unscaledDeltaTime();
     // Only the enemies of this frame are kept: those of the levels behind would pile up on a long run.
     std::unordered_map<uint64_t, glm::vec3> positions, velocities;
-    for (AIBehaviour* enemy : World::Current().FindAll<AIBehaviour>()) {
+    for (AIBehaviour* enemy : LevelEnemies()) {
         const glm::vec3 position = enemy->GetTransform().Position();
         const uint64_t id = enemy->InstanceId();
         if (auto last = lastEnemyPositions.find(id); last != lastEnemyPositions.end() && dt > 0.f)
@@ -233,7 +266,7 @@ void AutoplayBot::TrackEnemies() {
 }
 
 float AutoplayBot::LandingDelay(float range) const {
-    PlayerBehaviour* player = World::Current().FindFirst<PlayerBehaviour>();
+    PlayerBehaviour* player = Player();
     ArcherBehaviour* archer = player ? player->GetComponent<ArcherBehaviour>() : nullptr;
     if (!archer || archer->ShootingForce <= 0.f)
         return 0.f;
@@ -246,8 +279,8 @@ float AutoplayBot::LandingDelay(float range) const {
     // Real seconds: the slow motion starts after TimeScaleDelay game seconds and lasts
     // TimeScaleInSeconds real ones; its easing in and out is counted as half the scale's change.
     const float delay = player->TimeScaleDelay;
-    const float slow = std::clamp(0.5f * (player->ShootingTimeScale + 1.f) * 0.5f + 0.5f * player->ShootingTimeScale,
-                                  0.05f, 1.f);
+    const float slow = std::clamp(
+        0.5f * (player->ShootingTimeScale + 1.f) * 0.5f + 0.5f * player->ShootingTimeScale, 0.05f, 1.f);
     const float slowGame = slow * player->TimeScaleInSeconds;
     if (game <= delay)
         return game;
@@ -262,7 +295,7 @@ bool AutoplayBot::ChooseAimPoint(glm::vec3& point) {
     AIBehaviour* urgent = nullptr;
     float nearest = std::numeric_limits<float>::max();
     std::vector<AIBehaviour*> alive;
-    for (AIBehaviour* enemy : World::Current().FindAll<AIBehaviour>()) {
+    for (AIBehaviour* enemy : LevelEnemies()) {
         if (enemy->IsOutOfPlay())
             continue;
         alive.push_back(enemy);
@@ -274,7 +307,7 @@ bool AutoplayBot::ChooseAimPoint(glm::vec3& point) {
     }
     if (!urgent)
         return false;
-    PlayerBehaviour* player = World::Current().FindFirst<PlayerBehaviour>();
+    PlayerBehaviour* player = Player();
     const glm::vec3 from = player ? Flat(player->GetTransform().Position()) : glm::vec3(0.f);
     auto predicted = [&](AIBehaviour* enemy) {
         const auto v = enemyVelocities.find(enemy->InstanceId());
@@ -312,7 +345,7 @@ void AutoplayBot::UpdateAim() {
         wait = ThinkFrames;
         return;
     }
-    PlayerBehaviour* player = World::Current().FindFirst<PlayerBehaviour>();
+    PlayerBehaviour* player = Player();
     ArcherBehaviour* archer = player ? player->GetComponent<ArcherBehaviour>() : nullptr;
     if (!player || !archer || !player->AimTransform || Skill.Idle)
         return;
@@ -488,7 +521,7 @@ bool AutoplayBot::MeterSaysTouch() {
 
 void AutoplayBot::UpdateShot() {
     LevelManager& level = *LevelManager::Instance();
-    PlayerBehaviour* player = World::Current().FindFirst<PlayerBehaviour>();
+    PlayerBehaviour* player = Player();
     ArcherBehaviour* archer = player ? player->GetComponent<ArcherBehaviour>() : nullptr;
     ++shotFrames;
     if (archer && archer->IsShooting())
@@ -558,7 +591,8 @@ void AutoplayBot::Finish(const std::string& why) {
     Say("autoplay: " + std::to_string(results.size()) + " levels, " + std::to_string(won) + " won, " +
         std::to_string(int(results.size()) - won) + " lost, " + std::to_string(volleys) + " volleys, " +
         std::to_string(frames) + " frames, best score " + std::to_string(score) +
-        (errors > 0 ? ", " + std::to_string(errors) + " errors logged" : "") + (why.empty() ? "" : " (" + why + ")"));
+        (errors > 0 ? ", " + std::to_string(errors) + " errors logged" : "") +
+        (why.empty() ? "" : " (" + why + ")"));
     World::Current().RequestQuit();
 }
 

@@ -107,6 +107,8 @@ private:
     float LandingDelay(float range) const;
     // How far the aim meter's needle is from the middle, in degrees; 0 without a meter.
     float MeterNeedleAngle() const;
+    PlayerBehaviour* Player() const;
+    std::vector<AIBehaviour*> LevelEnemies() const;
     void TrackEnemies();
     static int32_t Coins();
     void BuyCheapestUpgrade();
@@ -154,6 +156,7 @@ private:
     // Where the frame cap's count began: the bot's first frame, then each level's result.
     int32_t capStartFrame = -1;
     std::vector<LevelResult> results;
+    mutable Ref<PlayerBehaviour> cachedPlayer;
     std::unordered_map<uint64_t, glm::vec3> lastEnemyPositions;
     std::unordered_map<uint64_t, glm::vec3> enemyVelocities;
 };

@@ -14,10 +14,38 @@ void TimeScaleManager::OnCreate() {
     fixedDeltaTime = Time::fixedDeltaTime();
 }
 
+void TimeScaleManager::Hold(float scale, float realSeconds) {
+    if (!(scale > 0.f) || !(realSeconds > 0.f))
+        return;
+    requestedScale = holdRequested ? std::min(requestedScale, scale) : scale;
+    requestedSeconds = holdRequested ? std::max(requestedSeconds, realSeconds) : realSeconds;
+    holdRequested = true;
+}
+
 void TimeScaleManager::OnUpdate() {
-    const float current = Time::timeScale();
-    const float scale = current + (TimeScale - current) * std::clamp(LerpTime, 0.f, 1.f);
-    Time::SetTimeScale(scale);
+    const float blend = std::clamp(LerpTime, 0.f, 1.f);
+    const float now = Time::realtimeSinceStartup();
+    if (holdRequested) {
+        // The hold's seconds count from the first frame it shows.
+        holdScale = holding ? std::min(holdScale, requestedScale) : requestedScale;
+        holdEnd = holding ? std::max(holdEnd, now + requestedSeconds) : now + requestedSeconds;
+        if (!holding)
+            unheldScale = Time::timeScale();
+        holding = true;
+        holdRequested = false;
+    }
+    if (holding) {
+        unheldScale += (TimeScale - unheldScale) * blend;
+        if (now >= holdEnd) {
+            holding = false;
+            Time::SetTimeScale(unheldScale);
+        } else {
+            Time::SetTimeScale(holdScale);
+        }
+    } else {
+        const float current = Time::timeScale();
+        Time::SetTimeScale(current + (TimeScale - current) * blend);
+    }
     Time::SetFixedDeltaTime(fixedDeltaTime * Time::timeScale());
 }
 

@@ -16,6 +16,13 @@ public:
     // scale, 1 jumps to the target.
     float LerpTime = 0.1f;
 
+    // A hit-stop: holds the engine's scale at `scale` (above 0) for `realSeconds` of real time from the
+    // next frame this manager updates, while the blend toward TimeScale goes on underneath; when the hold
+    // ends the engine takes the blended scale again, so a stop inside slow motion comes back to the slow
+    // motion. A hold asked for while one runs keeps the lower scale and the later end.
+    void Hold(float scale, float realSeconds);
+    bool IsHolding() const { return holding; }
+
     // Replaces the singleton registration on purpose: this manager is found by Instance()'s search.
     void OnCreate() override;
     void OnUpdate() override;
@@ -28,6 +35,14 @@ public:
 private:
     // The physics step at time scale 1, taken when the manager was made.
     float fixedDeltaTime = 0.f;
+    bool holdRequested = false;
+    float requestedScale = 1.f;
+    float requestedSeconds = 0.f;
+    bool holding = false;
+    float holdScale = 1.f;
+    float holdEnd = 0.f;
+    // The blended scale the engine would have without the hold.
+    float unheldScale = 1.f;
 };
 
 } // namespace volley

@@ -42,6 +42,9 @@ void CoinBehaviour::Collect() {
     try {
         HapticManager::Instance()->Vibrate(HapticTypes::MediumImpact);
         EffectsManager::Instance()->ShowText("+1", GetTransform().Position());
+        // The counter holds this coin back from the total until it lands; in the same frame, so
+        // the count never shows it early.
+        EffectsManager::Instance()->FlyCoins(GetTransform().Position(), 1);
     } catch (...) {
         Destroy(&Owner());
         throw;

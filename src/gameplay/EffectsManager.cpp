@@ -5,10 +5,18 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "src/gameplay/CameraManager.h"
+#include "src/panels/PanelManager.h"
+#include "src/screens/CoinFlyer.h"
+#include "src/screens/CoinsPanel.h"
 #include "src/screens/PopUpManager.h"
 #include "src/screens/PopUpPanel.h"
 #include "src/screens/TextPopUp.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace volley {
 
@@ -70,12 +78,98 @@ void EffectsManager::ShowTextInWorldSpace(const std::string& text, const glm::ve
     popUp.Show(text);
 }
 
+float EffectsManager::CalloutHeight(float impactY, float screenHeight, float calloutHeight,
+                                    const std::vector<float>& slots, const std::vector<glm::vec2>& taken,
+                                    float clearance) {
+    const float half = calloutHeight * 0.5f;
+    float farthest = screenHeight * 0.5f;
+    float farthestGap = -1.f;
+    for (const float slot : slots) {
+        const float y = slot * screenHeight;
+        const float gap = std::abs(y - impactY) - half;
+        if (gap > farthestGap) {
+            farthestGap = gap;
+            farthest = y;
+        }
+        if (gap < clearance)
+            continue;
+        const bool clear = std::none_of(taken.begin(), taken.end(), [&](const glm::vec2& band) {
+            return y - half < band.y && y + half > band.x;
+        });
+        if (clear)
+            return y;
+    }
+    return farthest;
+}
+
+namespace {
+// The pop-up panel's content, or empty when the scene has none (the callouts and coins are extras).
+Ref<RectTransform> PopUpContentOrEmpty() {
+    PopUpPanel* panel = PanelManager::GetPanel<PopUpPanel>();
+    return panel ? panel->Content : Ref<RectTransform>();
+}
+} // namespace
+
+void EffectsManager::ShowCallout(const std::string& text, const glm::vec3& impactWorldPosition) {
+    ClearCallout();
+    if (!calloutTextPopUpTemplate || text.empty())
+        return;
+    const Ref<CameraManager> cameras = CameraManager::Instance();
+    const Ref<RectTransform> content = PopUpContentOrEmpty();
+    if (!cameras || !cameras->ActiveCamera || !content)
+        return;
+    const Camera& camera = *cameras->ActiveCamera;
+    const glm::vec3 impact = camera.WorldToScreenPoint(impactWorldPosition);
+    const float screenHeight = static_cast<float>(camera.pixelHeight());
+    // What already floats on the panel ("+1", "Perfect!") keeps its place.
+    std::vector<glm::vec2> taken;
+    const Transform& container = content->GetTransform();
+    for (size_t i = 0; i < container.ChildCount(); ++i)
+        if (const RectTransform* rect = container.Child(i).Owner().GetComponent<RectTransform>()) {
+            const auto corners = rect->GetWorldCorners();
+            taken.emplace_back(corners[0].y, corners[2].y);
+        }
+    const RectTransform* templateRect = calloutTextPopUpTemplate->Owner().GetComponent<RectTransform>();
+    const float height = templateRect ? templateRect->SizeDelta().y : 0.f;
+    const float y = CalloutHeight(impact.z > 0.f ? impact.y : -screenHeight, screenHeight, height,
+                                  CalloutSlots, taken, CalloutClearance);
+    TextPopUp& popUp = Instantiate(*calloutTextPopUpTemplate, &content->Owner());
+    popUp.GetTransform().SetPosition({static_cast<float>(camera.pixelWidth()) * 0.5f, y, 0.f});
+    popUp.Show(text);
+    callout = Ref<TextPopUp>(&popUp);
+}
+
+void EffectsManager::ClearCallout() {
+    if (callout)
+        Destroy(&callout->Owner());
+    callout = {};
+}
+
+void EffectsManager::FlyCoins(const glm::vec3& worldPosition, int count) {
+    CoinsPanel* counter = PanelManager::GetPanel<CoinsPanel>();
+    if (!coinFlyerTemplate || !counter || !counter->CoinIcon || count <= 0)
+        return;
+    const Ref<CameraManager> cameras = CameraManager::Instance();
+    if (!cameras || !cameras->ActiveCamera)
+        return;
+    const glm::vec3 start = cameras->ActiveCamera->WorldToScreenPoint(worldPosition);
+    // On the counter's own panel rather than among the pop-ups, which the result card clears: a coin
+    // collected by the last volley still lands.
+    CoinFlyer& flyer = Instantiate(*coinFlyerTemplate, &counter->Owner());
+    flyer.GetTransform().SetPosition({start.x, start.y, 0.f});
+    flyer.Launch(*counter, count);
+}
+
 void EffectsManager::Reflect(Fields& f) {
     f("impulseController", impulseController);
     f("confettis", confettis);
     f("worldSpaceTextPopUpTemplate", worldSpaceTextPopUpTemplate);
     f("standardTextPopUpTemplate", standardTextPopUpTemplate);
     f("bigTextPopUpTemplate", bigTextPopUpTemplate);
+    f("calloutTextPopUpTemplate", calloutTextPopUpTemplate);
+    f("CalloutSlots", CalloutSlots);
+    f("CalloutClearance", CalloutClearance);
+    f("coinFlyerTemplate", coinFlyerTemplate);
 }
 
 void EffectsManager::Operations(OperationTable<EffectsManager>& table) {

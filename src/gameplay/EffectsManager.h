@@ -3,6 +3,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Rect.h"
 #include "src/Namespace.h"
 #include "src/core/ComponentSingleton.h"
 #include "src/gameplay/CameraImpulseController.h"
@@ -14,6 +15,7 @@
 
 namespace volley {
 
+class CoinFlyer;
 class TextPopUp;
 
 // The game's front door for visual feedback that belongs to no one object: camera shakes, full-screen
@@ -54,6 +56,28 @@ public:
     // A free pop-up standing in the world exactly at the position.
     void ShowTextInWorldSpace(const std::string& text, const glm::vec3& worldPosition);
 
+    // A short callout (a kill streak's name) kept off the impact: at the first of CalloutSlots that
+    // clears the impact's screen point and the pop-ups already on the panel; one callout at a time,
+    // so a new one replaces the last.
+    void ShowCallout(const std::string& text, const glm::vec3& impactWorldPosition);
+    void ClearCallout();
+    const Ref<TextPopUp>& Callout() const { return callout; }
+    // Heights (shares of the screen, bottom up) a callout may stand at, in order of preference.
+    std::vector<float> CalloutSlots{0.7f, 0.3f};
+    // Pixels kept between the impact and the nearest edge of a callout.
+    float CalloutClearance = 60.f;
+
+    // The height, in pixels, of the centre of a callout `calloutHeight` tall: the first slot whose
+    // band keeps `clearance` from the impact's height and overlaps none of `taken` (vertical bands,
+    // min and max); when none does, the slot farthest from the impact.
+    static float CalloutHeight(float impactY, float screenHeight, float calloutHeight,
+                               const std::vector<float>& slots, const std::vector<glm::vec2>& taken,
+                               float clearance);
+
+    // Coins collected at the world position fly from there to the coin counter, which counts each
+    // one when it lands (CoinsPanel::Land). They fly on the counter's panel.
+    void FlyCoins(const glm::vec3& worldPosition, int count);
+
     const std::map<int, Ref<SceneObject>>& ConfettiTemplates() const {
         return confettiTemplateByConfettiType;
     }
@@ -70,6 +94,9 @@ private:
     Ref<TextPopUp> worldSpaceTextPopUpTemplate;
     Ref<TextPopUp> standardTextPopUpTemplate;
     Ref<TextPopUp> bigTextPopUpTemplate;
+    Ref<TextPopUp> calloutTextPopUpTemplate;
+    Ref<CoinFlyer> coinFlyerTemplate;
+    Ref<TextPopUp> callout;
 };
 
 VOLLEY_ENUM_NAMES(EffectsManager::ConfettiType, "Confetti_1", "Confetti_2", "Confetti_3", "Confetti_4");

@@ -434,6 +434,102 @@ def lose(rng):
     return normalise(fade_edges(remove_dc(out), 0.002, 0.08), 0.85)
 
 
+def hit_stop(rng):
+    """The thump under a multi-kill's freeze: a short low punch with a dry crack on top."""
+    length = 0.35
+    out = silence(length)
+    punch = envelope(osc("sine", sweep(140.0, 48.0, 0.12), length), attack=0.0008, decay=0.09)
+    mix_into(out, saturate(punch, 2.0), gain=1.0)
+    crack = envelope(bandpass(noise(0.08, rng), 2600.0, q=0.9), attack=0.0004, decay=0.014)
+    mix_into(out, crack, gain=0.7)
+    return normalise(fade_edges(remove_dc(out)), 0.85)
+
+
+def streak(notes, sparkle):
+    """A rising arpeggio for a kill streak; longer streaks climb further and end brighter."""
+    length = 0.12 + 0.07 * len(notes) + 0.3
+    out = silence(length)
+    for k, note in enumerate(notes):
+        voice = envelope(lowpass(osc("square", midi_hz(note), 0.3, duty=0.25), 5200.0), attack=0.001, decay=0.07)
+        mix_into(out, voice, at=k * 0.065, gain=0.38)
+        under = envelope(osc("triangle", midi_hz(note - 12), 0.25), attack=0.001, decay=0.08)
+        mix_into(out, under, at=k * 0.065, gain=0.28)
+    top = midi_hz(notes[-1] + 12)
+    bell = envelope(osc("sine", top, 0.35, vibrato_hz=7.0, vibrato_depth=0.006), attack=0.001, decay=0.12)
+    mix_into(out, bell, at=(len(notes) - 1) * 0.065, gain=sparkle)
+    return normalise(fade_edges(remove_dc(out), 0.001, 0.03), 0.8)
+
+
+def streak_double(rng):
+    return streak([76, 83], 0.12)
+
+
+def streak_triple(rng):
+    return streak([76, 80, 83], 0.16)
+
+
+def streak_many(rng):
+    return streak([76, 80, 83, 88], 0.22)
+
+
+def coin_land(rng):
+    """A coin dropping into the counter: a short bright tick, quieter than the pickup."""
+    length = 0.14
+    out = silence(length)
+    tick = envelope(osc("square", midi_hz(93), length, duty=0.5), attack=0.0005, decay=0.03)
+    mix_into(out, lowpass(tick, 6000.0), gain=0.4)
+    glint = envelope(osc("sine", midi_hz(100), length), attack=0.0005, decay=0.02)
+    mix_into(out, glint, gain=0.25)
+    return normalise(fade_edges(remove_dc(out)), 0.55)
+
+
+def score_tick(rng):
+    """One step of the win card's count-up: a dry blip that does not tire when it repeats."""
+    length = 0.05
+    out = silence(length)
+    blip = envelope(osc("triangle", sweep(1900.0, 1500.0, 0.02), length), attack=0.0004, decay=0.009)
+    mix_into(out, blip, gain=0.6)
+    return normalise(fade_edges(remove_dc(out), 0.0005, 0.005), 0.45)
+
+
+def score_done(rng):
+    """The count-up landing on the score: two bright notes and a shimmer."""
+    length = 0.5
+    out = silence(length)
+    for at, note in [(0.0, 84), (0.06, 91)]:
+        voice = envelope(lowpass(osc("square", midi_hz(note), 0.4, duty=0.5), 5000.0), attack=0.001, decay=0.1)
+        mix_into(out, voice, at=at, gain=0.35)
+    shimmer = envelope(highpass(noise(0.3, rng), 7000.0), attack=0.001, decay=0.05)
+    mix_into(out, shimmer, at=0.06, gain=0.08)
+    return normalise(fade_edges(remove_dc(out), 0.001, 0.03), 0.7)
+
+
+def post_hit(rng):
+    """A post losing a point: a dull blow on wood with a falling buzz, sharper than a rock's knock."""
+    length = 0.6
+    out = silence(length)
+    blow = envelope(osc("sine", sweep(120.0, 55.0, 0.2), length), attack=0.001, decay=0.14)
+    mix_into(out, saturate(blow, 2.2), gain=1.0)
+    wood = envelope(bandpass(noise(0.2, rng), 900.0, q=1.6), attack=0.0006, decay=0.04)
+    mix_into(out, wood, gain=0.9)
+    buzz = osc("saw", sweep(220.0, 110.0, 0.35), 0.4)
+    mix_into(out, envelope(lowpass(buzz, 1200.0), attack=0.01, decay=0.12), at=0.03, gain=0.35)
+    return normalise(fade_edges(remove_dc(saturate(out, 1.2))), 0.85)
+
+
+def gate_alarm(rng):
+    """An enemy close to the gate: two urgent two-tone horn blasts."""
+    length = 0.75
+    out = silence(length)
+    for k in range(2):
+        for j, note in enumerate([76, 72]):
+            at = k * 0.34 + j * 0.14
+            horn = lowpass(osc("square", midi_hz(note), 0.14, duty=0.4), 3200.0)
+            horn = envelope(horn, attack=0.004, decay=0.2, sustain=0.8, length=0.11, release=0.02)
+            mix_into(out, horn, at=at, gain=0.4)
+    return normalise(fade_edges(remove_dc(out), 0.002, 0.03), 0.75)
+
+
 def button_click(rng):
     length = 0.07
     out = silence(length)
@@ -527,6 +623,15 @@ CLIPS = {
     "lose": lose,
     "button_click": button_click,
     "music_loop": music_loop,
+    "hit_stop": hit_stop,
+    "streak_double": streak_double,
+    "streak_triple": streak_triple,
+    "streak_many": streak_many,
+    "coin_land": coin_land,
+    "score_tick": score_tick,
+    "score_done": score_done,
+    "post_hit": post_hit,
+    "gate_alarm": gate_alarm,
 }
 
 

@@ -1,10 +1,10 @@
-#include "../core/TempContent.h"
+#include "engine/render/Material.h"
 
+#include "../core/TempContent.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/platform/TestWorld.h"
-#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,7 @@ TEST(MaterialTest, ShaderNamesMatchExactlyAndUnknownOnesAreReportedOnce) {
     LogCapture log;
     EXPECT_EQ(Material("Lit").Shader(), ShaderKind::Lit);
     EXPECT_EQ(Material("Gradient").Shader(), ShaderKind::Gradient);
+    EXPECT_EQ(Material("Outline").Shader(), ShaderKind::Outline);
     EXPECT_EQ(Material("lit").Shader(), ShaderKind::Missing);
     EXPECT_EQ(Material("lit").Shader(), ShaderKind::Missing);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
@@ -101,7 +102,8 @@ TEST_F(RendererMaterialTest, ARendererWithoutAMaterialGetsAnInstanceOfTheDefault
     r.material()->SetColor(Color(0, 0, 1));
     EXPECT_EQ(r.DrawMaterial().color(), Color(0, 0, 1));
     MeshRenderer& other = world_.Add<MeshRenderer>("Other");
-    EXPECT_EQ(other.DrawMaterial().color(), Color::White()) << "the default is not changed through an instance";
+    EXPECT_EQ(other.DrawMaterial().color(), Color::White())
+        << "the default is not changed through an instance";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/platform/TestWorld.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/TrailRenderer.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,47 @@ TEST_F(ParticleSystemTest, StopAndClearApplyTheStopActionOnlyToASystemThatWasPla
     playing.Stop(true);
     world_.Step(1);
     EXPECT_FALSE(playingObject);
+}
+
+// A run that never draws keeps only what the world can see of an effect: how many particles live and
+// when it ends, frame for frame the same as a drawn run; a trail keeps no points.
+TEST(UndrawnEffectsTest, ParticlesEndWhenDrawnOnesDoAndTrailsKeepNothing) {
+    struct Seen {
+        std::vector<int> particles; // per frame, while the effect lives
+        int trailPoints = 0;        // the most the trail held
+    };
+    auto play = [](bool pictureless) {
+        TestWorld world;
+        world.Service<RenderSystem>().SetPictureless(pictureless);
+        SceneObject& o = world.CreateObject("Effect");
+        o.SetActive(false);
+        ParticleSystem& ps = o.AddComponent<ParticleSystem>();
+        ps.RateOverTime = 20.f;
+        ps.Bursts = {{0.1f, 6}};
+        ps.StartLifetime = 0.4f;
+        ps.Duration = 0.5f;
+        ps.Loop = false;
+        ps.StopAction = ParticleStopAction::Destroy;
+        TrailRenderer& trail = o.AddComponent<TrailRenderer>();
+        o.SetActive(true);
+        const Ref<ParticleSystem> effect(&ps);
+        const Ref<TrailRenderer> streak(&trail);
+        Seen seen;
+        for (int frame = 0; frame < 90 && effect; ++frame) {
+            effect->GetTransform().SetPosition({0.f, 0.f, 0.25f * static_cast<float>(frame)});
+            world.Step(1);
+            if (!effect)
+                break;
+            seen.particles.push_back(effect->particleCount());
+            seen.trailPoints = std::max(seen.trailPoints, streak->positionCount());
+        }
+        EXPECT_FALSE(effect) << "the one-shot ends within the run";
+        return seen;
+    };
+    const Seen drawn = play(false), undrawn = play(true);
+    EXPECT_EQ(undrawn.particles, drawn.particles);
+    EXPECT_GT(drawn.trailPoints, 2);
+    EXPECT_EQ(undrawn.trailPoints, 0);
 }
 
 } // namespace

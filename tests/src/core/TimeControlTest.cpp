@@ -57,6 +57,65 @@ TEST(TimeScaleManager, TheBlendFactorIsClampedToHoldOrJump) {
     }
 }
 
+// The engine's time scale over `frames` frames, with a hold asked for before frame `holdAt` (or none).
+std::vector<float> ScalesWithHold(int frames, int holdAt, float holdScale, float holdSeconds) {
+    TestWorld world;
+    world.GetTime().fixedDeltaTime = 0.02f;
+    auto& manager = world.Add<TimeScaleManager>();
+    manager.TimeScale = 0.3f;
+    manager.LerpTime = 0.1f;
+    std::vector<float> scales;
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame == holdAt)
+            manager.Hold(holdScale, holdSeconds);
+        world.Step(1);
+        scales.push_back(Time::timeScale());
+        EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f * Time::timeScale()) << "frame " << frame;
+    }
+    return scales;
+}
+
+TEST(TimeScaleManager, AHoldStopsTimeForItsRealSecondsAndComesBackToTheBlendItInterrupted) {
+    const std::vector<float> plain = ScalesWithHold(60, -1, 0.f, 0.f);
+    // 0.09 s at 60 frames a second: six frames held, from the frame of the request on.
+    const std::vector<float> held = ScalesWithHold(60, 20, 0.05f, 0.09f);
+    for (int frame = 0; frame < 60; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame >= 20 && frame < 26)
+            EXPECT_FLOAT_EQ(held[frame], 0.05f);
+        else
+            EXPECT_NEAR(held[frame], plain[frame], 1e-6f) << "the slow motion goes on as if never held";
+    }
+}
+
+TEST(TimeScaleManager, HoldsOverlapToTheLowerScaleAndTheLaterEndAndBadHoldsAreIgnored) {
+    TestWorld world;
+    auto& manager = world.Add<TimeScaleManager>();
+    manager.TimeScale = 0.3f;
+    manager.LerpTime = 1.f;
+    world.Step(1);
+    manager.Hold(0.1f, 0.05f);
+    world.Step(1);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.1f);
+    manager.Hold(0.05f, 0.2f); // lower and longer: both win
+    manager.Hold(0.5f, 0.01f); // higher and shorter: changes nothing
+    world.Step(1);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.05f);
+    world.Step(10);
+    EXPECT_TRUE(manager.IsHolding());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.05f);
+    world.Step(4);
+    EXPECT_FALSE(manager.IsHolding());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.3f);
+
+    for (const auto& [scale, seconds] : {std::pair{0.f, 0.1f}, std::pair{-1.f, 0.1f}, std::pair{0.1f, 0.f}}) {
+        manager.Hold(scale, seconds);
+        world.Step(1);
+        EXPECT_FALSE(manager.IsHolding()) << scale << " for " << seconds;
+        EXPECT_FLOAT_EQ(Time::timeScale(), 0.3f) << "a stop at 0 would stop the physics for good";
+    }
+}
+
 TEST(Cooldown, RunsOnGameTimeFromItsLastReset) {
     TestWorld world;
     TimeState& time = world.GetTime();

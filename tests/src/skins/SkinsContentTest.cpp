@@ -1,9 +1,8 @@
+#include "engine/core/Assets.h"
+#include "engine/platform/TestWorld.h"
 #include "src/skins/ColorLAB.h"
 #include "src/skins/Skin.h"
 #include "src/skins/SkinsTagManager.h"
-
-#include "engine/core/Assets.h"
-#include "engine/platform/TestWorld.h"
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +17,8 @@ namespace {
 // The authored themes, loaded from the game's content as the game loads them.
 std::vector<std::string> ThemePaths() {
     std::vector<std::string> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VOLLEY_DEFAULT_CONTENT_DIR) / "skins"))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(VOLLEY_DEFAULT_CONTENT_DIR) / "skins"))
         if (entry.path().stem() != "tags")
             paths.push_back("skins/" + entry.path().stem().string());
     std::sort(paths.begin(), paths.end());
@@ -73,8 +73,10 @@ TEST(SkinsContent, TextsKeepTheirContrastAgainstTheirPanelsInEveryTheme) {
     TestWorld world;
     // Perceptual distance in L*a*b*: below about 40 a text starts to sink into what it sits on.
     constexpr float MIN_DISTANCE = 40.f;
-    const std::pair<const char*, const char*> pairs[] = {{"Text", "Panel"},         {"ButtonText", "Button"},
-                                                         {"HudText", "TextOutline"}, {"HudText", "Badge"},
+    const std::pair<const char*, const char*> pairs[] = {{"Text", "Panel"},
+                                                         {"ButtonText", "Button"},
+                                                         {"HudText", "TextOutline"},
+                                                         {"HudText", "Badge"},
                                                          {"HudText", "Panel"}};
     for (const std::string& path : ThemePaths()) {
         const auto skin = Assets::Load<Skin>(path);
@@ -82,6 +84,35 @@ TEST(SkinsContent, TextsKeepTheirContrastAgainstTheirPanelsInEveryTheme) {
             const ColorLAB a(skin->GetColor(SkinTag(text, SkinTag::SkinTagType::Color)));
             const ColorLAB b(skin->GetColor(SkinTag(panel, SkinTag::SkinTagType::Color)));
             EXPECT_GE(ColorLAB::Distance(a, b), MIN_DISTANCE) << path << ": " << text << " on " << panel;
+        }
+    }
+}
+
+TEST(SkinsContent, EnemiesStandOutFromTheGroundAndFromEachOtherInEveryTheme) {
+    TestWorld world;
+    // The same L*a*b* distance as for texts where a part must read on what is behind it; a little
+    // less where two parts of an enemy only need to look different from each other.
+    struct Pair {
+        const char* part;
+        const char* against;
+        float minDistance;
+    };
+    const Pair pairs[] = {
+        {"EnemyOutline", "Ground", 40.f},     {"EnemyOutline", "GroundPath", 40.f},
+        {"EnemyOutline", "GroundEdge", 40.f}, {"EnemyOutline", "EnemyBody", 25.f},
+        {"EnemyEyes", "EnemyBody", 25.f},     {"ThrowerCloth", "EnemyCloth", 30.f},
+        {"ThrowerMark", "Ground", 30.f},      {"ThrowerMark", "GroundPath", 30.f},
+        {"ThrowerMark", "EnemyBody", 30.f},
+    };
+    for (const std::string& path : ThemePaths()) {
+        const auto skin = Assets::Load<Skin>(path);
+        for (const Pair& pair : pairs) {
+            const Color part = skin->GetColor(SkinTag(pair.part, SkinTag::SkinTagType::Color));
+            ASSERT_GT(part.a, 0.f) << path << " has no " << pair.part;
+            const ColorLAB a(part);
+            const ColorLAB b(skin->GetColor(SkinTag(pair.against, SkinTag::SkinTagType::Color)));
+            EXPECT_GE(ColorLAB::Distance(a, b), pair.minDistance)
+                << path << ": " << pair.part << " on " << pair.against;
         }
     }
 }

@@ -221,3 +221,17 @@ TEST(SkinsSerializeManager, AStoredSetIsReadWithAtMostTheCap) {
         EXPECT_EQ(f.logged.size(), count == SkinsSerializeManager::MAX_STORED_SKINS ? 1u : 2u);
     }
 }
+
+// A default set counted 0 or less was never written: the authored skins are its snapshot again.
+TEST(SkinsSerializeManager, ADefaultSetCountedBelowOneIsWrittenAgain) {
+    for (const int count : {0, -1, -2147483647 - 1}) {
+        SCOPED_TRACE(count);
+        SerializeFixture f;
+        f.manager->EditSkins() = f.Skins({1, 0.5f});
+        f.Store().SetInt("DefaultSkinCount", count);
+        EXPECT_FALSE(f.serializer->AreSkinsSet(true));
+        f.serializer->TryToSerializeDefaultSkins();
+        EXPECT_EQ(f.Store().GetInt("DefaultSkinCount"), 2);
+        EXPECT_TRUE(f.Store().HasKey("DefaultSkin 1"));
+    }
+}
