@@ -15,6 +15,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/TestWorld.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Font.h"
 #include "src/autoplay/AutoplayBot.h"
 #include "src/gameplay/AimMeterVolley.h"
 #include "src/gameplay/ArcherBehaviour.h"
@@ -114,6 +115,7 @@ void BM_GameFrameVolleyInFlight(benchmark::State& state) {
     Split total;
     volleybench::BulletMirror::Counts bodies;
     int64_t drawCalls = 0;
+    double glyphMisses = 0, atlasClears = 0, atlasUploads = 0, atlasTexels = 0;
     for (auto _ : state) {
         InFlight run;
         PhysicsWorld& physics = PhysicsWorld::Of(run.world);
@@ -124,6 +126,9 @@ void BM_GameFrameVolleyInFlight(benchmark::State& state) {
         bodies = bare.GetCounts();
         auto& render = run.world.Service<RenderSystem>();
         const int64_t drawsBefore = render.Device().Stats().drawCalls;
+        const RenderStats statsBefore = render.Device().Stats();
+        const std::shared_ptr<Font> font = Font::Default();
+        const uint64_t missesBefore = font ? font->Misses() : 0, clearsBefore = font ? font->Clears() : 0;
 
         Split split;
         std::vector<float> stepLengths;
@@ -140,6 +145,13 @@ void BM_GameFrameVolleyInFlight(benchmark::State& state) {
         split.steps = stepLengths.size();
         split.bullet = BulletTicks::ms;
         drawCalls = (render.Device().Stats().drawCalls - drawsBefore) / std::max(split.frames, 1);
+        if (font) {
+            glyphMisses += static_cast<double>(font->Misses() - missesBefore);
+            atlasClears += static_cast<double>(font->Clears() - clearsBefore);
+        }
+        atlasUploads += render.Device().Stats().atlasUploads - statsBefore.atlasUploads;
+        atlasTexels += static_cast<double>(render.Device().Stats().atlasTexelsUploaded -
+                                           statsBefore.atlasTexelsUploaded);
 
         const auto start = std::chrono::steady_clock::now();
         for (float length : stepLengths)
@@ -185,6 +197,11 @@ void BM_GameFrameVolleyInFlight(benchmark::State& state) {
         static_cast<double>(total.sweepHits) / static_cast<double>(state.iterations());
     state.counters["bullet_step_ratio"] = total.bullet / total.bare;
     state.counters["draw_calls"] = static_cast<double>(drawCalls);
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["glyph_misses"] = glyphMisses / runs;
+    state.counters["atlas_clears"] = atlasClears / runs;
+    state.counters["atlas_uploads"] = atlasUploads / runs;
+    state.counters["atlas_texels_uploaded"] = atlasTexels / runs;
     state.counters["dynamic"] = bodies.dynamic;
     state.counters["kinematic"] = bodies.kinematic;
     state.counters["static"] = bodies.fixed;

@@ -101,11 +101,43 @@ void MeasureRun(benchmark::State& state, int objects, int early, int late) {
     }
 }
 
-void BM_MemoryAfterCycles(benchmark::State& state) { MeasureRun(state, kTemplateObjects, 10, 1000); }
+void BM_MemoryAfterCycles(benchmark::State& state) {
+    MeasureRun(state, kTemplateObjects, 10, 1000);
+}
 BENCHMARK(BM_MemoryAfterCycles)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A small template, so that a long run is quick and what it keeps per level shows.
-void BM_MemoryOver100000Levels(benchmark::State& state) { MeasureRun(state, 5, 1000, 100000); }
+void BM_MemoryOver100000Levels(benchmark::State& state) {
+    MeasureRun(state, 5, 1000, 100000);
+}
 BENCHMARK(BM_MemoryOver100000Levels)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The first level of a run that starts at a stored level N: choosing its template costs one block of
+// draws at most, the same for level 1,001 as for the highest level, and keeps no more than the latest
+// choices.
+void BM_ChooseStoredLevel(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    size_t allocatedGrowth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto levels = std::make_unique<Levels>(5);
+        const size_t before = AllocatedBytes();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(levels->manager->GetTemplate(level));
+        state.PauseTiming();
+        allocatedGrowth = AllocatedBytes() - before;
+        levels.reset();
+        state.ResumeTiming();
+    }
+    state.counters["allocated_growth_KiB"] = double(allocatedGrowth) / 1024.0;
+}
+BENCHMARK(BM_ChooseStoredLevel)
+    ->Arg(1)
+    ->Arg(1000)
+    ->Arg(1001)
+    ->Arg(10'000'000)
+    ->Arg(2'147'482'000)
+    ->Arg(2'147'483'646)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -51,6 +51,9 @@ struct SkinsWorld {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SkinsWorld skins;
     engine::KeyValueStore& store = skins.world.Store();
+    // One input is one frame, as in the game: the store keeps a frame's writes until the frame ends, so
+    // without this every input's writes pile up until the harness runs out of memory.
+    store.EndFrame();
     store.SetString(SkinsSerializeManager::GetSkinKey(0, false),
                     std::string(reinterpret_cast<const char*>(data), size));
     store.SetInt(SkinsSerializeManager::GetSerializedSkinsCountKey(false), 1);

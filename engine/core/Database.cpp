@@ -1,8 +1,10 @@
 #include "engine/core/Database.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/WalPairing.h"
 
 #include <cctype>
+#include <cerrno>
 #include <sqlite3.h>
 #include <utility>
 #include <vector>
@@ -15,8 +17,37 @@ int PrimaryCode(int rc) {
     return rc & 0xff;
 }
 
+// SQLite says SQLITE_FULL only where a page write finds no room; a full disk met while growing the -shm,
+// extending or syncing a file is an I/O error whose system error tells the truth.
+bool DiskIsFull(sqlite3* db, int rc) {
+    if (PrimaryCode(rc) == SQLITE_FULL)
+        return true;
+    if (PrimaryCode(rc) != SQLITE_IOERR || db == nullptr)
+        return false;
+    const int error = sqlite3_system_errno(db);
+    return error == ENOSPC || error == EDQUOT;
+}
+
+// The last connection to close no longer checkpoints, and leaves the -wal and -shm where they are.
+void KeepLogOnClose(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    int persist = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+}
+
+// `context` says where and while doing what; the message is SQLite's, or that the disk is full (SQLite's
+// own words for that would be "disk I/O error" or "database or disk is full").
+DatabaseError MakeError(sqlite3* db, int rc, const std::string& context, const std::string& message) {
+    if (DiskIsFull(db, rc))
+        return DatabaseError(SQLITE_FULL, context + "the disk is full");
+    return DatabaseError(PrimaryCode(rc), context + message);
+}
+
 // The connection waits this long for a lock held by another connection before reporting it busy.
 constexpr int BusyTimeoutMs = 5000;
+
+// A tied log is checkpointed once it holds this many pages, SQLite's own default.
+constexpr int CheckpointPages = 1000;
 
 } // namespace
 
@@ -131,8 +162,9 @@ bool Statement::Step() {
     const std::string sql = sqlite3_sql(stmt);
     // A failed statement must be reset before it can run again.
     sqlite3_reset(stmt);
-    throw DatabaseError(PrimaryCode(rc), "SQLite error in '" + database_->File().string() +
-                                             "' while running '" + sql + "': " + message);
+    throw MakeError(
+        database_->Handle(), rc,
+        "SQLite error in '" + database_->File().string() + "' while running '" + sql + "': ", message);
 }
 
 void Statement::Reset() {
@@ -199,16 +231,23 @@ Database::Database(std::filesystem::path file, OpenMode mode) : file_(std::move(
         sqlite3_open_v2(mode == OpenMode::Memory ? ":memory:" : file_.string().c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        const DatabaseError error =
+            MakeError(db, rc, "SQLite error in '" + file_.string() + "' while opening: ", message);
         sqlite3_close_v2(db);
-        throw DatabaseError(PrimaryCode(rc),
-                            "SQLite error in '" + file_.string() + "' while opening: " + message);
+        throw error;
     }
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
     // Nothing else may share an exclusive connection's file, so waiting for a lock would only delay the
     // report that someone else has it.
     sqlite3_busy_timeout(db_, mode == OpenMode::Exclusive ? 0 : BusyTimeoutMs);
-    if (mode == OpenMode::ReadOnly || mode == OpenMode::Memory)
+    if (mode == OpenMode::ReadOnly) {
+        // Where file locks always succeed (the browser's file system) the last close of even a read-only
+        // connection would checkpoint and delete the -wal and -shm.
+        KeepLogOnClose(db_);
+        return;
+    }
+    if (mode == OpenMode::Memory)
         return;
     try {
         // Before the switch to WAL, so the WAL index lives in this connection's memory and the lock
@@ -228,7 +267,10 @@ Database::Database(std::filesystem::path file, OpenMode mode) : file_(std::move(
         }
         Execute("PRAGMA synchronous=FULL");
     } catch (...) {
+        // Nothing of this connection's is in the log: a checkpoint would only apply what it found there to
+        // a file that may be about to be judged damaged.
         statements_.clear();
+        KeepLogOnClose(db_);
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw;
@@ -251,8 +293,7 @@ sqlite3* Database::Handle() const {
 
 void Database::Fail(int rc, const std::string& action) const {
     const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    throw DatabaseError(PrimaryCode(rc),
-                        "SQLite error in '" + file_.string() + "' while " + action + ": " + message);
+    throw MakeError(db_, rc, "SQLite error in '" + file_.string() + "' while " + action + ": ", message);
 }
 
 void Database::Execute(const std::string& sql) {
@@ -262,8 +303,8 @@ void Database::Execute(const std::string& sql) {
         return;
     const std::string message = error != nullptr ? error : sqlite3_errmsg(db_);
     sqlite3_free(error);
-    throw DatabaseError(PrimaryCode(rc),
-                        "SQLite error in '" + file_.string() + "' while running '" + sql + "': " + message);
+    throw MakeError(db_, rc,
+                    "SQLite error in '" + file_.string() + "' while running '" + sql + "': ", message);
 }
 
 bool Database::InTransaction() const {
@@ -273,8 +314,49 @@ bool Database::InTransaction() const {
 void Database::EnsureTransaction() {
     // Asking SQLite rather than keeping a flag: a failed statement can roll the transaction back.
     // IMMEDIATE takes the write lock now, so a later write in the frame cannot fail to upgrade.
-    if (!InTransaction())
-        Execute("BEGIN IMMEDIATE");
+    if (InTransaction())
+        return;
+    Execute("BEGIN IMMEDIATE");
+    if (logTied_)
+        StampTransaction();
+}
+
+void Database::StampTransaction() {
+    if (!stamp_) {
+        Statement read(*this, "PRAGMA user_version");
+        read.Step();
+        const auto current = static_cast<uint32_t>(read.ColumnInt64(0));
+        stamp_ = newGeneration_ ? WalPairing::NextGeneration(current) : current;
+        newGeneration_ = false;
+    }
+    // Written even when unchanged: it puts page 1 into the commit, and so at the head of a new log.
+    Execute("PRAGMA user_version = " + std::to_string(static_cast<int32_t>(*stamp_)));
+}
+
+void Database::TieLogToFile() {
+    // Our own hook replaces SQLite's automatic checkpoint, so a new log generation starts only here.
+    sqlite3_wal_hook(Handle(), &Database::OnCommitToLog, this);
+    logTied_ = true;
+    stamp_.reset();
+    newGeneration_ = Checkpoint();
+}
+
+bool Database::Checkpoint() {
+    int logPages = -1;
+    int copiedPages = -1;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, &logPages, &copiedPages);
+    return rc == SQLITE_OK && logPages == 0;
+}
+
+int Database::OnCommitToLog(void* self, sqlite3*, const char*, int pages) {
+    auto* database = static_cast<Database*>(self);
+    // A checkpoint the disk refuses leaves the log as it was, to be tried after a later commit.
+    if (pages >= CheckpointPages && database->Checkpoint()) {
+        database->stamp_.reset();
+        database->newGeneration_ = true;
+    }
+    return SQLITE_OK;
 }
 
 void Database::CommitFrame() {
@@ -291,22 +373,30 @@ void Database::Close() {
     for (Statement* statement : statements)
         statement->Finalize();
 
-    std::string error;
-    int errorCode = SQLITE_OK;
+    std::optional<DatabaseError> error;
     if (InTransaction()) {
         char* message = nullptr;
-        errorCode = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, &message);
-        if (errorCode != SQLITE_OK) {
-            error = message != nullptr ? message : sqlite3_errmsg(db_);
+        const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            error = MakeError(db_, rc, "SQLite error in '" + file_.string() + "' while committing on close: ",
+                              message != nullptr ? message : sqlite3_errmsg(db_));
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
         sqlite3_free(message);
     }
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    if (!error.empty())
-        throw DatabaseError(PrimaryCode(errorCode),
-                            "SQLite error in '" + file_.string() + "' while committing on close: " + error);
+    if (error)
+        throw *error;
+}
+
+void Database::CloseWithoutCheckpoint() {
+    if (db_ == nullptr)
+        return;
+    if (InTransaction())
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    KeepLogOnClose(db_);
+    Close();
 }
 
 void Database::CopyTo(Database& target) {
@@ -320,6 +410,10 @@ void Database::CopyTo(Database& target) {
         target.Fail(stepped, "copying '" + file_.string() + "' into it");
     if (finished != SQLITE_OK)
         target.Fail(finished, "finishing a copy of '" + file_.string() + "'");
+    // The copy wrote page 1 with this side's stamp: the target's next transactions keep it, so the stamp
+    // never changes within a log generation.
+    target.stamp_.reset();
+    target.newGeneration_ = false;
 }
 
 void Database::SetLockWait(int milliseconds) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -29,8 +30,9 @@ private:
 
 enum class ColumnType { Integer, Float, Text, Blob, Null };
 
-// ReadOnly never changes the file or its -wal (SQLite may rebuild the -shm index): no mode switch, no
-// checkpoint or WAL removal on close. It suits inspecting a file that may be damaged; it must exist.
+// ReadOnly never changes the file or its -wal (SQLite may make an empty -wal and rebuild the -shm
+// index): no mode switch, no checkpoint or removal of either on close. It suits inspecting a file that
+// may be damaged; it must exist.
 // Exclusive is ReadWrite for this connection alone: from its first read until it closes, no other
 // connection, in this process or another, can read or write the file. Opening it while another
 // connection uses the file fails at once with SQLITE_BUSY instead of waiting.
@@ -108,6 +110,14 @@ public:
     void CommitFrame();
     // Commits, finalizes every statement still alive and closes the connection. Later calls do nothing.
     void Close();
+    // For a connection whose file was replaced or removed under it: rolls back what is open and closes
+    // without the checkpoint SQLite makes on the last close and without deleting the -wal and -shm by
+    // name, since those names may no longer be this connection's files.
+    void CloseWithoutCheckpoint();
+    // For a connection that writes its file alone (Exclusive): stamps every write transaction so that the
+    // log can be told apart from one left by another file (WalPairing), and makes the checkpoints its own,
+    // starting with one that empties the log now. Without it SQLite checkpoints on its own schedule.
+    void TieLogToFile();
     // Replaces the whole content of `target` with this database's, in one transaction of the target's:
     // when it fails the target keeps what it had. Neither side may be inside a transaction.
     void CopyTo(Database& target);
@@ -132,9 +142,20 @@ private:
     void Register(Statement* statement) { statements_.insert(statement); }
     void Unregister(Statement* statement) { statements_.erase(statement); }
 
+    // Called by SQLite after each commit with the log's size in pages.
+    static int OnCommitToLog(void* self, sqlite3* db, const char* schema, int pages);
+    // Copies the log into the file and empties it; true when the log is empty afterwards.
+    bool Checkpoint();
+    void StampTransaction();
+
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     std::unordered_set<Statement*> statements_;
+    bool logTied_ = false;
+    // The stamp this generation's transactions write; empty until read from the file, and after a full
+    // checkpoint, when the next transaction starts a generation of its own.
+    std::optional<uint32_t> stamp_;
+    bool newGeneration_ = false;
 };
 
 } // namespace engine

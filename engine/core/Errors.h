@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Printable.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -53,12 +55,13 @@ public:
 private:
     static std::string Format(const std::string& file, const std::string& path, const std::string& field,
                               const std::string& problem) {
-        std::string s = "content error in " + (file.empty() ? std::string("<text>") : file);
+        // Names come from content and the command line: a NUL or a newline in one must show, not cut.
+        std::string s = "content error in " + (file.empty() ? std::string("<text>") : Printable(file));
         if (!path.empty())
-            s += ", object '" + path + "'";
+            s += ", object '" + Printable(path) + "'";
         if (!field.empty())
-            s += ", field '" + field + "'";
-        return s + ": " + problem;
+            s += ", field '" + Printable(field) + "'";
+        return s + ": " + Printable(problem);
     }
 
     std::string file_;

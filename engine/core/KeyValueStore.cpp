@@ -1,9 +1,12 @@
 #include "engine/core/KeyValueStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/WalPairing.h"
 
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
@@ -96,11 +99,62 @@ void CheckStore(Database& db) {
     HasTable(db);
 }
 
-std::unique_ptr<Database> OpenStore(const fs::path& file) {
+fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
+    fs::path result = path;
+    result += suffix;
+    return result;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The -wal and -shm as the start found them. Even a read-only look makes an empty -wal where there was
+// none and rebuilds the -shm; a damaged set gets them back as they were before it is moved aside, so
+// what is kept is byte for byte what was damaged.
+class CompanionsAsFound {
+public:
+    explicit CompanionsAsFound(const fs::path& file)
+        : wal_(WithSuffix(file, "-wal")), shm_(WithSuffix(file, "-shm")) {
+        std::error_code error;
+        walExisted_ = fs::exists(fs::symlink_status(wal_, error));
+        if (fs::is_regular_file(shm_, error))
+            shmBytes_ = ReadAll(shm_);
+    }
+
+    void Restore() const {
+        std::error_code ignored;
+        if (!walExisted_ && fs::is_regular_file(wal_, ignored) && fs::file_size(wal_, ignored) == 0)
+            fs::remove(wal_, ignored);
+        if (!shmBytes_) {
+            fs::remove(shm_, ignored);
+            return;
+        }
+        std::ofstream out(shm_, std::ios::binary | std::ios::trunc);
+        out.write(shmBytes_->data(), static_cast<std::streamsize>(shmBytes_->size()));
+    }
+
+private:
+    fs::path wal_;
+    fs::path shm_;
+    bool walExisted_ = false;
+    std::optional<std::string> shmBytes_;
+};
+
+// Only what SQLite reads as a broken file, or a table of the wrong shape, is damage. Everything else
+// (locked, read-only, unopenable, out of memory or disk) says nothing against the file: moving it aside
+// would hide a healthy store.
+bool IsDamaged(const DatabaseError& error) {
+    return error.Code() == SQLITE_CORRUPT || error.Code() == SQLITE_NOTADB;
+}
+
+std::unique_ptr<Database> OpenCheckedStore(const fs::path& file) {
     bool checked = false;
     if (fs::exists(file)) {
-        // Judged on a read-only connection first: closing a read-write one checkpoints and removes the
-        // -wal of a damaged file, which would change what is about to be moved aside.
+        // Judged on a read-only connection first: a read-write one holds the write lock, and closing it
+        // checkpoints and removes the -wal of a damaged file, which would change what is about to be moved
+        // aside.
         try {
             Database probe(file, OpenMode::ReadOnly);
             probe.SetLockWait(0);
@@ -113,18 +167,27 @@ std::unique_ptr<Database> OpenStore(const fs::path& file) {
         }
     }
     auto db = std::make_unique<Database>(file, OpenMode::Exclusive);
-    if (!checked)
-        CheckStore(*db);
-    if (!HasTable(*db))
-        db->Execute(CreateTableSql);
+    try {
+        if (!checked)
+            CheckStore(*db);
+        if (!HasTable(*db))
+            db->Execute(CreateTableSql);
+    } catch (const DatabaseError&) {
+        db->CloseWithoutCheckpoint();
+        throw;
+    }
     return db;
 }
 
-// Only what SQLite reads as a broken file, or a table of the wrong shape, is damage. Everything else
-// (locked, read-only, unopenable, out of memory or disk) says nothing against the file: moving it aside
-// would hide a healthy store.
-bool IsDamaged(const DatabaseError& error) {
-    return error.Code() == SQLITE_CORRUPT || error.Code() == SQLITE_NOTADB;
+std::unique_ptr<Database> OpenStore(const fs::path& file) {
+    const CompanionsAsFound found(file);
+    try {
+        return OpenCheckedStore(file);
+    } catch (const DatabaseError& e) {
+        if (IsDamaged(e))
+            found.Restore();
+        throw;
+    }
 }
 
 StoreUnavailableError Unavailable(const fs::path& file, const DatabaseError& error) {
@@ -133,6 +196,12 @@ StoreUnavailableError Unavailable(const fs::path& file, const DatabaseError& err
         return StoreUnavailableError(Reason::InUse, "The key-value store '" + file.string() +
                                                         "' is in use by another process (is the game "
                                                         "already running on this data directory?).");
+    if (error.Code() == SQLITE_FULL)
+        return StoreUnavailableError(Reason::CannotWrite,
+                                     "The key-value store '" + file.string() +
+                                         "' cannot be opened: the disk is full. Free some space and start "
+                                         "again; the file was left as it is (" +
+                                         error.what() + ").");
     return StoreUnavailableError(Reason::CannotWrite,
                                  "The key-value store '" + file.string() +
                                      "' cannot be opened for writing, so progress could not be saved; "
@@ -144,30 +213,87 @@ bool PathExists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path));
 }
 
-fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
-    fs::path result = path;
-    result += suffix;
-    return result;
-}
+constexpr std::array<const char*, 2> Companions{"-wal", "-shm"};
 
-// Renames the file to "<file>.corrupt-N" with the first N not taken (never replacing an earlier one),
-// and its WAL and shared-memory files alongside, so the set can still be opened and inspected.
-fs::path MoveAside(const fs::path& file) {
-    static constexpr std::array<const char*, 2> Companions{"-wal", "-shm"};
+// "<file>.<kind>-N" with the first N that neither it nor a companion of it takes, so that nothing moved
+// aside earlier is ever replaced.
+fs::path FreeName(const fs::path& file, const std::string& kind) {
     for (int n = 1;; ++n) {
-        const fs::path target = WithSuffix(file, ".corrupt-" + std::to_string(n));
+        const fs::path target = WithSuffix(file, "." + kind + "-" + std::to_string(n));
         bool taken = PathExists(target);
         for (const char* companion : Companions)
             taken = taken || PathExists(WithSuffix(target, companion));
-        if (taken)
-            continue;
-        fs::rename(file, target);
-        for (const char* companion : Companions) {
-            if (PathExists(WithSuffix(file, companion)))
-                fs::rename(WithSuffix(file, companion), WithSuffix(target, companion));
-        }
-        return target;
+        if (!taken)
+            return target;
     }
+}
+
+void MoveCompanions(const fs::path& file, const fs::path& target) {
+    for (const char* companion : Companions) {
+        if (PathExists(WithSuffix(file, companion)))
+            fs::rename(WithSuffix(file, companion), WithSuffix(target, companion));
+    }
+}
+
+// Renames the file to "<file>.corrupt-N", and its WAL and shared-memory files alongside, so the set can
+// still be opened and inspected.
+fs::path MoveAside(const fs::path& file) {
+    const fs::path target = FreeName(file, "corrupt");
+    fs::rename(file, target);
+    MoveCompanions(file, target);
+    return target;
+}
+
+std::string KindOf(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory:
+        return "a directory";
+    case fs::file_type::fifo:
+        return "a FIFO";
+    case fs::file_type::socket:
+        return "a socket";
+    case fs::file_type::block:
+        return "a block device";
+    case fs::file_type::character:
+        return "a character device";
+    default:
+        return "not a regular file";
+    }
+}
+
+// SQLite would wait for ever on a FIFO and read a device as if it were a file: anything at the store's
+// names but a regular file (or nothing) stops the start before any of them is opened.
+void RefuseWhatIsNotAFile(const fs::path& file) {
+    for (const fs::path& path : {file, WithSuffix(file, Companions[0]), WithSuffix(file, Companions[1])}) {
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (status.type() == fs::file_type::regular || status.type() == fs::file_type::not_found)
+            continue;
+        const std::string what = path == file ? "it is " : "'" + path.string() + "' is ";
+        throw StoreUnavailableError(
+            StoreUnavailableError::Reason::CannotWrite,
+            "The key-value store '" + file.string() + "' cannot be opened: " + what +
+                (error ? "unreadable (" + error.message() + ")" : KindOf(status.type())) +
+                ", not a regular file; it was left as it is.");
+    }
+}
+
+// A -wal that was not written for the file beside it (its file was replaced or removed while a store had
+// it open, and that store could not clean up) would be applied to this file by SQLite: it is moved to
+// "<file>.orphan-N-wal", with the -shm, and the file is opened on its own.
+void SetAsideForeignLog(const fs::path& file) {
+    const fs::path wal = WithSuffix(file, Companions[0]);
+    const std::optional<WalPairing::FirstFrame> first = WalPairing::ReadFirstFrame(wal);
+    if (!first)
+        return; // nothing SQLite would apply
+    const std::optional<uint32_t> stamp = WalPairing::ReadFileStamp(file);
+    if (stamp && WalPairing::Pairs(*stamp, *first))
+        return;
+    const fs::path target = FreeName(file, "orphan");
+    MoveCompanions(file, target);
+    Log::Warning("The key-value store's log '" + wal.string() + "' was not written for '" + file.string() +
+                 "' (the file was replaced or removed while a game had it open): moved it to '" +
+                 WithSuffix(target, Companions[0]).string() + "' without applying it.");
 }
 
 // What the disk or the file system can do to a store that was open and sound: fill up, fail, take the
@@ -188,18 +314,6 @@ bool IsStoreFault(const DatabaseError& error) {
     default:
         return false;
     }
-}
-
-struct FileId {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-};
-
-std::optional<FileId> IdOf(const fs::path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0)
-        return std::nullopt;
-    return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
 }
 
 // Finds the key's row; false when the key is missing or holds another type.
@@ -228,6 +342,13 @@ KeyValueStore::KeyValueStore(fs::path file) : file_(std::move(file)) {
     Open();
 }
 
+std::optional<KeyValueStore::FileId> KeyValueStore::IdOf(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
 KeyValueStore::~KeyValueStore() {
     try {
         Close();
@@ -252,6 +373,8 @@ void KeyValueStore::Open() {
         }
     }
     try {
+        RefuseWhatIsNotAFile(file_);
+        SetAsideForeignLog(file_);
         try {
             db_ = OpenStore(file_);
         } catch (const DatabaseError& e) {
@@ -271,11 +394,33 @@ void KeyValueStore::Open() {
                                     "The key-value store '" + file_.string() +
                                         "' could not be prepared: " + e.what());
     }
+    db_->TieLogToFile();
     queries_ = std::make_unique<Queries>(*db_);
-    if (const std::optional<FileId> id = IdOf(file_)) {
-        fileDevice_ = id->device;
-        fileInode_ = id->inode;
+    fileId_ = IdOf(file_).value_or(FileId{});
+    // The -shm of the start's read-only check, when it made one: this store's, though never used again.
+    indexId_ = IdOf(WithSuffix(file_, Companions[1]));
+    RememberCompanions();
+}
+
+void KeyValueStore::RememberCompanions() {
+    // SQLite makes the -wal at the first write after opening and keeps it, emptied, until it closes.
+    if (!logId_)
+        logId_ = IdOf(WithSuffix(file_, Companions[0]));
+}
+
+void KeyValueStore::ReleaseLostFile(Database& connection) {
+    connection.CloseWithoutCheckpoint();
+    const std::array<std::pair<const char*, std::optional<FileId>>, 2> companions{
+        {{Companions[0], logId_}, {Companions[1], indexId_}}};
+    for (const auto& [suffix, id] : companions) {
+        const fs::path path = WithSuffix(file_, suffix);
+        if (id && IdOf(path) == id) {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
     }
+    logId_.reset();
+    indexId_.reset();
 }
 
 KeyValueStore::Queries& KeyValueStore::GetQueries() const {
@@ -429,19 +574,21 @@ void KeyValueStore::Write(WriteOperation write) {
 void KeyValueStore::Save() {
     if (!IsOpen())
         return;
+    // Committing into a file that is gone would report success for writes nobody can read again; and
+    // once it is gone, the sooner its log goes, the less can reach a file put in its place.
+    if (IsSaving() && !FileIsStillThere()) {
+        KeepInMemory(Fault::FileLost, "");
+        return;
+    }
     if (!IsSaving() || !db_->InTransaction()) {
         db_->CommitFrame();
         frameWrites_.clear();
         return;
     }
-    // Committing into a file that is gone would report success for writes nobody can read again.
-    if (!FileIsStillThere()) {
-        KeepInMemory(Fault::FileLost, "");
-        return;
-    }
     try {
         db_->CommitFrame();
         frameWrites_.clear();
+        RememberCompanions();
     } catch (const DatabaseError& e) {
         if (!IsStoreFault(e))
             throw;
@@ -470,7 +617,10 @@ void KeyValueStore::Close() {
         // Its transaction was rolled back when the store moved to memory; what is left is SQLite's own
         // tidying of the file, which a full disk may refuse without harm to what the file holds.
         try {
-            fileDb_->Close();
+            if (FileIsStillThere())
+                fileDb_->Close();
+            else
+                ReleaseLostFile(*fileDb_);
         } catch (const DatabaseError&) {
         }
         fileDb_.reset();
@@ -491,7 +641,8 @@ void KeyValueStore::KeepInMemory(Fault fault, const std::string& why) {
         } catch (const DatabaseError&) {
         }
     }
-    if (!FileIsStillThere())
+    const bool fileGone = !FileIsStillThere();
+    if (fileGone)
         fault = Fault::FileLost;
     queries_.reset();
     auto memory = std::make_unique<Database>(file_, OpenMode::Memory);
@@ -508,7 +659,12 @@ void KeyValueStore::KeepInMemory(Fault fault, const std::string& why) {
     }
     if (!HasTable(*memory))
         memory->Execute(CreateTableSql);
-    fileDb_ = std::move(db_);
+    // A file damaged in place keeps its connection (and its lock) to the end; one replaced or removed
+    // lets go of it now.
+    if (fileGone)
+        ReleaseLostFile(*db_);
+    else
+        fileDb_ = std::move(db_);
     db_ = std::move(memory);
     queries_ = std::make_unique<Queries>(*db_);
     fault_ = fault;
@@ -537,6 +693,8 @@ bool KeyValueStore::TrySavingAgain() {
         return false;
     if (!FileIsStillThere()) {
         fault_ = Fault::FileLost;
+        ReleaseLostFile(*fileDb_);
+        fileDb_.reset();
         return false;
     }
     try {
@@ -557,8 +715,7 @@ bool KeyValueStore::TrySavingAgain() {
 }
 
 bool KeyValueStore::FileIsStillThere() const {
-    const std::optional<FileId> id = IdOf(file_);
-    return id && id->device == fileDevice_ && id->inode == fileInode_;
+    return IdOf(file_) == fileId_;
 }
 
 bool KeyValueStore::IsOpen() const {

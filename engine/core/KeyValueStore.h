@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,6 +31,11 @@ private:
 // is moved aside with an error in the log, and a fresh store takes its place, so a damaged file neither
 // stops the game nor vanishes. The store holds its file alone while it is open: two stores on one file,
 // in one process or two, would overwrite each other's progress.
+//
+// A store whose file is replaced or removed while it runs never lets its log reach the file now under
+// that name: it closes the file's connection without a checkpoint and removes its own -wal and -shm. A
+// -wal left beside a file it was not written for (WalPairing) is moved aside at the next start, unapplied.
+// Anything at the file's name that is not a regular file is refused before it is opened.
 //
 // A store that stops taking writes while the game runs (a full disk, an I/O error, its file or folder
 // removed) or whose data directory cannot be made goes on in memory: it warns once that progress cannot
@@ -108,6 +114,11 @@ private:
     // Copies the in-memory store back into the file; true when the file has it all.
     bool TrySavingAgain();
     bool FileIsStillThere() const;
+    // Notes the -wal and -shm beside the file as this store's own, once each exists.
+    void RememberCompanions();
+    // Closes the connection of a file that was replaced or removed, so that its log never reaches the
+    // file now under its name, and removes the -wal and -shm that are still this store's own.
+    void ReleaseLostFile(Database& connection);
 
     std::filesystem::path file_;
     std::unique_ptr<Database> db_;
@@ -121,9 +132,17 @@ private:
     // Whether the in-memory copy starts from everything the file held, so writing it back loses nothing.
     bool copyIsComplete_ = false;
     int framesSinceTry_ = 0;
-    // The file as it was opened, to notice it being removed or replaced.
-    uint64_t fileDevice_ = 0;
-    uint64_t fileInode_ = 0;
+    struct FileId {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool operator==(const FileId&) const = default;
+    };
+    static std::optional<FileId> IdOf(const std::filesystem::path& path);
+    // The file as it was opened, to notice it being removed or replaced, and its companions as this
+    // store found or made them, to tell them from files that took their names since.
+    FileId fileId_;
+    std::optional<FileId> logId_;
+    std::optional<FileId> indexId_;
 };
 
 } // namespace engine

@@ -1,11 +1,12 @@
 #include "engine/core/ReplayFile.h"
 
 #include "engine/core/BitCast.h"
+#include "engine/core/Printable.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
-#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -13,6 +14,12 @@ namespace {
 
 constexpr uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+std::string Hex(uint64_t value) {
+    char text[19];
+    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
 
 uint64_t Fnv(uint64_t hash, std::string_view bytes) {
     for (const char c : bytes)
@@ -134,8 +141,9 @@ public:
 
     size_t Offset() const { return at_; }
     bool AtEnd() const { return at_ == bytes_.size(); }
-    [[noreturn]] void Fail(const std::string& why) const {
-        throw ReplayFormatError("bad replay at byte " + std::to_string(at_) + ": " + why);
+    [[noreturn]] void Fail(const std::string& why) const { FailAt(at_, why); }
+    [[noreturn]] static void FailAt(size_t offset, const std::string& why) {
+        throw ReplayFormatError("bad replay at byte " + std::to_string(offset) + ": " + why);
     }
     uint8_t U8(const char* what) {
         if (at_ >= bytes_.size())
@@ -275,24 +283,37 @@ std::string EncodeRecord(uint64_t skipped, uint32_t mask, double step, const Inp
 }
 
 void DecodeHeader(ByteReader& in, ReplayFile& file) {
+    const std::string expected = "\"" + std::string(ReplayFile::kMagic) + "VERSION\" and a line end";
     std::string line;
     for (;;) {
-        if (in.AtEnd() || line.size() > 64)
-            throw ReplayFormatError("not a replay: the file does not start with \"" +
-                                    std::string(ReplayFile::kMagic) + "VERSION\"");
+        if (in.AtEnd())
+            throw ReplayFormatError("not a replay (at byte " + std::to_string(in.Offset()) +
+                                    "): the file ends inside its first line, where a replay starts with " +
+                                    expected);
+        if (line.size() > 64)
+            throw ReplayFormatError("not a replay (at byte " + std::to_string(in.Offset()) +
+                                    "): no line end in the first 65 bytes, where a replay starts with " +
+                                    expected);
         const char c = static_cast<char>(in.U8("the first line"));
         if (c == '\n')
             break;
         line += c;
     }
     if (line.rfind(ReplayFile::kMagic, 0) != 0)
-        throw ReplayFormatError("not a replay: the file starts with \"" + line.substr(0, 40) + "\", not \"" +
-                                std::string(ReplayFile::kMagic) + "VERSION\"");
-    const std::string version = line.substr(ReplayFile::kMagic.size());
+        throw ReplayFormatError("not a replay (at byte 0): the file starts with \"" +
+                                Printable(line.substr(0, 40)) + "\", where a replay starts with " + expected);
+    const size_t versionAt = ReplayFile::kMagic.size();
+    const std::string version = line.substr(versionAt);
+    // A text-mode copy turns every line end into CR LF, the binary records' bytes included, so the rest
+    // of such a file is damaged too: say so rather than read it.
+    if (!version.empty() && version.back() == '\r')
+        ByteReader::FailAt(line.size() - 1,
+                           "the first line ends in CR LF (\"\\r\\n\"), as a text-mode copy writes line ends; "
+                           "a replay is binary and must be copied byte for byte");
     if (version != std::to_string(ReplayFile::kVersion))
-        throw ReplayFormatError("a replay of version " + version.substr(0, 20) +
-                                ", which this build cannot read; it reads version " +
-                                std::to_string(ReplayFile::kVersion));
+        ByteReader::FailAt(versionAt, "a replay of version " + Printable(version.substr(0, 20)) +
+                                          ", which this build cannot read; it reads version " +
+                                          std::to_string(ReplayFile::kVersion));
     file.scene = in.String("the scene");
     file.wallStart =
         std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
@@ -397,17 +418,25 @@ void ReplayWriter::Put(const std::string& bytes) {
     out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void ReplayWriter::Refuse(int64_t frames) const {
+    throw ReplayFormatError("a replay holds at most " + std::to_string(ReplayFile::kMaxFrames) + " frames; " +
+                            std::to_string(frames) + " more cannot be written after " +
+                            std::to_string(frames_));
+}
+
 void ReplayWriter::Frame(double step, const InputState& input) {
+    if (Full())
+        Refuse(1);
     const uint32_t mask = Changed(previous_, step, input);
     // The first frame is always a record, so every file names its first frame's step.
     if (mask == 0 && frames_ > 0) {
-        ++skipped_;
-    } else {
-        Put(EncodeRecord(skipped_, frames_ == 0 ? mask | kStep : mask, step, input));
-        skipped_ = 0;
-        previous_.step = step;
-        previous_.input = input;
+        Hold(1);
+        return;
     }
+    Put(EncodeRecord(skipped_, frames_ == 0 ? mask | kStep : mask, step, input));
+    skipped_ = 0;
+    previous_.step = step;
+    previous_.input = input;
     ++frames_;
 }
 
@@ -429,8 +458,23 @@ void ReplayWriter::Finish() {
 void ReplayWriter::Hold(int32_t frames) {
     if (frames <= 0)
         return;
-    skipped_ += static_cast<uint64_t>(frames);
-    frames_ += frames;
+    if (frames > ReplayFile::kMaxFrames - frames_)
+        Refuse(frames);
+    while (frames > 0) {
+        // The longest hold a record may have: the next frame is a record again, one that repeats the step.
+        if (skipped_ == static_cast<uint64_t>(ReplayFile::kMaxHeldFrames)) {
+            Put(EncodeRecord(skipped_, kStep, previous_.step, previous_.input));
+            skipped_ = 0;
+            ++frames_;
+            --frames;
+            continue;
+        }
+        const auto held =
+            std::min<uint64_t>(static_cast<uint64_t>(frames), ReplayFile::kMaxHeldFrames - skipped_);
+        skipped_ += held;
+        frames_ += static_cast<int32_t>(held);
+        frames -= static_cast<int32_t>(held);
+    }
 }
 
 std::string ReplayFile::Encode() const {
@@ -451,23 +495,34 @@ ReplayFile ReplayFile::Decode(std::span<const uint8_t> bytes) {
     DecodeHeader(in, file);
     ReplayFrame current;
     uint64_t frame = 0;
-    for (;;) {
+    uint64_t records = 0;
+    for (;; ++records) {
+        const size_t recordAt = in.Offset();
+        const auto record = [records] { return "frame record " + std::to_string(records); };
         const uint64_t skipped = in.Varint("a frame record");
         const uint64_t mask = in.Varint("a frame record");
-        if (skipped > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) - frame)
-            in.Fail("more than " + std::to_string(std::numeric_limits<int32_t>::max()) + " frames");
+        if (skipped > static_cast<uint64_t>(ReplayFile::kMaxHeldFrames))
+            ByteReader::FailAt(recordAt, record() + " holds " + std::to_string(skipped) +
+                                             " unchanged frames; a record holds at most " +
+                                             std::to_string(ReplayFile::kMaxHeldFrames));
         frame += skipped;
+        if (frame + (mask == 0 ? 0 : 1) > static_cast<uint64_t>(ReplayFile::kMaxFrames))
+            ByteReader::FailAt(recordAt, record() + " ends frame " + std::to_string(frame) + ": more than " +
+                                             std::to_string(ReplayFile::kMaxFrames) +
+                                             " frames, the most a replay holds");
         if (mask == 0)
             break;
         if (mask & ~static_cast<uint64_t>(kAllFields))
-            in.Fail("a frame record has unknown fields");
+            ByteReader::FailAt(recordAt, record() + " has unknown fields");
         if (frame == 0 && !(mask & kStep))
-            in.Fail("the first frame has no clock step");
-        if (frame == static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-            in.Fail("more than " + std::to_string(std::numeric_limits<int32_t>::max()) + " frames");
+            ByteReader::FailAt(recordAt, "the first frame has no clock step");
+        const double step = current.step;
         current.frame = static_cast<int32_t>(frame);
         DecodeFields(in, mask, current);
-        file.changes.push_back(current);
+        // A record that only repeats the step breaks a long hold; it changes nothing.
+        const bool repeatsStep = mask == kStep && BitCast<uint64_t>(step) == BitCast<uint64_t>(current.step);
+        if (!repeatsStep || file.changes.empty())
+            file.changes.push_back(current);
         ++frame;
     }
     if (frame > 0 && (file.changes.empty() || file.changes.front().frame != 0))
@@ -475,23 +530,43 @@ ReplayFile ReplayFile::Decode(std::span<const uint8_t> bytes) {
     file.frameCount = static_cast<int32_t>(frame);
     const uint64_t expected = Fnv(
         kFnvOffset, std::string_view(reinterpret_cast<const char*>(in.Before().data()), in.Before().size()));
+    const size_t checksumAt = in.Offset();
     const uint64_t checksum = in.U64("the checksum");
+    // The checksum covers the whole file: it cannot say which byte changed, only that one did. What
+    // read well up to it did so by chance, as other values.
     if (checksum != expected)
-        throw ReplayFormatError("damaged replay: its checksum does not match its contents");
+        throw ReplayFormatError("damaged replay: the checksum at byte " + std::to_string(checksumAt) + " (" +
+                                Hex(checksum) + ") does not match the " + std::to_string(checksumAt) +
+                                " bytes before it (" + Hex(expected) + "), read as " +
+                                std::to_string(records) + " frame records and " + std::to_string(frame) +
+                                " frames: a byte before it was changed, in a way that still reads as values");
     if (!in.AtEnd())
         in.Fail("bytes after the end of the replay");
     return file;
 }
 
 ReplayFile ReplayFile::Load(const std::filesystem::path& path) {
+    const std::string name = "'" + Printable(path.string()) + "'";
+    // Reading a directory fails inside the stream, and a pipe would wait for a writer.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::directory)
+        throw ReplayFormatError("cannot read the replay " + name + ": it is a directory, not a file");
+    if (!error && status.type() != std::filesystem::file_type::regular)
+        throw ReplayFormatError("cannot read the replay " + name + ": it is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw ReplayFormatError("cannot read the replay '" + path.string() + "'");
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        throw ReplayFormatError("cannot read the replay " + name);
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+        throw ReplayFormatError("cannot read the replay " + name + ": " + e.what());
+    }
     try {
         return Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     } catch (const ReplayFormatError& e) {
-        throw ReplayFormatError("'" + path.string() + "': " + e.what());
+        throw ReplayFormatError(name + ": " + e.what());
     }
 }
 

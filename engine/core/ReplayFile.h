@@ -38,9 +38,16 @@ struct ReplayFrame {
 // last record, a mask of what changed, the changed fields), an end record (the frames skipped since
 // the last record and an empty mask), and a 64-bit FNV-1a checksum of every byte before it. Whether a
 // text field has the keyboard is not kept: the game's own state decides it again in the replay.
+//
+// A replay holds at most kMaxFrames frames (four hours at 60 frames a second), and a record at most
+// kMaxHeldFrames unchanged frames after it (ten minutes): the writer breaks a longer stillness with a
+// record that repeats the step. A file's frames are so bounded by its length in bytes, and a damaged
+// or made-up file cannot ask for a run that does not end.
 struct ReplayFile {
     static constexpr int kVersion = 1;
     static constexpr std::string_view kMagic = "volley replay ";
+    static constexpr int32_t kMaxFrames = 4 * 60 * 60 * 60;
+    static constexpr int32_t kMaxHeldFrames = 10 * 60 * 60;
 
     std::string scene;
     std::chrono::system_clock::time_point wallStart{};
@@ -64,14 +71,18 @@ class ReplayWriter {
 public:
     // The changes of `header` are not written: give every frame to Frame, in order.
     ReplayWriter(std::ostream& out, const ReplayFile& header);
+    // Throws ReplayFormatError once the replay is Full().
     void Frame(double step, const InputState& input);
-    // The last frame given repeats this many more times.
+    // The last frame given repeats this many more times; throws past the longest replay.
     void Hold(int32_t frames);
     void Finish();
     int32_t Frames() const { return frames_; }
+    // The replay holds ReplayFile::kMaxFrames frames: no more can be written.
+    bool Full() const { return frames_ >= ReplayFile::kMaxFrames; }
 
 private:
     void Put(const std::string& bytes);
+    void Refuse(int64_t frames) const;
 
     std::ostream& out_;
     uint64_t checksum_;

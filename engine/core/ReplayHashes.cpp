@@ -150,7 +150,8 @@ std::string ReplayHashes::Compare(const ReplayHashes& expected, const ReplayHash
     return out + " (no later frame kept its items)";
 }
 
-ReplayHashWriter::ReplayHashWriter(std::ostream& out) : out_(out) {
+ReplayHashWriter::ReplayHashWriter(std::ostream& out, Keep keep, const ReplayHashes* against)
+    : out_(out), keep_(keep), against_(against) {
     out_ << ReplayHashes::kMagic << ReplayHashes::kVersion << "\n";
 }
 
@@ -159,17 +160,36 @@ void ReplayHashWriter::Frame(const StateDigest& digest) {
     pending_ = digest;
 }
 
+bool ReplayHashWriter::KeepsItems(int32_t frame) const {
+    switch (keep_) {
+    case Keep::Nothing:
+        return false;
+    case Keep::Everything:
+        return true;
+    case Keep::Totals:
+        return against_ && firstDifference_ && hashes_.details.empty() && against_->details.contains(frame);
+    }
+    return false;
+}
+
 void ReplayHashWriter::WritePending(bool last) {
     if (!pending_)
         return;
-    const auto frame = static_cast<int32_t>(hashes_.totals.size());
-    hashes_.totals.push_back(pending_->Total());
-    out_ << frame << ' ' << Hex(hashes_.totals.back()) << '\n';
+    const int32_t frame = frames_++;
+    const uint64_t total = pending_->Total();
+    if (keep_ != Keep::Nothing)
+        hashes_.totals.push_back(total);
+    if (against_ && !firstDifference_ &&
+        (static_cast<size_t>(frame) >= against_->totals.size() || against_->totals[frame] != total))
+        firstDifference_ = frame;
+    out_ << frame << ' ' << Hex(total) << '\n';
     if (last || frame % ReplayHashes::kDetailEvery == 0) {
-        auto& items = hashes_.details[frame];
+        std::vector<StateDigest::Item>* items = KeepsItems(frame) ? &hashes_.details[frame] : nullptr;
         for (const StateDigest::Item& item : pending_->Items()) {
-            items.push_back({OneLine(item.name), item.hash});
-            out_ << "  " << Hex(item.hash) << ' ' << items.back().name << '\n';
+            const std::string name = OneLine(item.name);
+            out_ << "  " << Hex(item.hash) << ' ' << name << '\n';
+            if (items)
+                items->push_back({name, item.hash});
         }
     }
     pending_.reset();

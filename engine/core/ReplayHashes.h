@@ -43,18 +43,36 @@ struct ReplayHashes {
 // Writes a hash list as the run goes, holding one frame back so the last frame keeps its items.
 class ReplayHashWriter {
 public:
-    explicit ReplayHashWriter(std::ostream& out);
+    // What the writer keeps of what it writes.
+    enum class Keep {
+        // Nothing: the list only streams to its output, and a run of any length needs no more memory.
+        Nothing,
+        // Every frame's total, and the items of the one frame that Compare(against, Hashes()) names: the
+        // first kept frame, at or after the first difference from `against`, that `against` kept too.
+        Totals,
+        // Every total and every item list written.
+        Everything,
+    };
+
+    explicit ReplayHashWriter(std::ostream& out, Keep keep = Keep::Everything,
+                              const ReplayHashes* against = nullptr);
     void Frame(const StateDigest& digest);
     void Finish();
-    // What was written, also kept for a comparison at the end.
+    // What was kept of what was written.
     const ReplayHashes& Hashes() const { return hashes_; }
+    int32_t Frames() const { return frames_; }
 
 private:
     void WritePending(bool last);
+    bool KeepsItems(int32_t frame) const;
 
     std::ostream& out_;
+    Keep keep_;
+    const ReplayHashes* against_;
     ReplayHashes hashes_;
     std::optional<StateDigest> pending_;
+    int32_t frames_ = 0;
+    std::optional<int32_t> firstDifference_;
     bool finished_ = false;
 };
 

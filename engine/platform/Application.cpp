@@ -68,7 +68,9 @@ struct CommandLine {
             dataDirHelp += "$" + config.dataDirVariable + ", ";
         dataDirHelp +=
             "$XDG_DATA_HOME/" + DataFolder(config) + " or ~/.local/share/" + DataFolder(config) + ")";
-        cli.add_option("--data-dir", dataDir, dataDirHelp)->type_name("DIR");
+        const auto folder =
+            CLI::Validator([](const std::string& dir) { return dir.empty() ? "needs a folder" : ""; }, "");
+        cli.add_option("--data-dir", dataDir, dataDirHelp)->type_name("DIR")->check(folder);
         cli.add_option("--screenshot", options.screenshot,
                        "write the last frame to FILE as a PNG (the frame --frames N ends on, default 1); "
                        "with --headless the frame is drawn in a hidden window")
@@ -79,8 +81,7 @@ struct CommandLine {
                "--capture", options.captureDir,
                "write frames to DIR as frame_000001.png, ... (with --headless through a hidden window)")
             ->type_name("DIR")
-            ->check(CLI::Validator([](const std::string& dir) { return dir.empty() ? "needs a folder" : ""; },
-                                   ""));
+            ->check(folder);
         cli.add_option("--capture-every", options.captureEvery,
                        "with --capture: every K-th frame only (default 1)")
             ->type_name("K")

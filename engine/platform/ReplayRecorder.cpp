@@ -23,7 +23,7 @@ ReplayRecorder::ReplayRecorder(const std::filesystem::path& replay, const std::f
         Open(replayOut_, replay, std::ios::binary);
     if (!hashes.empty()) {
         Open(hashesOut_, hashes, std::ios::out);
-        hashes_.emplace(hashesOut_);
+        hashes_.emplace(hashesOut_, ReplayHashWriter::Keep::Nothing);
     }
 }
 
@@ -56,6 +56,11 @@ void ReplayRecorder::Begin(World& world, const std::string& scene) {
 }
 
 void ReplayRecorder::Frame(World& world) {
+    if (replay_ && replay_->Full()) {
+        Log::Warning("The recording stops at " + std::to_string(ReplayFile::kMaxFrames) +
+                     " frames, the longest a replay holds; the game goes on.");
+        FinishReplay();
+    }
     if (replay_)
         replay_->Frame(clock_->LastStep(), world.GetInput());
     if (hashes_)
@@ -63,6 +68,15 @@ void ReplayRecorder::Frame(World& world) {
 }
 
 void ReplayRecorder::Finish() {
+    FinishReplay();
+    if (hashes_) {
+        hashes_->Finish();
+        hashes_.reset();
+        hashesOut_.close();
+    }
+}
+
+void ReplayRecorder::FinishReplay() {
     if (replay_) {
         replay_->Finish();
         replayOut_.close();
@@ -70,11 +84,6 @@ void ReplayRecorder::Finish() {
             throw ReplayFormatError("cannot write '" + replayPath_.string() + "'");
         Log::Info(std::to_string(replay_->Frames()) + " frames recorded to " + replayPath_.string() + ".");
         replay_.reset();
-    }
-    if (hashes_) {
-        hashes_->Finish();
-        hashes_.reset();
-        hashesOut_.close();
     }
 }
 

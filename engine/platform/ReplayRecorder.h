@@ -38,6 +38,8 @@ public:
     void Finish();
 
 private:
+    void FinishReplay();
+
     std::filesystem::path replayPath_;
     std::ofstream replayOut_;
     std::ofstream hashesOut_;

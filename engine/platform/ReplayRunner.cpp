@@ -62,7 +62,7 @@ ReplayHashes ReplayRunner::Play(const ReplayFile& file, const ApplicationConfig&
         config.onStart(world, options);
 
     std::ostringstream discarded;
-    ReplayHashWriter hashes(play.hashesOut ? *play.hashesOut : discarded);
+    ReplayHashWriter hashes(play.hashesOut ? *play.hashesOut : discarded, play.keep, play.against);
     int32_t frames = 0;
     while (!playback.Finished() && !world.QuitRequested() && (!play.frames || frames < *play.frames)) {
         world.Frame();
@@ -91,6 +91,9 @@ int ReplayRunner::Run(const ApplicationOptions& options, const ApplicationConfig
         Options play;
         play.frames = options.frames;
         play.hashesOut = hashesFile.is_open() ? &hashesFile : options.compare.empty() ? &std::cout : nullptr;
+        // The list streams to its output; a comparison keeps a total a frame, and the items it names.
+        play.keep =
+            options.compare.empty() ? ReplayHashWriter::Keep::Nothing : ReplayHashWriter::Keep::Totals;
         if (options.compare.empty()) {
             Play(file, config, options, play);
             return 0;
@@ -101,10 +104,13 @@ int ReplayRunner::Run(const ApplicationOptions& options, const ApplicationConfig
         ReplayHashes expected;
         if (againstReplay) {
             other = ReplayFile::Load(options.compare);
-            expected = Play(*other, config, options, {nullptr, options.frames, nullptr});
+            // Its items are not kept: two replays that part are both played again to name them.
+            expected = Play(*other, config, options,
+                            {nullptr, options.frames, nullptr, ReplayHashWriter::Keep::Totals, nullptr});
         } else {
             expected = ReplayHashes::Load(options.compare);
         }
+        play.against = &expected;
         const ReplayHashes actual = Play(file, config, options, play);
         const std::optional<int32_t> first = ReplayHashes::FirstDifference(expected, actual);
         const std::string names = options.replay.string() + " and " + options.compare.string();
@@ -116,8 +122,10 @@ int ReplayRunner::Run(const ApplicationOptions& options, const ApplicationConfig
         // Two replays can both be played again to the frame where they part, to name every item there.
         if (againstReplay && static_cast<size_t>(*first) < std::min(expected.totals.size(), actual.totals.size())) {
             StateDigest theirs, mine;
-            Play(*other, config, options, {nullptr, *first + 1, &theirs});
-            Play(file, config, options, {nullptr, *first + 1, &mine});
+            Play(*other, config, options,
+                 {nullptr, *first + 1, &theirs, ReplayHashWriter::Keep::Nothing, nullptr});
+            Play(file, config, options,
+                 {nullptr, *first + 1, &mine, ReplayHashWriter::Keep::Nothing, nullptr});
             difference = "frame " + std::to_string(*first) + " differs first: " +
                          ReplayHashes::DescribeItems(theirs.Items(), mine.Items());
         }

@@ -17,6 +17,9 @@ public:
         std::ostream* hashesOut = nullptr;  // where the hash list goes as it is made; none: kept only
         std::optional<int32_t> frames;      // stop after this many frames
         StateDigest* lastDigest = nullptr;  // receives the last frame's digest, every item of it
+        // What Play returns of the list; the output gets all of it either way.
+        ReplayHashWriter::Keep keep = ReplayHashWriter::Keep::Everything;
+        const ReplayHashes* against = nullptr; // for Keep::Totals: the list the run is compared with
     };
 
     static ReplayHashes Play(const ReplayFile& file, const ApplicationConfig& config,

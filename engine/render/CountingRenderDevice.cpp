@@ -48,6 +48,16 @@ void CountingRenderDevice::DrawUi(const glm::mat4& viewProjection, bool depthTes
     if (!vertices.empty()) {
         ++stats_.drawCalls;
         stats_.uiVertices += static_cast<int64_t>(vertices.size());
+        if (atlas.size > 0) {
+            uint64_t& held = atlasVersions_[atlas.id];
+            if (held != atlas.version) {
+                for (const AtlasChange& c : atlas.UploadsSince(held)) {
+                    ++stats_.atlasUploads;
+                    stats_.atlasTexelsUploaded += int64_t(c.size.x) * c.size.y;
+                }
+                held = atlas.version;
+            }
+        }
     }
     device_->DrawUi(viewProjection, depthTest, vertices, atlas, clip);
 }

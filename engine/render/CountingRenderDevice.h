@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace engine {
 
@@ -16,6 +17,9 @@ struct RenderStats {
     int64_t meshInstances = 0;
     int64_t dynamicVertices = 0;
     int64_t uiVertices = 0;
+    // Glyph atlas uploads a device holding one texture per atlas makes: calls and texels.
+    int atlasUploads = 0;
+    int64_t atlasTexelsUploaded = 0;
 };
 
 // Counts the frames, passes and draws on their way to the device it wraps and forwards every call,
@@ -45,6 +49,7 @@ public:
 private:
     std::unique_ptr<RenderDevice> device_;
     RenderStats stats_;
+    std::unordered_map<uint64_t, uint64_t> atlasVersions_; // by atlas id, as a device would hold them
 };
 
 } // namespace engine

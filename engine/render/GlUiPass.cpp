@@ -105,12 +105,22 @@ unsigned GlUiPass::TextureFor(const GlyphAtlasPixels& atlas) {
     if (it->size == atlas.size && it->version == atlas.version)
         return it->texture;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (atlas.size != it->size)
+    if (atlas.size != it->size) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.size, atlas.size, 0, GL_RED, GL_UNSIGNED_BYTE,
                      atlas.pixels.data());
-    else
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.size, atlas.size, GL_RED, GL_UNSIGNED_BYTE,
-                        atlas.pixels.data());
+    } else {
+        // Only the glyphs added since this texture's copy, read out of the whole atlas in place.
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, atlas.size);
+        for (const AtlasChange& c : atlas.UploadsSince(it->version)) {
+            glPixelStorei(GL_UNPACK_SKIP_PIXELS, c.at.x);
+            glPixelStorei(GL_UNPACK_SKIP_ROWS, c.at.y);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, c.at.x, c.at.y, c.size.x, c.size.y, GL_RED, GL_UNSIGNED_BYTE,
+                            atlas.pixels.data());
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    }
     it->size = atlas.size;
     it->version = atlas.version;
     return it->texture;

@@ -93,6 +93,8 @@ void Font::ClearAtlas() {
     shelf_ = {1, 1};
     shelfHeight_ = 0;
     ++version_;
+    ++clears_;
+    changes_.clear(); // a copy from before now needs the whole atlas
 }
 
 bool Font::Reserve(glm::ivec2 size, glm::ivec2& at) {
@@ -162,6 +164,12 @@ Glyph Font::GetGlyph(char32_t codepoint, int em, int outline) {
                 atlasAt(x, y) = grown[static_cast<size_t>(y * glyph.size.x + x)];
     }
     ++version_;
+    ++misses_;
+    // A device this far behind uploads the whole atlas anyway; keep the log short.
+    constexpr size_t kKeptChanges = 2048;
+    if (changes_.size() >= kKeptChanges)
+        changes_.erase(changes_.begin(), changes_.begin() + kKeptChanges / 2);
+    changes_.push_back({version_, at, glyph.size});
     return glyphs_[key] = glyph;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/render/UiVertex.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +57,12 @@ public:
     const std::vector<uint8_t>& AtlasPixels() const { return atlas_; }
     // Changes whenever the atlas's pixels do.
     uint64_t Version() const { return version_; }
+    // How many times a full atlas was started afresh: every glyph handed out before is gone.
+    uint64_t Clears() const { return clears_; }
+    // The glyphs rasterised so far, each one new to the atlas.
+    uint64_t Misses() const { return misses_; }
+    // The rectangles the latest versions changed, one a version, for uploading only those.
+    std::span<const AtlasChange> AtlasChanges() const { return changes_; }
 
 private:
     struct Impl;
@@ -68,6 +77,9 @@ private:
     glm::ivec2 shelf_{1, 1}; // where the next glyph goes on the current shelf
     int shelfHeight_ = 0;
     uint64_t version_ = 1;
+    uint64_t clears_ = 0;
+    uint64_t misses_ = 0;
+    std::vector<AtlasChange> changes_;
 };
 
 } // namespace engine

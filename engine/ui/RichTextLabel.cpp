@@ -113,6 +113,23 @@ Rect RichTextLabel::DrawBounds() const {
     return {rect.x - across, rect.y - down, rect.width + 2.f * across, rect.height + 2.f * down};
 }
 
+// Text at rest is rasterised at the exact size it is shown at. Text whose size keeps changing (a pop-up
+// punching, a sign in the scene as the camera flies) keeps the size it was rasterised at while it
+// stays within a band around it, the quads scaling the rest, and moves on a little ahead of growth:
+// a few sizes for a whole animation instead of a new one every few frames, each a glyph set to
+// rasterise and upload and room taken in the atlas.
+int RichTextLabel::RasterFor(float pixels) const {
+    constexpr float kKeepDown = 0.5f, kKeepUp = 1.25f, kSmallest = 12.f;
+    const bool still = pixels == shownPixels_;
+    shownPixels_ = pixels;
+    const float raster = static_cast<float>(raster_);
+    if (still || raster_ == 0)
+        raster_ = Font::RasterSize(pixels);
+    else if (pixels < raster * kKeepDown || pixels > raster * kKeepUp)
+        raster_ = Font::RasterSize(std::max(pixels * kKeepUp, kSmallest));
+    return raster_;
+}
+
 void RichTextLabel::Populate(UiMesh& mesh, const GraphicDrawContext& context) const {
     const std::shared_ptr<Font> font = Font::Default();
     if (!font || text_.empty())
@@ -120,7 +137,7 @@ void RichTextLabel::Populate(UiMesh& mesh, const GraphicDrawContext& context) co
     const std::vector<RichTextChar> chars = RichText::Parse(text_, faceColor_);
     const float emLocal = EmSize();
     // Rasterise at the size the text has on screen; lay out in those pixels, then scale back.
-    const int raster = Font::RasterSize(emLocal * context.pixelsPerUnit);
+    const int raster = RasterFor(emLocal * context.pixelsPerUnit);
     const float em = static_cast<float>(raster);
     const float k = emLocal / em; // local units per raster pixel
     const Rect rect = GetRectTransform().GetRect();

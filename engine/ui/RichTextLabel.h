@@ -62,10 +62,14 @@ private:
     };
     std::vector<Line> BreakLines(const std::vector<RichTextChar>& chars, const Font& font, float em,
                                  float wrapWidth) const;
+    // The em size to rasterise at for text shown `pixels` high this time (see the definition).
+    int RasterFor(float pixels) const;
 
     std::string text_;
     Color32 faceColor_{255, 255, 255, 255};
     Color32 outlineColor_{0, 0, 0, 255};
+    mutable int raster_ = 0;          // the em size the glyphs were last rasterised at
+    mutable float shownPixels_ = 0.f; // the size on screen the last time
 };
 
 } // namespace engine

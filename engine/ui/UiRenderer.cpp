@@ -144,6 +144,7 @@ void UiRenderer::Draw(World& world, RenderDevice& device, glm::ivec2 screen) {
         atlas.size = Font::kAtlasSize;
         atlas.pixels = font->AtlasPixels();
         atlas.version = font->Version();
+        atlas.changes = font->AtlasChanges();
         atlas.id = atlasId;
     }
     for (const UiBatch& batch : batches)

@@ -9,12 +9,21 @@
 
 namespace volley {
 
+namespace {
+
+bool IsLevel(int value) {
+    return value >= 1 && value <= LevelTracker::kMaxLevel;
+}
+
+} // namespace
+
 void LevelTracker::Initialize() {
-    level = World::Current().Store().GetInt(LEVEL_PLAYER_PREFS_KEY, DEFAULT_LEVEL);
+    const int stored = World::Current().Store().GetInt(LEVEL_PLAYER_PREFS_KEY, DEFAULT_LEVEL);
+    level = IsLevel(stored) ? stored : DEFAULT_LEVEL;
 }
 
 void LevelTracker::SetLevel(int value) {
-    if (value < 1)
+    if (!IsLevel(value))
         return;
     level = value;
     World::Current().Store().SetInt(LEVEL_PLAYER_PREFS_KEY, value);

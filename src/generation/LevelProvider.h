@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace volley {
@@ -25,7 +26,7 @@ public:
     std::vector<SpecialPiece> specialLevels;
     // The selection history: template instance id to the last level it was chosen for, and level
     // number to its template. A run never ends, so `map` keeps only the latest levels chosen (keys
-    // without gaps up to `chosenLevels`); an older level is chosen again from level 1.
+    // without gaps up to `chosenLevels`); an older level is chosen again from the start of its block.
     std::map<uint64_t, int> occurrency;
     std::map<int, Ref<SceneObject>> map;
     int chosenLevels = 0;
@@ -37,6 +38,11 @@ public:
     void AddEditorLevel(const Ref<SceneObject>& go);
 
     void Reflect(Fields& fields) override;
+    // Every level number needs a template: a regular level, or special pieces that take every level.
+    void Validate(ContentReader& reader) override;
+    // The first level that neither a regular level nor a special piece gives a template; none when
+    // every level has one.
+    std::optional<int> FirstLevelWithoutTemplate() const;
 };
 
 } // namespace volley

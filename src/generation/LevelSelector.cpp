@@ -32,36 +32,85 @@ Ref<SceneObject> LevelSelector::Select() {
     return Select(LevelManager::Instance()->Level());
 }
 
+namespace {
+
+int BlockStart(int level) {
+    return (level - 1) / LevelSelector::kBlockLevels * LevelSelector::kBlockLevels + 1;
+}
+
+// The first block keeps the original seed, so the levels played before blocks existed are unchanged;
+// every later block gets a seed of its own, mixed from its index (a splitmix64 finaliser).
+int BlockSeed(int blockStart) {
+    const auto block = static_cast<uint64_t>((blockStart - 1) / LevelSelector::kBlockLevels);
+    if (block == 0)
+        return LevelSelector::RANDOM_SEED;
+    uint64_t z = block * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(LevelSelector::RANDOM_SEED);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<int>(static_cast<uint32_t>(z ^ (z >> 31)));
+}
+
+} // namespace
+
 Ref<SceneObject> LevelSelector::Select(int level) {
     LevelProvider& levels = *provider;
     if (auto it = levels.map.find(level); it != levels.map.end())
         return it->second;
     if (level < 1)
         return {};
+    const int blockStart = BlockStart(level);
     if (level <= levels.chosenLevels)
         return ChooseAgain(level);
     GlobalRandomStateGuard guard;
+    // Past the live block: the live history starts again where that level's block does.
+    if (levels.chosenLevels < blockStart) {
+        levels.map.clear();
+        StartBlock(blockStart, levels.occurrency);
+        randomState = Random::GetState();
+        levels.chosenLevels = blockStart - 1;
+    }
     Random::SetState(randomState);
     Ref<SceneObject> chosen;
-    for (int l = levels.chosenLevels + 1; l <= level; ++l) {
+    for (int l = levels.chosenLevels + 1;; ++l) {
         chosen = Choose(l, levels.occurrency);
         levels.map[l] = chosen;
         levels.chosenLevels = l;
+        if (l == level)
+            break;
     }
     randomState = Random::GetState();
     levels.map.erase(levels.map.begin(), levels.map.lower_bound(levels.chosenLevels - kRememberedLevels + 1));
     return chosen;
 }
 
-// A level older than the map keeps: the same draws from level 1, on a history and a generator of their
-// own, give the answer it had; the live choosing state is left alone.
+// Installs the generator and the history a block of levels starts from. The first block starts as the
+// game began, from nothing; a later one as if the regular levels had just been played in list order,
+// so its first levels are again the ones that waited longest.
+void LevelSelector::StartBlock(int blockStart, std::map<uint64_t, int>& history) const {
+    Random::InitState(BlockSeed(blockStart));
+    history.clear();
+    if (blockStart == 1)
+        return;
+    const std::vector<Ref<SceneObject>>& regular = provider->levels;
+    const auto count = static_cast<int>(regular.size());
+    for (int j = 0; j < count; ++j)
+        if (regular[j])
+            history[regular[j]->InstanceId()] = blockStart - count + j;
+}
+
+// A level older than the map keeps: the same draws from the start of its block, on a history and a
+// generator of their own, give the answer it had; the live choosing state is left alone.
 Ref<SceneObject> LevelSelector::ChooseAgain(int level) const {
     GlobalRandomStateGuard guard;
-    Random::InitState(RANDOM_SEED);
     std::map<uint64_t, int> history;
+    const int blockStart = BlockStart(level);
+    StartBlock(blockStart, history);
     Ref<SceneObject> chosen;
-    for (int l = 1; l <= level; ++l)
+    for (int l = blockStart;; ++l) {
         chosen = Choose(l, history);
+        if (l == level)
+            break;
+    }
     return chosen;
 }
 

@@ -117,6 +117,11 @@ Routine SkinsManager::SkinLerpProcess(std::shared_ptr<Skin> previousSkin, float 
 }
 
 void SkinsManager::Validate(ContentReader& reader) {
+    if (levelsPerSkin < 0) {
+        const auto field = reader.EnterField("levelsPerSkin");
+        reader.Fail("levelsPerSkin is " + std::to_string(levelsPerSkin) +
+                    ": it must be 0 (every level has the first skin) or more");
+    }
     const auto field = reader.EnterField("skins");
     for (size_t i = 0; i < skins.size(); ++i)
         if (!skins[i]) {

@@ -50,7 +50,8 @@ public:
     int GetSkinIndexForLevel(int level) const;
     const std::shared_ptr<Skin>& GetSkinForLevel(int level) const;
 
-    // An empty entry in the content's list is a content error naming its position.
+    // An empty entry in the content's list is a content error naming its position, and so is a
+    // negative levelsPerSkin, which would give a negative skin index.
     void Validate(ContentReader& reader) override;
     void OnFirstFrame() override;
     void Reflect(Fields& f) override;

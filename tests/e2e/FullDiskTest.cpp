@@ -1,11 +1,10 @@
 #include "tests/e2e/GameProcess.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <sys/mount.h>
@@ -87,7 +86,8 @@ TEST(FullDiskTest, OnAFullFileSystemTheGamePlaysOnAndTheStoreKeepsWhatItHad) {
 
     disk.Fill();
     const fs::path fullLog = root / "full.log";
-    const Exit full = RunGame({"--headless", "--autoplay", "--levels", "2", "--data-dir", dataDir.string()}, fullLog);
+    const Exit full =
+        RunGame({"--headless", "--autoplay", "--levels", "2", "--data-dir", dataDir.string()}, fullLog);
     EXPECT_TRUE(full.Succeeded()) << full.out << ReadText(fullLog);
     EXPECT_EQ(PlayedLevels(full.out), (std::vector<int>{2, 3})) << full.out;
     EXPECT_EQ(Count(ReadText(fullLog), "Progress cannot be saved"), 1u) << ReadText(fullLog);
@@ -104,6 +104,37 @@ TEST(FullDiskTest, OnAFullFileSystemTheGamePlaysOnAndTheStoreKeepsWhatItHad) {
     ASSERT_TRUE(freed.Succeeded()) << freed.out;
     EXPECT_EQ(PlayedLevels(freed.out), (std::vector<int>{2}));
     EXPECT_EQ(ReadStore(file).level, 3);
+    disk.Unmount();
+    if (!HasFailure())
+        fs::remove_all(root);
+}
+
+// A disk that is full before the game starts: the start stops (a store it cannot write would lose the
+// run's progress) with one line that says the disk is full, not that it failed, and leaves the file as it
+// was.
+TEST(FullDiskTest, AtAStartOnAFullDiskTheGameSaysTheDiskIsFull) {
+    const fs::path root = FreshDataDir("volley-full-at-start");
+    SmallFileSystem disk(root / "disk");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.Why();
+    const fs::path dataDir = root / "disk" / "data";
+    const fs::path file = dataDir / "volley.db";
+    const Exit first = RunGame({"--headless", "--autoplay", "--levels", "1", "--data-dir", dataDir.string()},
+                               root / "first.log");
+    ASSERT_TRUE(first.Succeeded()) << first.out;
+    const std::string stored = ReadText(file);
+
+    disk.Fill();
+    const fs::path log = root / "full.log";
+    const Exit full =
+        RunGame({"--headless", "--autoplay", "--levels", "1", "--data-dir", dataDir.string()}, log);
+    const std::string said = ReadText(log);
+    EXPECT_TRUE(full.ExitedWith(1)) << full.status << "\n" << full.out;
+    EXPECT_EQ(Count(said, "\n"), 1u) << said;
+    EXPECT_NE(said.find("the disk is full"), std::string::npos) << said;
+    EXPECT_EQ(said.find("disk I/O error"), std::string::npos) << said;
+    disk.Free();
+    EXPECT_TRUE(ReadText(file) == stored);
     disk.Unmount();
     if (!HasFailure())
         fs::remove_all(root);

@@ -583,6 +583,21 @@ TEST(ContentErrors, EachKindOfBadContentIsOneErrorNamingFileObjectAndField) {
          "Root",
          "Skin",
          "leaves the content directory"},
+        // The whole path shows, escaped: a NUL would end the message there, a newline fake a second one.
+        {"NUL in an asset path",
+         {{"scenes/bad", R"({"objects": [{"name": "Root", "components": [{"type": "ContentArcher",
+                             "Skin": {"asset": "skins/a\u0000b"}}]}]})"}},
+         "scenes/bad",
+         "Root",
+         "Skin",
+         "the content path 'skins/a\\0b' has characters a content path cannot have"},
+        {"newline in an asset path",
+         {{"scenes/bad", R"({"objects": [{"name": "Root", "components": [{"type": "ContentArcher",
+                             "Skin": {"asset": "skins/a\nb"}}]}]})"}},
+         "scenes/bad",
+         "Root",
+         "Skin",
+         "there is no content file 'skins/a\\nb'"},
     };
     ExpectEachToFailToLoad(cases);
 }

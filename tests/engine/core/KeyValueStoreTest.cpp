@@ -17,6 +17,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -335,13 +336,178 @@ TEST_F(KeyValueStoreTest, EarlierMovedAsideFilesAreNeverOverwritten) {
     EXPECT_EQ(ReadBytes(WithSuffix(File(), ".corrupt-2-wal")), "second's log");
     EXPECT_FALSE(fs::exists(WithSuffix(File(), ".corrupt-2")));
     EXPECT_TRUE(ReadBytes(WithSuffix(File(), ".corrupt-3")) == Garbage(5000, 3));
+    // SQLite's look at the set (which rebuilds the -shm, and where locks always succeed, as in the
+    // browser, would checkpoint and delete the -wal on closing) leaves every byte as it was.
     EXPECT_TRUE(ReadBytes(WithSuffix(File(), ".corrupt-3-wal")) == Garbage(5000, 4));
-    // The -shm is only an index that SQLite rebuilds from the -wal when it reads the file; it moves along
-    // but its bytes are not evidence worth keeping.
-    EXPECT_TRUE(fs::exists(WithSuffix(File(), ".corrupt-3-shm")));
+    EXPECT_TRUE(ReadBytes(WithSuffix(File(), ".corrupt-3-shm")) == Garbage(5000, 5));
     EXPECT_TRUE(log.Contains(WithSuffix(File(), ".corrupt-3").string()));
     store.SetString("works", "yes");
     EXPECT_EQ(store.GetString("works"), "yes");
+}
+
+// A store's file and its log as a killed game leaves them: the bytes on disk while it runs.
+struct LeftBehind {
+    std::string database;
+    std::string log;
+};
+
+LeftBehind Snapshot(const fs::path& file) {
+    return {ReadBytes(file), ReadBytes(WithSuffix(file, "-wal"))};
+}
+
+// A log is applied only to the file it was written for. The fixture is one store played over three
+// runs, the last one killed with its progress still in the log; each case puts that log beside a file.
+TEST_F(KeyValueStoreTest, ALogIsAppliedOnlyToTheFileItWasWrittenFor) {
+    const fs::path scratch = dir_ / "scratch.db";
+    std::string backup; // the store as a player might have copied it after the first run
+    for (int run = 1; run <= 2; ++run) {
+        KeyValueStore store(scratch);
+        store.SetInt("Level", run);
+        store.Close();
+        if (run == 1)
+            backup = ReadBytes(scratch);
+    }
+    LeftBehind killed;
+    {
+        KeyValueStore store(scratch);
+        store.SetInt("Level", 3);
+        store.SetInt("Coins", 30);
+        store.EndFrame();
+        killed = Snapshot(scratch);
+    }
+    ASSERT_GT(killed.log.size(), 0u);
+    // The killed run's file once a checkpoint has copied the whole log into it, before the log was reset.
+    std::string checkpointed;
+    {
+        fs::remove(scratch);
+        WriteBytes(scratch, killed.database);
+        WriteBytes(WithSuffix(scratch, "-wal"), killed.log);
+        KeyValueStore store(scratch);
+        store.Close();
+        checkpointed = ReadBytes(scratch);
+    }
+    std::string another;
+    {
+        const fs::path other = dir_ / "other.db";
+        KeyValueStore store(other);
+        store.SetInt("Level", 9);
+        store.Close();
+        another = ReadBytes(other);
+    }
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> database;
+        int level; // 0: no level stored
+        bool applied;
+    };
+    const std::vector<Case> cases{
+        {"its own file", killed.database, 3, true},
+        {"its own file, checkpointed but the log not yet reset", checkpointed, 3, true},
+        {"another store's file", another, 9, false},
+        {"a copy of its file from an earlier run", backup, 1, false},
+        {"no file", std::nullopt, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        if (c.database)
+            WriteBytes(File(), *c.database);
+        WriteBytes(WithSuffix(File(), "-wal"), killed.log);
+        const fs::path setAside = WithSuffix(File(), ".orphan-1-wal");
+
+        LogCapture log;
+        KeyValueStore store(File());
+        EXPECT_EQ(store.GetInt("Level", 0), c.level);
+        EXPECT_EQ(store.GetInt("Coins", 0), c.applied ? 30 : 0);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+        if (c.applied) {
+            EXPECT_FALSE(fs::exists(setAside));
+            EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+        } else {
+            EXPECT_TRUE(ReadBytes(setAside) == killed.log) << "the log is kept as it was";
+            EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+            EXPECT_TRUE(log.Contains(setAside.string()));
+        }
+        EXPECT_FALSE(fs::exists(WithSuffix(File(), ".corrupt-1")));
+    }
+}
+
+// The file replaced or removed while the store has it open: the store lets go of it as soon as it
+// notices, and its log never reaches what is now under the file's name. A replacement that came with a
+// log of its own keeps that log.
+TEST_F(KeyValueStoreTest, AFileReplacedOrRemovedWhileOpenNeverReceivesTheOldLog) {
+    enum class Change { Replaced, Removed, ReplacedWithItsLog };
+    struct Case {
+        const char* name;
+        Change change;
+        int level; // what the next start reads; 0: nothing stored
+        int coins;
+    };
+    const std::vector<Case> cases{
+        {"replaced by another store's file", Change::Replaced, 9, 91},
+        {"removed", Change::Removed, 0, 0},
+        {"replaced by another store's file and its log", Change::ReplacedWithItsLog, 9, 91},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "other");
+        const fs::path other = dir_ / "other" / "store.db";
+        LeftBehind replacement;
+        {
+            KeyValueStore store(other);
+            store.SetInt("Level", 9);
+            store.SetInt("Coins", 90);
+            store.Save();
+            store.SetInt("Coins", 91);
+            store.EndFrame();
+            replacement = Snapshot(other);
+            if (c.change == Change::Replaced) {
+                store.Close();
+                replacement = {ReadBytes(other), ""};
+            }
+        }
+        const fs::path wal = WithSuffix(File(), "-wal");
+        {
+            KeyValueStore store(File());
+            store.SetInt("Level", 3);
+            store.SetInt("Coins", 30);
+            store.EndFrame();
+            ASSERT_GT(fs::file_size(wal), 0u);
+            if (c.change == Change::Removed) {
+                fs::remove(File());
+            } else {
+                // As a player would copy a save in: beside the file, then moved over it.
+                WriteBytes(dir_ / "new.db", replacement.database);
+                if (c.change == Change::ReplacedWithItsLog) {
+                    WriteBytes(dir_ / "new.db-wal", replacement.log);
+                    fs::rename(dir_ / "new.db-wal", wal);
+                }
+                fs::rename(dir_ / "new.db", File());
+            }
+            store.EndFrame();
+            EXPECT_FALSE(store.IsSaving());
+            if (c.change == Change::ReplacedWithItsLog)
+                EXPECT_TRUE(ReadBytes(wal) == replacement.log)
+                    << "a log that is not the store's own is left alone";
+            else
+                EXPECT_FALSE(fs::exists(wal)) << "the store's own log goes once it notices";
+            store.SetInt("Coins", 31);
+            EXPECT_EQ(store.GetInt("Coins"), 31) << "the game goes on in memory";
+        }
+        if (c.change != Change::Removed) {
+            EXPECT_TRUE(ReadBytes(File()) == replacement.database)
+                << "nothing was written into the replacement";
+        }
+        LogCapture log;
+        KeyValueStore store(File());
+        EXPECT_EQ(store.GetInt("Level", 0), c.level);
+        EXPECT_EQ(store.GetInt("Coins", 0), c.coins);
+        EXPECT_EQ(log.Entries().size(), 0u);
+        EXPECT_FALSE(fs::exists(WithSuffix(File(), ".orphan-1-wal")));
+    }
 }
 
 TEST_F(KeyValueStoreTest, HealthyFilesAreNotMovedAside) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +143,177 @@ TEST(ReplayFileTest, EveryCutShortFileIsRefusedAsTruncated) {
     }
 }
 
+// A replay's bytes written by hand: the version line, an empty header, then the records, sealed with
+// the checksum a good file has, so only what the records say is wrong.
+class HandMadeReplay {
+public:
+    HandMadeReplay() {
+        bytes_ = "volley replay 1\n";
+        Varint(0);                    // the scene
+        bytes_.append(8, '\0');       // the wall clock
+        for (int i = 0; i < 4; ++i) { // the random state
+            bytes_ += '\1';
+            bytes_.append(3, '\0');
+        }
+        Varint(0); // the store
+    }
+    HandMadeReplay& Varint(uint64_t v) {
+        for (; v >= 0x80; v >>= 7)
+            bytes_ += static_cast<char>(v | 0x80);
+        bytes_ += static_cast<char>(v);
+        return *this;
+    }
+    // A record that sets the step to 1/60 s after `skipped` unchanged frames.
+    HandMadeReplay& Step(uint64_t skipped) {
+        Varint(skipped).Varint(1);
+        const double step = 1.0 / 60.0;
+        uint64_t bits;
+        std::memcpy(&bits, &step, sizeof bits);
+        for (int i = 0; i < 8; ++i)
+            bytes_ += static_cast<char>(bits >> (8 * i));
+        return *this;
+    }
+    HandMadeReplay& End(uint64_t skipped) { return Varint(skipped).Varint(0); }
+    std::string Sealed() const {
+        uint64_t hash = 14695981039346656037ull;
+        for (const char c : bytes_)
+            hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+        std::string sealed = bytes_;
+        for (int i = 0; i < 8; ++i)
+            sealed += static_cast<char>(hash >> (8 * i));
+        return sealed;
+    }
+
+private:
+    std::string bytes_;
+};
+
+// A small file must not hold an endless run: each record holds at most minutes of unchanged frames,
+// and no replay more than a few hours.
+TEST(ReplayFileTest, AFilesFramesAreBoundedByItsRecordsAndACap) {
+    constexpr uint64_t kHeld = ReplayFile::kMaxHeldFrames;
+    // Frame 0, then records of a frame and its longest hold, then an end record for the frames left.
+    const uint64_t heldRecords = (ReplayFile::kMaxFrames - 1) / (kHeld + 1);
+    const uint64_t rest = ReplayFile::kMaxFrames - 1 - heldRecords * (kHeld + 1);
+    HandMadeReplay longest;
+    longest.Step(0);
+    for (uint64_t i = 0; i < heldRecords; ++i)
+        longest.Step(kHeld);
+    HandMadeReplay tooLong = longest;
+    longest.End(rest);
+    tooLong.End(rest + 1);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says; // empty: it decodes
+        int32_t frames;
+    } cases[] = {
+        {"2,147,483,646 frames in a few bytes", HandMadeReplay().Step(0).End(2'147'483'645).Sealed(),
+         "frame record 1 holds 2147483645 unchanged frames", 0},
+        {"a record held as long as a record may be", HandMadeReplay().Step(0).Step(kHeld).End(kHeld).Sealed(),
+         "", static_cast<int32_t>(2 * kHeld + 2)},
+        {"a record held a frame longer", HandMadeReplay().Step(0).Step(kHeld + 1).End(0).Sealed(),
+         "holds 36001 unchanged frames", 0},
+        {"the longest replay", longest.Sealed(), "", ReplayFile::kMaxFrames},
+        {"a frame more", tooLong.Sealed(), "more than 864000 frames", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(ReplayFile::Decode(Bytes(c.bytes)).frameCount, c.frames);
+            EXPECT_STREQ(c.says, "") << "decoded";
+        } catch (const ReplayFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(" at byte "), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ReplayFileTest, ALongStillnessIsWrittenInRecordsThatReadBackAsOneHold) {
+    std::ostringstream out;
+    ReplayFile header;
+    header.random = {1, 1, 1, 1};
+    ReplayWriter writer(out, header);
+    InputState input;
+    constexpr int kFrames = 5 * ReplayFile::kMaxHeldFrames;
+    for (int frame = 0; frame < kFrames; ++frame)
+        writer.Frame(1.0 / 60.0, input);
+    writer.Hold(2 * ReplayFile::kMaxHeldFrames + 7);
+    writer.Finish();
+    const ReplayFile read = ReplayFile::Decode(Bytes(out.str()));
+    EXPECT_EQ(read.frameCount, kFrames + 2 * ReplayFile::kMaxHeldFrames + 7);
+    EXPECT_EQ(read.changes.size(), 1u) << "a record that only repeats the step changes nothing";
+    EXPECT_EQ(read.Encode(), out.str());
+}
+
+TEST(ReplayFileTest, AWriterRefusesAFrameBeyondTheLongestReplay) {
+    std::ostringstream out;
+    ReplayFile header;
+    header.random = {1, 1, 1, 1};
+    ReplayWriter writer(out, header);
+    writer.Frame(1.0 / 60.0, InputState{});
+    writer.Hold(ReplayFile::kMaxFrames - 1);
+    EXPECT_TRUE(writer.Full());
+    EXPECT_THROW(writer.Frame(1.0 / 60.0, InputState{}), ReplayFormatError);
+    EXPECT_THROW(writer.Hold(1), ReplayFormatError);
+    writer.Finish();
+    EXPECT_EQ(ReplayFile::Decode(Bytes(out.str())).frameCount, ReplayFile::kMaxFrames);
+}
+
+// Whatever a damaged byte does, the message says where: at the byte where decoding failed, or, when
+// the damage still decodes, at the checksum that does not match.
+TEST(ReplayFileTest, EveryChangedByteIsReportedWithAnOffset) {
+    const std::string good = SampleRun().Encode();
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (const uint8_t flip : {0x01, 0x80}) {
+            std::string bad = good;
+            bad[at] = static_cast<char>(bad[at] ^ flip);
+            try {
+                ReplayFile::Decode(Bytes(bad));
+                ADD_FAILURE() << "byte " << at << " changed and the file decoded";
+            } catch (const ReplayFormatError& e) {
+                EXPECT_NE(std::string(e.what()).find("byte "), std::string::npos) << at << ": " << e.what();
+            }
+        }
+    }
+    try {
+        std::string bad = good;
+        bad[20] = static_cast<char>(bad[20] ^ 1); // inside the scene's name: it still decodes
+        ReplayFile::Decode(Bytes(bad));
+        ADD_FAILURE() << "decoded";
+    } catch (const ReplayFormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("the checksum at byte " + std::to_string(good.size() - 8)),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(ReplayFileTest, AWrongFirstLineSaysWhatIsWrongAndWhere) {
+    const std::string good = SampleRun().Encode();
+    const std::string body = good.substr(std::string("volley replay 1\n").size());
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"a newer version", "volley replay 2\n" + body, "at byte 14: a replay of version 2"},
+        {"CR LF, as a text-mode copy writes it", "volley replay 1\r\n" + body, "ends in CR LF"},
+        {"a NUL in the version", std::string("volley replay 1\0\n", 17) + body, "version 1\\0,"},
+        {"no line end", std::string(100, 'x'), "at byte 65"},
+        {"another format", "PK\x03\x04 zip file\n",
+         "(at byte 0): the file starts with \"PK\\x03\\x04 zip file\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ReplayFile::Decode(Bytes(c.bytes));
+            ADD_FAILURE() << "decoded";
+        } catch (const ReplayFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
 StateDigest Digest(std::vector<StateDigest::Item> items) {
     StateDigest digest;
     for (auto& item : items)
@@ -183,6 +355,49 @@ TEST(ReplayHashesTest, TheFirstFrameAndItemThatDifferAreNamed) {
     healed.totals[100] ^= 1;
     EXPECT_EQ(ReplayHashes::Compare(expected, healed),
               "frame 100 differs first; the items are kept every 180 frames, and at frame 180 they agree again");
+}
+
+// What a run compared with `expected` keeps: a total a frame and one frame's items, not the whole list.
+ReplayHashes KeptAgainst(const ReplayHashes& expected, int count, int changed = -1) {
+    std::ostringstream out;
+    ReplayHashWriter writer(out, ReplayHashWriter::Keep::Totals, &expected);
+    for (int frame = 0; frame < count; ++frame) {
+        const uint64_t b = changed >= 0 && frame >= changed ? 999 : 7;
+        writer.Frame(Digest({{"body A", uint64_t(frame)}, {"body B", b}}));
+    }
+    writer.Finish();
+    EXPECT_EQ(writer.Frames(), count);
+    EXPECT_LE(writer.Hashes().details.size(), 1u);
+    return writer.Hashes();
+}
+
+TEST(ReplayHashesTest, ARunComparedAsItGoesKeepsOnlyWhatTheComparisonNames) {
+    const ReplayHashes expected = TwoBodies(400);
+    const struct {
+        const char* name;
+        ReplayHashes whole;
+        ReplayHashes kept;
+    } cases[] = {
+        {"the same run", TwoBodies(400), KeptAgainst(expected, 400)},
+        {"parts at a kept frame", TwoBodies(400, 360), KeptAgainst(expected, 400, 360)},
+        {"parts between kept frames", TwoBodies(400, 200), KeptAgainst(expected, 400, 200)},
+        {"parts at the last frame", TwoBodies(400, 399), KeptAgainst(expected, 400, 399)},
+        {"ends early", TwoBodies(300), KeptAgainst(expected, 300)},
+        {"goes on longer", TwoBodies(450), KeptAgainst(expected, 450)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplayHashes::Compare(expected, c.kept), ReplayHashes::Compare(expected, c.whole))
+            << c.name;
+
+    std::ostringstream out;
+    ReplayHashWriter streaming(out, ReplayHashWriter::Keep::Nothing);
+    for (int frame = 0; frame < 400; ++frame)
+        streaming.Frame(Digest({{"body A", uint64_t(frame)}, {"body B", 7}}));
+    streaming.Finish();
+    EXPECT_TRUE(streaming.Hashes().totals.empty());
+    EXPECT_TRUE(streaming.Hashes().details.empty());
+    std::istringstream in(out.str());
+    EXPECT_EQ(ReplayHashes::Read(in).totals, expected.totals) << "what streams out is the whole list";
 }
 
 TEST(ReplayHashesTest, ABadListIsRefusedWithItsLine) {

@@ -57,6 +57,7 @@ TEST(ApplicationArgumentsTest, RejectsBadInputNamingTheOption) {
         {{"--frames", "2000000000"}, "--frames"},
         {{"--frames"}, "--frames"},
         {{"--data-dir"}, "--data-dir"},
+        {{"--data-dir", ""}, "--data-dir"},
         {{"--bogus"}, "--bogus"},
         {{"stray"}, "stray"},
     };

@@ -152,11 +152,14 @@ TEST_F(ReplayRunTest, ABadReplayOrCommandLineExitsWithTwoAndSaysWhy) {
         {{"--replay", (Dir() / "junk.replay").string()}, "not a replay"},
         {{"--replay", (Dir() / "missing.replay").string()}, "cannot read"},
         {{"--replay", replay.string(), "--compare", (Dir() / "junk.replay").string()}, "not a replay"},
+        {{"--replay", Dir().string()}, "is a directory"},
+        {{"--replay", replay.string(), "--compare", Dir().string()}, "is a directory"},
     };
     for (const auto& c : cases) {
         LogCapture log;
         EXPECT_EQ(Run(c.args), 2);
         EXPECT_TRUE(log.Contains(c.says)) << c.says;
+        EXPECT_TRUE(log.Contains("'" + c.args.back() + "'")) << "the file is named: " << c.says;
     }
     Log::SetStderrEnabled(false);
     testing::internal::CaptureStderr();

@@ -167,7 +167,8 @@ TEST(FontTest, RasterSizesAreExactForSmallTextAndStepsForLargeText) {
         }
         EXPECT_LE(raster, Font::kMaxRasterSize);
     }
-    EXPECT_LE(sizes.size(), size_t(5 * Font::kRasterStepsPerOctave) + 1) << "24 to 512 px is under five octaves";
+    EXPECT_LE(sizes.size(), size_t(5 * Font::kRasterStepsPerOctave) + 1)
+        << "24 to 512 px is under five octaves";
     EXPECT_EQ(Font::RasterSize(0.f), 1);
     EXPECT_EQ(Font::RasterSize(-3.f), 1);
 }
@@ -187,12 +188,77 @@ TEST_F(RichTextLabelTest, ALabelGrowingEveryFrameReusesItsGlyphsInsteadOfOverflo
         label.GetTransform().SetLocalScale(glm::vec3(1.f + 1.5f * static_cast<float>(frame) / 120.f));
         UiRenderer::Build(world_, glm::ivec2(kScreen));
     }
-    // 40 to 100 px: 7 letters, with and without their outline, at each step of the ladder it spans.
+    // 40 to 100 px: 7 letters, with and without their outline. A size at a time kept while the text
+    // grows by a quarter, then the next taken a quarter ahead: 40, 63 and 98 px, where the ladder
+    // alone would have rasterised each of its 17 steps between 40 and 100.
     const uint64_t after = font->Version();
-    const double steps = std::ceil(Font::kRasterStepsPerOctave * std::log2(100.0 / 40.0)) + 1;
-    EXPECT_LE(after - before, static_cast<uint64_t>(2 * 7 * steps)) << "a rasterisation per size shown";
+    EXPECT_LE(after - before, static_cast<uint64_t>(2 * 7 * 3)) << "three sizes for the whole growth";
     font->GetGlyph(U'P', Font::RasterSize(40.f));
     EXPECT_EQ(font->Version(), after) << "the first frame's glyphs are still in the atlas";
+
+    // At rest the text is rasterised at the exact size it is shown at: crisp once it stops.
+    UiRenderer::Build(world_, glm::ivec2(kScreen));
+    const uint64_t atRest = font->Version();
+    font->GetGlyph(U'P', Font::RasterSize(100.f));
+    EXPECT_EQ(font->Version(), atRest) << "the resting size's glyphs are the ones just made";
+    UiRenderer::Build(world_, glm::ivec2(kScreen));
+    EXPECT_EQ(font->Version(), atRest) << "and stay in use while it rests";
+}
+
+// A device holding a copy of the atlas takes only the glyphs added since its copy, and the whole atlas
+// only when the copy is from before the atlas started afresh.
+TEST(GlyphAtlasUploadTest, UploadsAreTheRectanglesChangedSinceTheCopyOrTheWholeAtlas) {
+    std::vector<AtlasChange> log;
+    for (uint64_t v = 11; v <= 60; ++v)
+        log.push_back({v, glm::ivec2(static_cast<int>(v), 2 * static_cast<int>(v)), glm::ivec2(3, 4)});
+    GlyphAtlasPixels atlas;
+    atlas.size = 1024;
+    atlas.version = 60;
+    atlas.changes = log;
+    struct Case {
+        uint64_t held;
+        size_t uploads;
+        glm::ivec2 at, size; // of the first upload
+    };
+    const Case cases[] = {
+        {60, 0, {}, {}},                              // up to date
+        {58, 2, {59, 118}, {3, 4}},                   // the two glyphs since
+        {10, 1, {11, 22}, {60 - 11 + 3, 2 * 49 + 4}}, // fifty: their bounding rectangle
+        {9, 1, {0, 0}, {1024, 1024}},                 // older than the log
+        {0, 1, {0, 0}, {1024, 1024}},                 // no copy yet
+        {61, 1, {0, 0}, {1024, 1024}},                // a copy of another atlas's version
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        const std::vector<AtlasChange> uploads = atlas.UploadsSince(c.held);
+        ASSERT_EQ(uploads.size(), c.uploads);
+        if (!uploads.empty()) {
+            EXPECT_EQ(uploads[0].at, c.at);
+            EXPECT_EQ(uploads[0].size, c.size);
+        }
+    }
+}
+
+TEST_F(RichTextLabelTest, ANewGlyphUploadsItsOwnRectangleNotTheAtlas) {
+    RichTextLabel& label =
+        MakeRect("Label", nullptr, glm::vec2(0.5f), glm::vec2(0.5f), glm::vec2(0.5f), {}, {600, 200})
+            .Owner()
+            .AddComponent<RichTextLabel>();
+    label.FontSize = 33.f;
+    label.SetText("Score 1");
+    RenderSystem& render = world_.Service<RenderSystem>();
+    render.Render(world_);
+    const RenderStats first = render.Device().Stats();
+    EXPECT_GE(first.atlasUploads, 1);
+    label.SetText("Score 1#"); // one glyph not drawn before at this size
+    render.Render(world_);
+    const RenderStats second = render.Device().Stats();
+    EXPECT_EQ(second.atlasUploads - first.atlasUploads, 1);
+    const int64_t texels = second.atlasTexelsUploaded - first.atlasTexelsUploaded;
+    EXPECT_GT(texels, 0);
+    EXPECT_LT(texels, 40 * 40) << "one glyph's rectangle";
+    render.Render(world_);
+    EXPECT_EQ(render.Device().Stats().atlasUploads, second.atlasUploads) << "nothing new, nothing sent";
 }
 
 } // namespace

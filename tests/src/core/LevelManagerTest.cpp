@@ -238,6 +238,36 @@ TEST_F(LevelLifecycle, LevelsBelowOneAreIgnoredWithoutAWriteOrAnEvent) {
     EXPECT_EQ(trace, (Lines{"LevelChange:NotPlaying:L5:r0"}));
 }
 
+// A damaged or edited store can hold any number under "Level": one the tracker would refuse is a bad
+// level, and the game starts at level 1 rather than at a number whose successor does not exist.
+TEST(LevelTrackerStore, AStoredLevelOutOfRangeIsIgnoredAndTheHighestOneDoesNotOverflow) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        int stored;
+        int levelAtStart;
+        int afterNext;
+    } cases[] = {
+        {7, 7, 8},
+        {0, 1, 2},
+        {-5, 1, 2},
+        {std::numeric_limits<int>::min(), 1, 2},
+        {kMax, 1, 2},
+        {kMax - 1, kMax - 1, kMax - 1},
+        {kMax - 2, kMax - 2, kMax - 1},
+    };
+    for (const auto& c : cases) {
+        GameCoreFixture game;
+        game.world.Store().SetInt("Level", c.stored);
+        game.CreateManagers();
+        EXPECT_EQ(game.level->Level(), c.levelAtStart) << c.stored;
+        game.world.Step(1);
+        game.level->GoToNextLevelImmediate();
+        EXPECT_EQ(game.level->Level(), c.afterNext) << c.stored;
+        EXPECT_EQ(game.world.Store().GetInt("Level"), c.afterNext == c.levelAtStart ? c.stored : c.afterNext)
+            << c.stored;
+    }
+}
+
 TEST_F(LevelLifecycle, ContentCanSetTheWinFlagAndCallTheLifecycleByName) {
     CreateManagers();
     world.Step(1);

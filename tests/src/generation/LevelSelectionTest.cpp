@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -116,8 +117,77 @@ TEST(LevelSelection, ALongRunRemembersOnlyTheLatestChoicesAndGivesOlderLevelsThe
     EXPECT_EQ(f.Sequence(kLevels), expected) << "older levels are chosen again, alike";
     EXPECT_EQ(f.provider->selector->Selector.RandomState(), selectorState);
     EXPECT_EQ(f.provider->map.size(), static_cast<size_t>(LevelSelector::kRememberedLevels));
-    EXPECT_EQ(f.manager->GetTemplate(kLevels + 1)->Name(), reference.manager->GetTemplate(kLevels + 1)->Name())
+    EXPECT_EQ(f.manager->GetTemplate(kLevels + 1)->Name(),
+              reference.manager->GetTemplate(kLevels + 1)->Name())
         << "the live history goes on where it was";
+}
+
+// The names of levels `from` to `to`, asked in that order.
+std::string Names(LevelGenerationFixture& f, int from, int to) {
+    std::string names;
+    for (int level = from;; level += from <= to ? 1 : -1) {
+        names += f.manager->GetTemplate(level)->Name();
+        if (level == to)
+            break;
+    }
+    return names;
+}
+
+// A stored level can be any number up to the highest one the tracker keeps: its template must not
+// depend on how the run got there, and finding it must not fill every level below it.
+TEST(LevelSelection, AFarLevelIsChosenFromItsBlockAloneAndAlikeHoweverItIsReached) {
+    constexpr int kBlock = LevelSelector::kBlockLevels;
+    constexpr int kHighest = std::numeric_limits<int>::max() - 1;
+    for (const int level : {kBlock + 1, 5 * kBlock + 17, 1'000'000'000, kHighest - 40}) {
+        LevelGenerationFixture forward;
+        forward.Build(forward.Templates("ABCDEF"));
+        const std::string upward = Names(forward, level, level + 40);
+        EXPECT_LE(forward.provider->map.size(), static_cast<size_t>(LevelSelector::kRememberedLevels))
+            << level;
+
+        LevelGenerationFixture backward;
+        backward.Build(backward.Templates("ABCDEF"));
+        const std::string downward = Names(backward, level + 40, level);
+        EXPECT_EQ(std::string(downward.rbegin(), downward.rend()), upward) << level;
+    }
+}
+
+TEST(LevelSelection, ARunThatCrossesIntoTheNextBlockPlaysWhatAFreshStartThereWould) {
+    constexpr int kBlock = LevelSelector::kBlockLevels;
+    LevelGenerationFixture run;
+    run.Build(run.Templates("ABCDE"),
+              {SpecialPiece{engine::Ref<engine::SceneObject>(&run.Template("S")), 4, 7}});
+    const std::string played = Names(run, 1, 3 * kBlock + 30);
+
+    LevelGenerationFixture fresh;
+    fresh.Build(fresh.Templates("ABCDE"),
+                {SpecialPiece{engine::Ref<engine::SceneObject>(&fresh.Template("S")), 4, 7}});
+    for (const int start : {kBlock + 1, 2 * kBlock - 5, 3 * kBlock + 1})
+        EXPECT_EQ(Names(fresh, start, start + 29), played.substr(start - 1, 30)) << start;
+    for (int level = 4; level <= 3 * kBlock + 30; level += 7)
+        EXPECT_EQ(played[level - 1], 'S') << "the special piece keeps its levels in every block, " << level;
+}
+
+// Past the first block, each block starts as if the regular levels had just been played in list
+// order, and then draws as the first block does: from the half that waited longest.
+TEST(LevelSelection, ALaterBlockDrawsFromTheHalfThatWaitedLongest) {
+    constexpr int kStart = 7 * LevelSelector::kBlockLevels + 1;
+    LevelGenerationFixture f;
+    f.Build(f.Templates("ABCDEF"));
+    const std::string sequence = Names(f, kStart, kStart + 59);
+    std::map<char, int> lastPlayed;
+    for (int j = 0; j < 6; ++j)
+        lastPlayed["ABCDEF"[j]] = kStart - 6 + j;
+    for (int i = 0; i < 60; ++i) {
+        const int level = kStart + i;
+        std::vector<std::pair<int, char>> waits;
+        for (const auto& [name, last] : lastPlayed)
+            waits.push_back({level - last, name});
+        std::sort(waits.rbegin(), waits.rend());
+        const std::set<char> longest{waits[0].second, waits[1].second, waits[2].second};
+        EXPECT_TRUE(longest.count(sequence[i])) << "level " << level << " chose " << sequence[i];
+        lastPlayed[sequence[i]] = level;
+    }
 }
 
 TEST(LevelSelection, LevelZeroOrBelowIsEmptyAndChangesNothing) {
