@@ -1,9 +1,11 @@
 #include "engine/core/Log.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@ struct LogState {
     bool stderrEnabled = true;
     int nextId = 1;
     std::vector<std::pair<int, Log::Listener>> listeners;
+    std::deque<RecentLogEntry> recent;
 };
 
 LogState& State() {
@@ -23,18 +26,27 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
 
 } // namespace
 
-void Log::Info(const std::string& message, const Object* context) { Write(LogLevel::Info, message, context); }
-void Log::Warning(const std::string& message, const Object* context) { Write(LogLevel::Warning, message, context); }
-void Log::Error(const std::string& message, const Object* context) { Write(LogLevel::Error, message, context); }
+void Log::Info(const std::string& message, const Object* context) {
+    Write(LogLevel::Info, message, context);
+}
+void Log::Warning(const std::string& message, const Object* context) {
+    Write(LogLevel::Warning, message, context);
+}
+void Log::Error(const std::string& message, const Object* context) {
+    Write(LogLevel::Error, message, context);
+}
 
 void Log::Write(LogLevel level, const std::string& message, const Object* context) {
     LogEntry entry{level, message, context ? context->DescribeForLog() : std::string()};
@@ -45,6 +57,10 @@ void Log::Write(LogLevel level, const std::string& message, const Object* contex
         else
             std::fprintf(stderr, "[%s] %s (%s)\n", LevelName(level), message.c_str(), entry.context.c_str());
     }
+    const World* world = World::CurrentOrNull();
+    state.recent.push_back({entry, world ? world->GetTime().frameCount : 0});
+    if (state.recent.size() > kRecentCapacity)
+        state.recent.pop_front();
     // A listener may add or remove listeners; iterate over a copy.
     auto listeners = state.listeners;
     for (auto& [id, listener] : listeners)
@@ -60,15 +76,31 @@ int Log::AddListener(Listener listener) {
 
 void Log::RemoveListener(int id) {
     auto& listeners = State().listeners;
-    listeners.erase(std::remove_if(listeners.begin(), listeners.end(), [id](auto& l) { return l.first == id; }),
-                    listeners.end());
+    listeners.erase(
+        std::remove_if(listeners.begin(), listeners.end(), [id](auto& l) { return l.first == id; }),
+        listeners.end());
 }
 
-void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
-bool Log::StderrEnabled() { return State().stderrEnabled; }
+std::vector<RecentLogEntry> Log::Recent() {
+    const auto& recent = State().recent;
+    return {recent.begin(), recent.end()};
+}
+
+void Log::ForgetRecent() {
+    State().recent.clear();
+}
+
+void Log::SetStderrEnabled(bool enabled) {
+    State().stderrEnabled = enabled;
+}
+bool Log::StderrEnabled() {
+    return State().stderrEnabled;
+}
 
 LogCapture::LogCapture() : id_(Log::AddListener([this](const LogEntry& e) { entries_.push_back(e); })) {}
-LogCapture::~LogCapture() { Log::RemoveListener(id_); }
+LogCapture::~LogCapture() {
+    Log::RemoveListener(id_);
+}
 
 bool LogCapture::Contains(const std::string& fragment) const {
     return std::any_of(entries_.begin(), entries_.end(),
@@ -76,7 +108,8 @@ bool LogCapture::Contains(const std::string& fragment) const {
 }
 
 size_t LogCapture::Count(LogLevel level) const {
-    return std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.level == level; });
+    return std::count_if(entries_.begin(), entries_.end(),
+                         [&](const LogEntry& e) { return e.level == level; });
 }
 
 } // namespace engine

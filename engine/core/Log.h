@@ -16,6 +16,12 @@ struct LogEntry {
     std::string context; // name of the context object, empty when none was given
 };
 
+// A line as the log kept it, with the frame it was written in (0 before the first frame).
+struct RecentLogEntry {
+    LogEntry entry;
+    int frame = 0;
+};
+
 // The engine's log: one line per entry to stderr (unless muted) and to every listener.
 class Log {
 public:
@@ -29,6 +35,13 @@ public:
     // Returns an id for RemoveListener.
     static int AddListener(Listener listener);
     static void RemoveListener(int id);
+
+    // The latest kRecentCapacity lines, oldest first, so that a listener that comes late (a log console
+    // in a scene loaded after the devices started) can show what was written before it.
+    static constexpr size_t kRecentCapacity = 500;
+    static std::vector<RecentLogEntry> Recent();
+    // A fresh start: a test world does not inherit the lines of the tests before it.
+    static void ForgetRecent();
 
     // Tests mute stderr so that only a test that listens sees the log.
     static void SetStderrEnabled(bool enabled);

@@ -51,7 +51,13 @@ ImVec4 LevelColor(LogLevel level) {
 } // namespace
 
 LogConsole::LogConsole() {
-    listener_ = Log::AddListener([this](const LogEntry& entry) { Append(entry); });
+    // What was logged before the console existed (the devices starting, the scene loading) shows too.
+    for (const RecentLogEntry& recent : Log::Recent())
+        Append(recent.entry, recent.frame);
+    listener_ = Log::AddListener([this](const LogEntry& entry) {
+        const World* world = World::CurrentOrNull();
+        Append(entry, world ? world->GetTime().frameCount : 0);
+    });
 }
 
 LogConsole::~LogConsole() {
@@ -62,9 +68,7 @@ size_t LogConsole::EffectiveCapacity() const {
     return static_cast<size_t>(std::clamp(Capacity, 1, kMaxCapacity));
 }
 
-void LogConsole::Append(const LogEntry& entry) {
-    const World* world = World::CurrentOrNull();
-    const int frame = world ? world->GetTime().frameCount : 0;
+void LogConsole::Append(const LogEntry& entry, int frame) {
     // Rows of equal height let the list draw only what is in view, however long it is.
     std::string_view rest = entry.message;
     while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r'))

@@ -13,8 +13,9 @@ namespace engine {
 
 // The in-game log console: the latest log lines, coloured by level, with a level filter, a text filter
 // field, a clear button and auto-scroll; the wheel scrolls the lines, and scrolled up the view stays
-// where it is until it is scrolled back to the bottom. It listens to the log for as long as the
-// component exists, shown or not, so switching it on shows what happened before. Memory stays bounded:
+// where it is until it is scrolled back to the bottom. It starts with the log's recent lines and
+// listens to the log for as long as the component exists, shown or not, so switching it on shows
+// what happened before, start-up included. Memory stays bounded:
 // at most Capacity lines, each cut to kMaxLineBytes.
 class LogConsole final : public DevToolsWindow {
 public:
@@ -66,7 +67,7 @@ public:
     void Reflect(Fields& fields) override;
 
 private:
-    void Append(const LogEntry& entry);
+    void Append(const LogEntry& entry, int frame);
     void Push(Line line);
     size_t EffectiveCapacity() const;
     void Trim();

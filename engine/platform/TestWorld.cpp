@@ -1,5 +1,7 @@
 #include "engine/platform/TestWorld.h"
 
+#include "engine/core/Log.h"
+
 #include <atomic>
 #include <random>
 #include <unistd.h>
@@ -25,6 +27,8 @@ TemporaryDirectory::~TemporaryDirectory() {
 } // namespace detail
 
 WorldOptions TestWorld::MakeOptions(const std::filesystem::path& dataDir, TestWorldOptions& options) {
+    // Each test world starts with a log of its own: a console in it shows no lines of earlier tests.
+    Log::ForgetRecent();
     WorldOptions world;
     world.headless = !options.renderFrames;
     world.clock = std::make_unique<VirtualClock>();

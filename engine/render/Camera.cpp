@@ -68,6 +68,14 @@ float Camera::Aspect() const {
     return size.x / size.y;
 }
 
+float Camera::VerticalFieldOfView() const {
+    const float aspect = Aspect();
+    if (!(MinAspect > 0.f) || aspect >= MinAspect)
+        return FieldOfView;
+    const float halfTan = std::tan(glm::radians(FieldOfView) * 0.5f) * MinAspect / aspect;
+    return std::min(glm::degrees(2.f * std::atan(halfTan)), 179.f);
+}
+
 glm::mat4 Camera::CameraToWorldMatrix() const {
     const Transform& t = GetTransform();
     return glm::translate(glm::mat4(1.f), t.Position()) * glm::mat4_cast(t.Rotation());
@@ -87,13 +95,13 @@ glm::mat4 Camera::ProjectionMatrix() const {
         const float h = OrthographicSize, w = OrthographicSize * Aspect();
         return glm::orthoLH_NO(-w, w, -h, h, nearPlane, farPlane);
     }
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(FieldOfView, 1e-3f, 179.f)), Aspect(), nearPlane,
-                                 farPlane);
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(VerticalFieldOfView(), 1e-3f, 179.f)), Aspect(),
+                                 nearPlane, farPlane);
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
     const glm::vec3 local = glm::vec3(WorldToCameraMatrix() * glm::vec4(world, 1.f));
-    const float tanHalf = std::tan(glm::radians(FieldOfView) * 0.5f);
+    const float tanHalf = std::tan(glm::radians(VerticalFieldOfView()) * 0.5f);
     // Divide by depth ourselves rather than through the clip w, so points behind the camera keep a
     // meaningful (mirrored) position and a negative z, as callers expect.
     glm::vec2 ndc;
@@ -116,7 +124,7 @@ glm::vec3 Camera::CameraSpaceAt(glm::vec2 viewport, float depth) const {
     const glm::vec2 ndc = viewport * 2.f - 1.f;
     if (Orthographic)
         return {ndc.x * OrthographicSize * Aspect(), ndc.y * OrthographicSize, depth};
-    const float tanHalf = std::tan(glm::radians(FieldOfView) * 0.5f);
+    const float tanHalf = std::tan(glm::radians(VerticalFieldOfView()) * 0.5f);
     return {ndc.x * depth * tanHalf * Aspect(), ndc.y * depth * tanHalf, depth};
 }
 
@@ -153,6 +161,7 @@ void Camera::OnDisable() {
 void Camera::Reflect(Fields& f) {
     f("Orthographic", Orthographic);
     f("FieldOfView", FieldOfView);
+    f("MinAspect", MinAspect);
     f("OrthographicSize", OrthographicSize);
     f("NearClipPlane", NearClipPlane);
     f("FarClipPlane", FarClipPlane);

@@ -8,7 +8,6 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-
 #include <vector>
 
 namespace engine {
@@ -24,14 +23,18 @@ public:
     static constexpr const char* kMainCameraTag = "MainCamera";
 
     bool Orthographic = false;
-    float FieldOfView = 60.f;        // vertical, degrees
-    float OrthographicSize = 5.f;    // half the view's height in world units
+    float FieldOfView = 60.f; // vertical, degrees
+    // On a screen narrower than this width-to-height ratio a perspective view opens its vertical
+    // angle so that it still shows as much sideways as FieldOfView shows at this ratio: a tall phone
+    // sees more above and below, never less at the sides. 0 leaves FieldOfView as it is.
+    float MinAspect = 0.f;
+    float OrthographicSize = 5.f; // half the view's height in world units
     float NearClipPlane = 0.3f;
     float FarClipPlane = 1000.f;
     Color ClearColor{0.53f, 0.78f, 0.95f, 1.f};
     CameraClearFlags ClearFlags = CameraClearFlags::SolidColor;
     float Depth = 0.f;
-    int CullingMask = -1;            // one bit per layer; -1 sees every layer
+    int CullingMask = -1; // one bit per layer; -1 sees every layer
 
     // The first enabled camera tagged MainCamera on an active object, else the first enabled camera;
     // nullptr when there is none.
@@ -44,6 +47,8 @@ public:
     // The screen this camera draws to: the current frame's screen size.
     glm::vec2 PixelSize() const;
     float Aspect() const;
+    // The vertical angle in use, in degrees: FieldOfView, opened for a screen narrower than MinAspect.
+    float VerticalFieldOfView() const;
     int pixelWidth() const { return static_cast<int>(PixelSize().x); }
     int pixelHeight() const { return static_cast<int>(PixelSize().y); }
 

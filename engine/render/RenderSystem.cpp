@@ -174,7 +174,7 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, glm::ivec2 size, con
     cameraView.up = rotation * glm::vec3(0, 1, 0);
     cameraView.time = static_cast<float>(world.GetTime().time);
     cameraView.orthographic = camera.Orthographic;
-    cameraView.heightAtUnitDepth = 2.f * std::tan(glm::radians(camera.FieldOfView) * 0.5f);
+    cameraView.heightAtUnitDepth = 2.f * std::tan(glm::radians(camera.VerticalFieldOfView()) * 0.5f);
     cameraView.orthographicHeight = 2.f * camera.OrthographicSize;
 
     queue_.Reset();

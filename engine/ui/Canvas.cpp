@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -20,6 +21,14 @@ float Canvas::ScaleFactorFor(glm::vec2 screen) const {
         return ScaleFactor > 0.f ? ScaleFactor : 1.f;
     const float w = std::log2(screen.x / ReferenceResolution.x);
     const float h = std::log2(screen.y / ReferenceResolution.y);
+    switch (ScreenMatchMode) {
+    case CanvasScreenMatchMode::Expand:
+        return std::exp2(std::min(w, h));
+    case CanvasScreenMatchMode::Shrink:
+        return std::exp2(std::max(w, h));
+    case CanvasScreenMatchMode::MatchWidthOrHeight:
+        break;
+    }
     return std::exp2(w + (h - w) * MatchWidthOrHeight);
 }
 
@@ -85,6 +94,7 @@ void Canvas::Reflect(Fields& f) {
     f("scaleMode", ScaleMode);
     f("referenceResolution", ReferenceResolution);
     f("matchWidthOrHeight", MatchWidthOrHeight);
+    f("screenMatchMode", ScreenMatchMode);
     f("scaleFactor", ScaleFactor);
     f("worldCamera", WorldCamera);
     f("sortingOrder", SortingOrder);

@@ -17,6 +17,13 @@ VOLLEY_ENUM_NAMES(CanvasRenderMode, "ScreenSpaceOverlay", "WorldSpace");
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 VOLLEY_ENUM_NAMES(CanvasScaleMode, "ConstantPixelSize", "ScaleWithScreenSize");
 
+// How ScaleWithScreenSize fits the reference resolution to a screen of another shape: by the blend of
+// MatchWidthOrHeight; Expand, the largest scale at which the whole reference still fits (the canvas
+// is never narrower nor shorter than the reference, so a layout made for it is never cut); Shrink,
+// the smallest at which the reference covers the screen.
+enum class CanvasScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+VOLLEY_ENUM_NAMES(CanvasScreenMatchMode, "MatchWidthOrHeight", "Expand", "Shrink");
+
 // The root of a user interface. An overlay canvas covers the screen: its rectangle is the screen
 // divided by the scale factor, scaled back up so that world units are pixels from the bottom-left,
 // and it draws over the 3-D scene. A world-space canvas is a rectangle placed in the scene, drawn by
@@ -29,6 +36,7 @@ public:
     // width (0), its height (1) or a blend in between (geometric, so halfway is fair to both).
     glm::vec2 ReferenceResolution{1080.f, 1920.f};
     float MatchWidthOrHeight = 0.f;
+    CanvasScreenMatchMode ScreenMatchMode = CanvasScreenMatchMode::MatchWidthOrHeight;
     // ConstantPixelSize: units per pixel.
     float ScaleFactor = 1.f;
     Ref<Camera> WorldCamera;

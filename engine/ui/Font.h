@@ -27,7 +27,9 @@ struct Glyph {
 class Font {
 public:
     static constexpr int kAtlasSize = 1024;
-    static constexpr int kMaxRasterSize = 512;
+    // Larger text is drawn from glyphs of this size, scaled: a label seen very close (a post's sign as
+    // the camera flies past) would otherwise fill the whole atlas with a few glyphs in one frame.
+    static constexpr int kMaxRasterSize = 256;
     // Up to this em size glyphs are rasterised at the exact whole pixel size they are shown at.
     static constexpr int kExactRasterSize = 24;
     static constexpr int kRasterStepsPerOctave = 12;

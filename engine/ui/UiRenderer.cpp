@@ -31,7 +31,7 @@ float PixelsPerWorldUnit(const Camera& camera, const glm::vec3& at, glm::ivec2 s
         return height / std::max(2.f * camera.OrthographicSize, 1e-4f);
     const float depth =
         std::max(glm::dot(at - camera.GetTransform().Position(), camera.GetTransform().Forward()), 0.01f);
-    return height / (2.f * depth * std::tan(glm::radians(camera.FieldOfView) * 0.5f));
+    return height / (2.f * depth * std::tan(glm::radians(camera.VerticalFieldOfView()) * 0.5f));
 }
 
 // The whole pixels a clip in overlay units covers; overlay units are the drawable's pixels.
@@ -71,6 +71,19 @@ bool IsAxisAligned(const Transform& t) {
 } // namespace
 
 std::vector<UiBatch> UiRenderer::Build(World& world, glm::ivec2 screen) {
+    // A full glyph atlas starts afresh in the middle of a frame, and the glyphs laid out before that
+    // point at texels that are now empty or hold other glyphs: everything drawn earlier in the frame
+    // (the interface's top rows) would vanish for that frame. Lay the frame out once more in the new
+    // atlas, which then holds every glyph of the frame (once a frame's glyphs fit in one atlas).
+    const std::shared_ptr<Font> font = Font::Default();
+    const uint64_t clears = font ? font->Clears() : 0;
+    std::vector<UiBatch> batches = BuildOnce(world, screen);
+    if (font && font->Clears() != clears)
+        batches = BuildOnce(world, screen);
+    return batches;
+}
+
+std::vector<UiBatch> UiRenderer::BuildOnce(World& world, glm::ivec2 screen) {
     std::vector<UiBatch> batches;
     Camera* main = Camera::main();
 

@@ -31,6 +31,9 @@ class UiRenderer {
 public:
     static std::vector<UiBatch> Build(World& world, glm::ivec2 screen);
     static void Draw(World& world, RenderDevice& device, glm::ivec2 screen);
+
+private:
+    static std::vector<UiBatch> BuildOnce(World& world, glm::ivec2 screen);
 };
 
 } // namespace engine

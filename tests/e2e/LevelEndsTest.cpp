@@ -1,8 +1,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "src/autoplay/AutoplayBot.h"
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/FinishHealthBehaviour.h"
+#include "src/gameplay/PlayerBehaviour.h"
 #include "tests/src/screens/GameSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,10 @@ namespace {
 TEST(LevelEndsTest, GoblinsThroughTheGateWithHealthToSpareLeaveALevelThatIsWon) {
     GameSceneFixture game;
     game.Wait();
+    // The start tap's volley comes down short of the goblins, so that they all still walk.
+    volley::PlayerBehaviour* player = game.world.FindFirst<volley::PlayerBehaviour>();
+    ASSERT_NE(player, nullptr);
+    player->AimTransform->SetPosition(player->GetTransform().Position() + glm::vec3(0.f, 0.f, 7.f));
     game.ClickAt({540, 900});
     ASSERT_TRUE(game.Level().IsPlaying());
     // The start tap's own volley comes down first.

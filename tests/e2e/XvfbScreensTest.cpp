@@ -1,8 +1,8 @@
+#include "engine/core/Time.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderDevice.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/core/Time.h"
 #include "src/autoplay/AutoplayBot.h"
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/ArcherBehaviour.h"
@@ -15,15 +15,16 @@
 #include "tests/src/screens/GameSceneFixture.h"
 #include "tests/support/XvfbServer.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 
 // Sanitizer builds: D-Bus (opened by SDL's video init) and libepoxy keep process-wide tables they
 // never free; they are the libraries' singletons, not leaks of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libepoxy.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libepoxy.so\n";
+}
 
 namespace volleytest {
 namespace {
@@ -36,11 +37,19 @@ protected:
     void SetUp() override {
         const auto binary = XvfbServer::FindXvfb();
         if (!binary)
-            VOLLEY_SKIP_WINDOW_TEST("Xvfb is not installed (scripts/deps installs it); the window test cannot run.");
-        server_.emplace(*binary, "720x1280x24");
+            VOLLEY_SKIP_WINDOW_TEST(
+                "Xvfb is not installed (scripts/deps installs it); the window test cannot run.");
+        server_.emplace(*binary, "1200x2600x24");
         ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
+        Open({540, 960});
+    }
+
+    // The game in a new window of that size, in place of the one before.
+    void Open(glm::ivec2 size) {
+        game_.reset();
+        window_.reset();
         engine::WindowOptions options;
-        options.size = {540, 960};
+        options.size = size;
         options.hidden = true;
         window_.emplace(options);
         game_.emplace(glm::vec2(window_->DrawableSize()));
@@ -85,46 +94,62 @@ protected:
         game_->Wait();
     }
 
+    void ShootEveryScreen(const std::string& prefix) {
+        GameSceneFixture& game = *game_;
+        const glm::vec2 middle = glm::vec2(window_->DrawableSize()) * 0.5f;
+        game.Wait();
+        ASSERT_TRUE(PanelManager::IsOpen<volley::StartPanel>());
+        Shoot(prefix + "start");
+
+        // The start screen's menu, open on its themes, then closed again before the tap that plays.
+        game.Click("Canvas/Start/Menu/Button");
+        game.Wait();
+        game.Click("Canvas/Start/Menu/Drawer/Frame/Tabs/Themes Tab");
+        game.Wait();
+        ASSERT_TRUE(game.Object("Canvas/Start/Menu/Drawer").GetComponent<volley::ZelPanel>()->IsOpened());
+        Shoot(prefix + "menu");
+        game.Click("Canvas/Start/Menu/Drawer/Frame/Close");
+        game.Wait();
+        ASSERT_FALSE(game.Level().IsPlaying()) << "the close button is in reach";
+
+        game.ClickAt(middle);
+        game.Wait();
+        ASSERT_TRUE(PanelManager::IsOpen<volley::PlayingPanel>());
+        Shoot(prefix + "playing");
+
+        game.Score().SetScore(12);
+        EndLevel(true);
+        ASSERT_TRUE(PanelManager::IsOpen<volley::WinPanel>());
+        Shoot(prefix + "win");
+
+        game.Click("Canvas/Win/Card/Button");
+        game.Wait();
+        game.ClickAt(middle);
+        game.Wait();
+        game.Level().UpdateProgress(0.6f);
+        EndLevel(false);
+        ASSERT_TRUE(PanelManager::IsOpen<volley::LosePanel>());
+        Shoot(prefix + "lose");
+    }
+
     std::optional<XvfbServer> server_;
     std::optional<engine::Window> window_;
     std::optional<GameSceneFixture> game_;
 };
 
 TEST_F(XvfbScreensTest, EveryScreenOfOneWonAndOneLostLevelIsAPicture) {
-    GameSceneFixture& game = *game_;
-    game.Wait();
-    ASSERT_TRUE(PanelManager::IsOpen<volley::StartPanel>());
-    Shoot("start");
+    ShootEveryScreen("");
+}
 
-    // The start screen's menu, open on its themes, then closed again before the tap that plays.
-    game.Click("Canvas/Start/Menu/Button");
-    game.Wait();
-    game.Click("Canvas/Start/Menu/Drawer/Frame/Tabs/Themes Tab");
-    game.Wait();
-    ASSERT_TRUE(game.Object("Canvas/Start/Menu/Drawer").GetComponent<volley::ZelPanel>()->IsOpened());
-    Shoot("menu");
-    game.Click("Canvas/Start/Menu/Drawer/Frame/Close");
-    game.Wait();
-    ASSERT_FALSE(game.Level().IsPlaying());
-
-    game.ClickAt({270, 480});
-    game.Wait();
-    ASSERT_TRUE(PanelManager::IsOpen<volley::PlayingPanel>());
-    Shoot("playing");
-
-    game.Score().SetScore(12);
-    EndLevel(true);
-    ASSERT_TRUE(PanelManager::IsOpen<volley::WinPanel>());
-    Shoot("win");
-
-    game.Click("Canvas/Win/Card/Button");
-    game.Wait();
-    game.ClickAt({270, 480});
-    game.Wait();
-    game.Level().UpdateProgress(0.6f);
-    EndLevel(false);
-    ASSERT_TRUE(PanelManager::IsOpen<volley::LosePanel>());
-    Shoot("lose");
+// Phones taller than 9:16 (and a landscape screen): every screen and the menu, to look at with
+// VOLLEY_KEEP_SCREENSHOTS; the headless layout test checks what must stay inside the screen.
+TEST_F(XvfbScreensTest, EveryScreenIsAPictureOnTallAndWideScreens) {
+    for (const glm::ivec2 size : {glm::ivec2(390, 844), glm::ivec2(1080, 2400), glm::ivec2(960, 540)}) {
+        const std::string prefix = std::to_string(size.x) + "x" + std::to_string(size.y) + "-";
+        SCOPED_TRACE(prefix);
+        Open(size);
+        ShootEveryScreen(prefix);
+    }
 }
 
 // The bot plays the first level in the window: the volley in flight in slow motion, the goblins falling
@@ -150,7 +175,8 @@ TEST_F(XvfbScreensTest, ABotsVolleyInSlowMotionTheRagdollsAndTheWinArePictures) 
     ASSERT_TRUE(stepUntil(
         [&] {
             auto* archer = game.world.FindFirst<volley::ArcherBehaviour>();
-            return bot.Results().empty() && archer && archer->IsShooting() && engine::Time::timeScale() < 0.5f;
+            return bot.Results().empty() && archer && archer->IsShooting() &&
+                   engine::Time::timeScale() < 0.5f;
         },
         1200));
     Shoot("volley");

@@ -18,21 +18,40 @@ std::vector<std::string> Texts(const LogConsole& console) {
     return texts;
 }
 
-TEST_F(DevToolsTest, TheConsoleListensFromItsCreationUntilItIsDestroyed) {
-    Log::Info("before");
+// The game's console comes with its scene, after the devices started: a warning such as "No sound: ..."
+// written then was missing from it, and its header counted "Warnings (0)".
+TEST_F(DevToolsTest, TheConsoleStartsWithWhatWasLoggedBeforeItAndListensUntilItIsDestroyed) {
+    Log::Warning("No sound: no audio output can be opened");
+    Log::Info("loading\nthe scene");
+    world_.Step(2);
     LogConsole& console = world_.Add<LogConsole>("Console");
     LogConsole& witness = world_.Add<LogConsole>("Witness");
+    EXPECT_EQ(Texts(console),
+              (std::vector<std::string>{"No sound: no audio output can be opened", "loading", "the scene"}));
+    EXPECT_EQ(console.Count(LogLevel::Warning), 1u);
+    EXPECT_EQ(console.Lines()[0].frame, 0) << "logged before the first frame";
+
     Log::Warning("during", &console.Owner());
-    ASSERT_EQ(console.Lines().size(), 1u) << "nothing from before the console existed";
-    EXPECT_EQ(console.Lines()[0].level, LogLevel::Warning);
-    EXPECT_EQ(console.Lines()[0].frame, world_.GetTime().frameCount);
-    EXPECT_NE(console.Lines()[0].text.find("during ("), std::string::npos)
+    ASSERT_EQ(console.Lines().size(), 4u);
+    EXPECT_EQ(console.Lines()[3].level, LogLevel::Warning);
+    EXPECT_EQ(console.Lines()[3].frame, world_.GetTime().frameCount);
+    EXPECT_NE(console.Lines()[3].text.find("during ("), std::string::npos)
         << "the context follows the message";
+    EXPECT_EQ(console.Count(LogLevel::Warning), 2u);
 
     world_.Destroy(&console.Owner());
     world_.Step(1);
     Log::Error("after"); // would write into the destroyed console if it still listened
     EXPECT_EQ(Texts(witness).back(), "after");
+}
+
+TEST_F(DevToolsTest, TheConsoleStartsWithOnlyTheLatestLinesOfALongStartUp) {
+    for (size_t i = 0; i < Log::kRecentCapacity + 20; ++i)
+        Log::Info("early " + std::to_string(i));
+    LogConsole& console = world_.Add<LogConsole>("Console");
+    ASSERT_EQ(console.Lines().size(), Log::kRecentCapacity);
+    EXPECT_EQ(console.Lines().front().text, "early 20");
+    EXPECT_EQ(console.Lines().back().text, "early " + std::to_string(Log::kRecentCapacity + 19));
 }
 
 TEST_F(DevToolsTest, TheConsoleGathersLinesWhileItsObjectIsSwitchedOff) {
@@ -51,6 +70,7 @@ TEST_F(DevToolsTest, TheConsoleKeepsTheNewestLinesUpToItsCapacity) {
         size_t kept;
     };
     for (const Case c : {Case{3, 3}, Case{0, 1}, Case{-5, 1}, Case{LogConsole::kMaxCapacity + 1, 10}}) {
+        Log::ForgetRecent(); // each console starts empty, without the lines of the case before
         LogConsole& console = world_.Add<LogConsole>("Console");
         console.Capacity = c.capacity;
         for (int i = 0; i < 10; ++i)

@@ -1,10 +1,10 @@
-#include "engine/core/Transform.h"
-#include "engine/platform/TestWorld.h"
 #include "engine/render/Camera.h"
 
-#include <gtest/gtest.h>
+#include "engine/core/Transform.h"
+#include "engine/platform/TestWorld.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
@@ -54,22 +54,54 @@ TEST_F(CameraTest, PerspectiveEdgesFollowTheVerticalFieldOfViewAndAspect) {
     const float halfHeight = 10.f * std::tan(glm::radians(30.f));
     const float halfWidth = halfHeight * 800.f / 600.f;
     ExpectNear(camera.WorldToScreenPoint({0, halfHeight, 10}), {400, 600, 10}, 1e-2f, "top edge");
-    ExpectNear(camera.WorldToScreenPoint({-halfWidth, -halfHeight, 10}), {0, 0, 10}, 1e-2f, "bottom-left corner");
+    ExpectNear(camera.WorldToScreenPoint({-halfWidth, -halfHeight, 10}), {0, 0, 10}, 1e-2f,
+               "bottom-left corner");
     Camera& ortho = camera;
     ortho.Orthographic = true;
-    ExpectNear(ortho.WorldToScreenPoint({4.f * 800.f / 600.f, -4.f, 3}), {800, 0, 3}, 1e-2f, "orthographic corner");
+    ExpectNear(ortho.WorldToScreenPoint({4.f * 800.f / 600.f, -4.f, 3}), {800, 0, 3}, 1e-2f,
+               "orthographic corner");
     ExpectNear(ortho.WorldToScreenPoint({0, 4.f, 50}), {400, 600, 50}, 1e-2f, "orthographic ignores depth");
 }
 
+// A view framed for 9:16 keeps its sides on a taller phone and gains height instead; on a wider
+// screen it is left as it is.
+TEST_F(CameraTest, AScreenNarrowerThanTheMinimumAspectKeepsTheSidesInView) {
+    struct Case {
+        glm::vec2 screen;
+        bool opened;
+    };
+    const float halfWidthAt916 = 10.f * std::tan(glm::radians(30.f)) * 9.f / 16.f;
+    for (const Case c : {Case{{1080, 1920}, false}, Case{{1080, 2400}, true}, Case{{390, 844}, true},
+                         Case{{1920, 1080}, false}}) {
+        SCOPED_TRACE(std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y)));
+        world_.Input().SetScreenSize(c.screen);
+        Camera& camera = MakeCamera({0, 0, 0}, {0, 0, 0}, false);
+        camera.MinAspect = 9.f / 16.f;
+        if (c.opened) {
+            EXPECT_GT(camera.VerticalFieldOfView(), 60.f);
+            EXPECT_NEAR(camera.WorldToScreenPoint({halfWidthAt916, 0, 10}).x, c.screen.x, 0.05f)
+                << "the right edge of the 9:16 view is the right edge of the screen";
+            const glm::vec3 back = camera.ScreenToWorldPoint({0.f, c.screen.y * 0.5f, 10.f});
+            EXPECT_NEAR(back.x, -halfWidthAt916, 1e-3f);
+        } else {
+            EXPECT_FLOAT_EQ(camera.VerticalFieldOfView(), 60.f);
+        }
+        world_.Destroy(&camera.Owner());
+        world_.Step(1);
+    }
+}
+
 TEST_F(CameraTest, ScreenAndWorldRoundTripForTurnedAndMovedCameras) {
-    const glm::vec3 poses[][2] = {{{0, 0, 0}, {0, 0, 0}}, {{3, 5, -8}, {25, 0, 0}}, {{-2, 1, 4}, {10, 135, 5}}};
+    const glm::vec3 poses[][2] = {
+        {{0, 0, 0}, {0, 0, 0}}, {{3, 5, -8}, {25, 0, 0}}, {{-2, 1, 4}, {10, 135, 5}}};
     const glm::vec3 screens[] = {{400, 300, 5}, {0, 0, 0.5f}, {800, 600, 40}, {123, 456, 12}};
     for (bool orthographic : {false, true})
         for (const auto& pose : poses) {
             Camera& camera = MakeCamera(pose[0], pose[1], orthographic);
             for (const glm::vec3& s : screens) {
                 const glm::vec3 world = camera.ScreenToWorldPoint(s);
-                ExpectNear(camera.WorldToScreenPoint(world), s, 2e-3f * std::max(1.f, s.z), "screen -> world -> screen");
+                ExpectNear(camera.WorldToScreenPoint(world), s, 2e-3f * std::max(1.f, s.z),
+                           "screen -> world -> screen");
                 const Ray ray = camera.ScreenPointToRay({s.x, s.y});
                 EXPECT_NEAR(glm::length(ray.direction), 1.f, 1e-5f);
                 // The ray passes through the point at every depth.

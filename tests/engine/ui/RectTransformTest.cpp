@@ -141,6 +141,40 @@ TEST_F(RectTransformTest, AScaledCanvasStillPutsWorldPositionsInScreenPixels) {
     EXPECT_NEAR(corners[0].x, 700.f, 1e-3f) << "50 canvas units are 100 pixels";
 }
 
+// Expand never makes the canvas narrower or shorter than the layout it was made for, whatever the
+// screen's shape: a tall phone gets more height, a wide screen more width. Shrink covers the screen.
+TEST_F(RectTransformTest, EachScreenMatchModeFitsTheReferenceResolutionItsOwnWay) {
+    struct Case {
+        CanvasScreenMatchMode mode;
+        glm::vec2 screen;
+        float scale;
+    };
+    const Case cases[] = {
+        {CanvasScreenMatchMode::MatchWidthOrHeight, {1080, 1920}, 1.f},
+        {CanvasScreenMatchMode::MatchWidthOrHeight, {390, 844}, std::sqrt(390.f / 1080.f * 844.f / 1920.f)},
+        {CanvasScreenMatchMode::Expand, {540, 960}, 0.5f},
+        {CanvasScreenMatchMode::Expand, {390, 844}, 390.f / 1080.f},
+        {CanvasScreenMatchMode::Expand, {1080, 2400}, 1.f},
+        {CanvasScreenMatchMode::Expand, {1920, 1080}, 1080.f / 1920.f},
+        {CanvasScreenMatchMode::Shrink, {390, 844}, 844.f / 1920.f},
+        {CanvasScreenMatchMode::Shrink, {1920, 1080}, 1920.f / 1080.f},
+    };
+    for (const Case& c : cases) {
+        Canvas& canvas = *canvas_;
+        canvas.ScaleMode = CanvasScaleMode::ScaleWithScreenSize;
+        canvas.ReferenceResolution = {1080.f, 1920.f};
+        canvas.MatchWidthOrHeight = 0.5f;
+        canvas.ScreenMatchMode = c.mode;
+        const float scale = canvas.ScaleFactorFor(c.screen);
+        EXPECT_NEAR(scale, c.scale, 1e-4f)
+            << static_cast<int>(c.mode) << " " << c.screen.x << "x" << c.screen.y;
+        if (c.mode == CanvasScreenMatchMode::Expand) {
+            EXPECT_GE(c.screen.x / scale, 1080.f - 1e-2f);
+            EXPECT_GE(c.screen.y / scale, 1920.f - 1e-2f);
+        }
+    }
+}
+
 class SizeWatcher : public Component {
 public:
     int changes = 0;

@@ -168,7 +168,7 @@ TEST(FontTest, RasterSizesAreExactForSmallTextAndStepsForLargeText) {
         EXPECT_LE(raster, Font::kMaxRasterSize);
     }
     EXPECT_LE(sizes.size(), size_t(5 * Font::kRasterStepsPerOctave) + 1)
-        << "24 to 512 px is under five octaves";
+        << "24 px to the largest raster size is under five octaves";
     EXPECT_EQ(Font::RasterSize(0.f), 1);
     EXPECT_EQ(Font::RasterSize(-3.f), 1);
 }

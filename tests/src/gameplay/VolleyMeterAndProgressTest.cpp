@@ -3,6 +3,7 @@
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/AimMeterVolley.h"
 #include "src/gameplay/ArcherBehaviour.h"
+#include "src/gameplay/PlayerBehaviour.h"
 #include "src/screens/AimPanel.h"
 #include "tests/src/screens/GameSceneFixture.h"
 
@@ -21,12 +22,17 @@ struct StartedLevel {
 
     StartedLevel() {
         game.Wait();
+        // The starting tap's volley comes down just ahead of the wall, on none of the enemies.
+        if (auto* player = game.world.FindFirst<volley::PlayerBehaviour>())
+            player->AimTransform->SetPosition(player->GetTransform().Position() + glm::vec3(0.f, 0.f, 7.f));
         game.ClickAt({540, 900});
         game.Wait();
         archer = game.world.FindFirst<volley::ArcherBehaviour>();
         meter = PanelManager::GetPanel<volley::AimPanel>();
     }
-    void SetNeedle(float degrees) { meter->ArrowAnimation->GetTransform().SetLocalEulerAngles({0, 0, degrees}); }
+    void SetNeedle(float degrees) {
+        meter->ArrowAnimation->GetTransform().SetLocalEulerAngles({0, 0, degrees});
+    }
     void Press() {
         game.world.Input().SetMousePosition({540, 800});
         game.world.Input().SetMouseButton(0, true);
@@ -49,7 +55,8 @@ TEST(VolleyMeterTest, TheTouchThatLoadsAVolleyTakesTheMetersCountAndTheNeedleSwi
         level.Press();
         EXPECT_TRUE(level.archer->IsLoaded());
         EXPECT_EQ(level.archer->NumberOfArrows, count);
-        EXPECT_EQ(int(level.archer->CurrentArrows().size()), count) << "the volley loaded has the meter's count";
+        EXPECT_EQ(int(level.archer->CurrentArrows().size()), count)
+            << "the volley loaded has the meter's count";
         EXPECT_FALSE(level.meter->ArrowAnimation->IsPlaying()) << "the needle stops where the finger landed";
         level.Release();
         ASSERT_TRUE(level.archer->IsShooting());

@@ -1,0 +1,20 @@
+#include "src/gameplay/LevelCard.h"
+
+#include "engine/core/Fields.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(LevelCard);
+
+void LevelCard::Reflect(Fields& f) {
+    f("Title", Title);
+    f("Goal", Goal);
+}
+
+std::string LevelCard::Text() const {
+    if (Title.empty() || Goal.empty())
+        return Title.empty() ? Goal : Title;
+    return Title + ": " + Goal;
+}
+
+} // namespace volley
