@@ -15,10 +15,10 @@ BotSkill BotSkill::Median() {
     s.Name = "median";
     s.ReactionSeconds = 0.3f;
     s.ReactionSpread = 0.1f;
-    s.AimError = 1.0f;
-    s.LeadMean = 0.9f;
-    s.LeadSpread = 0.15f;
-    s.MeterSpread = 0.07f;
+    s.AimError = 1.3f;
+    s.LeadMean = 0.85f;
+    s.LeadSpread = 0.2f;
+    s.MeterSpread = 0.09f;
     s.FingerShare = 0.8f;
     return s;
 }
