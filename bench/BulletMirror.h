@@ -3,13 +3,14 @@
 // A bare Bullet world that holds a copy of what another Bullet world holds at one moment: every
 // collision object with its shape, pose, velocities, mass, contact and sleep settings and filter, and
 // the hinges and cone twists between them. Stepping it times Bullet alone on exactly the bodies of a
-// scene. The shapes are shared with the original world, which must outlive the mirror.
+// scene. The shapes are copied too, so the mirror can step after the original destroyed its objects.
 //
 // As a floor it steps Bullet's defaults and nothing more. As the best bare arrangement of the engine's
 // own work it also finds pairs deferred, as the engine does, and after each step sweeps every dynamic
 // body without contact response (an arrow carrying its trigger) from where it was to where it is,
 // against the candidates of its own broadphase pairs: what the engine's trigger sweeps do, written
 // straight on Bullet.
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 #include <memory>
 #include <unordered_map>
@@ -30,6 +31,7 @@ class BulletMirror {
 public:
     struct Counts {
         int dynamic = 0, kinematic = 0, fixed = 0, triggers = 0, constraints = 0, unmirrored = 0;
+        int unmirroredShapes = 0; // shapes of a kind the engine does not make, stood in for by empty ones
         int capsules = 0, boxes = 0, spheres = 0, otherShapes = 0;
     };
 
@@ -164,8 +166,56 @@ private:
         }
     }
 
+    // A shape of the mirror's own, like the original: the engine makes spheres, boxes, capsules, convex
+    // hulls, compounds of them and empty shapes.
+    btCollisionShape* CopyShape(const btCollisionShape& from) {
+        std::unique_ptr<btCollisionShape> copy;
+        switch (from.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            copy = std::make_unique<btSphereShape>(static_cast<const btSphereShape&>(from).getRadius());
+            break;
+        case BOX_SHAPE_PROXYTYPE: {
+            const auto& box = static_cast<const btBoxShape&>(from);
+            copy = std::make_unique<btBoxShape>(box.getHalfExtentsWithMargin());
+            break;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(from);
+            const btScalar radius = capsule.getRadius(), height = 2 * capsule.getHalfHeight();
+            if (capsule.getUpAxis() == 0)
+                copy = std::make_unique<btCapsuleShapeX>(radius, height);
+            else if (capsule.getUpAxis() == 2)
+                copy = std::make_unique<btCapsuleShapeZ>(radius, height);
+            else
+                copy = std::make_unique<btCapsuleShape>(radius, height);
+            break;
+        }
+        case CONVEX_HULL_SHAPE_PROXYTYPE: {
+            const auto& hull = static_cast<const btConvexHullShape&>(from);
+            copy = std::make_unique<btConvexHullShape>(&hull.getUnscaledPoints()->x(), hull.getNumPoints());
+            break;
+        }
+        case COMPOUND_SHAPE_PROXYTYPE: {
+            const auto& compound = static_cast<const btCompoundShape&>(from);
+            auto made = std::make_unique<btCompoundShape>(compound.getDynamicAabbTree() != nullptr);
+            for (int i = 0; i < compound.getNumChildShapes(); ++i)
+                made->addChildShape(compound.getChildTransform(i), CopyShape(*compound.getChildShape(i)));
+            copy = std::move(made);
+            break;
+        }
+        default:
+            copy = std::make_unique<btEmptyShape>();
+            ++counts_.unmirroredShapes;
+            break;
+        }
+        copy->setLocalScaling(from.getLocalScaling());
+        copy->setMargin(from.getMargin());
+        shapes_.push_back(std::move(copy));
+        return shapes_.back().get();
+    }
+
     btCollisionObject* Copy(const btCollisionObject& from) {
-        btCollisionShape* shape = const_cast<btCollisionShape*>(from.getCollisionShape());
+        btCollisionShape* shape = CopyShape(*from.getCollisionShape());
         std::unique_ptr<btCollisionObject> copy;
         const btRigidBody* body = btRigidBody::upcast(&from);
         if (body) {
@@ -224,6 +274,7 @@ private:
     bool sweeps_;
     std::unordered_map<const btCollisionObject*, Swept> swept_;
     int64_t sweepHits_ = 0;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_; // declared first: destroyed after the world
     BareBulletWorld bare_;
     btDiscreteDynamicsWorld& world_ = bare_.world;
     std::vector<std::unique_ptr<btCollisionObject>> objects_;

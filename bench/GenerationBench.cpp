@@ -138,6 +138,7 @@ BENCHMARK(BM_ChooseStoredLevel)
     ->Arg(10'000'000)
     ->Arg(2'147'482'000)
     ->Arg(2'147'483'646)
+    ->Iterations(20)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

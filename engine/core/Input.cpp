@@ -18,6 +18,7 @@ void ScriptedInput::Poll(InputState& state) {
         next_.editKeysHeld = fromWindow.editKeysHeld;
         next_.text += fromWindow.text;
         next_.quitRequested = next_.quitRequested || fromWindow.quitRequested;
+        next_.focusLost = next_.focusLost || fromWindow.focusLost;
     }
     if (!TextInput())
         next_.text.clear();
@@ -25,6 +26,7 @@ void ScriptedInput::Poll(InputState& state) {
     next_.scrollDelta = glm::vec2(0.f);
     next_.text.clear();
     next_.quitRequested = false;
+    next_.focusLost = false;
     for (int b = 0; b < 3; ++b) {
         state.mouseButtonsDown[b] = next_.mouseButtons[b] && !previousButtons_[b];
         state.mouseButtonsUp[b] = !next_.mouseButtons[b] && previousButtons_[b];

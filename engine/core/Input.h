@@ -48,6 +48,9 @@ struct InputState {
     // The platform asked the game to quit while this snapshot was taken (the window closed, Escape,
     // Back): the World stops after this frame.
     bool quitRequested = false;
+    // The game lost the player's attention while this snapshot was taken: the window lost the
+    // keyboard focus or was hidden or minimised, or the browser tab was left. Part of that frame only.
+    bool focusLost = false;
     // Where a pointer is: the touch of that finger, or the mouse for a negative id (and for a finger
     // that has lifted, since the window layer moves the mouse with the first touch).
     glm::vec2 PointerPosition(int pointerId) const {
@@ -114,6 +117,8 @@ public:
     void TypeText(const std::string& utf8) { next_.text += utf8; }
     // The platform's quit event, as closing the window sends it: part of the next snapshot only.
     void RequestQuit() { next_.quitRequested = true; }
+    // The window's focus loss, as switching to another window sends it: part of the next snapshot only.
+    void LoseFocus() { next_.focusLost = true; }
 
 private:
     std::unique_ptr<InputSource> window_;

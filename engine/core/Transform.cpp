@@ -15,7 +15,9 @@ float WrapDegrees(float degrees) {
     return wrapped >= 360.f ? 0.f : wrapped;
 }
 
-Transform* TransformOf(SceneObject* o) { return o ? &o->GetTransform() : nullptr; }
+Transform* TransformOf(SceneObject* o) {
+    return o ? &o->GetTransform() : nullptr;
+}
 
 } // namespace
 
@@ -53,7 +55,8 @@ glm::quat Transform::LookRotation(const glm::vec3& forward, const glm::vec3& up)
     glm::vec3 x = glm::cross(up, z);
     if (glm::dot(x, x) < 1e-12f) {
         // Forward is along up: any right is as good; take the one that keeps Euler x at ±90 with no roll.
-        const glm::vec3 alternative = std::abs(z.y) > 0.9f ? glm::vec3(0, 0, z.y > 0 ? -1.f : 1.f) : glm::vec3(0, 1, 0);
+        const glm::vec3 alternative =
+            std::abs(z.y) > 0.9f ? glm::vec3(0, 0, z.y > 0 ? -1.f : 1.f) : glm::vec3(0, 1, 0);
         x = glm::cross(alternative, z);
     }
     x = glm::normalize(x);
@@ -81,10 +84,28 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.f), localScale_);
+    return WorldMatrix();
+}
+
+const glm::mat4& Transform::WorldMatrix() const {
+    static uint64_t generations = 0;
     const Transform* parent = Parent();
-    return parent ? parent->LocalToWorldMatrix() * local : local;
+    const glm::mat4* parentMatrix = parent ? &parent->WorldMatrix() : nullptr;
+    const uint64_t parentGeneration = parent ? parent->world_.generation : 0;
+    WorldCache& c = world_;
+    if (c.generation != 0 && c.parent == parent && c.parentGeneration == parentGeneration &&
+        c.position == localPosition_ && c.rotation == localRotation_ && c.scale == localScale_)
+        return c.matrix;
+    const glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.f), localScale_);
+    c.matrix = parentMatrix ? *parentMatrix * local : local;
+    c.position = localPosition_;
+    c.rotation = localRotation_;
+    c.scale = localScale_;
+    c.parent = parent;
+    c.parentGeneration = parentGeneration;
+    c.generation = ++generations;
+    return c.matrix;
 }
 
 glm::vec3 Transform::Position() const {
@@ -138,31 +159,51 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
     SetPosition(Position() + (space == Space::Self ? TransformDirection(delta) : delta));
 }
 
-glm::vec3 Transform::TransformPoint(const glm::vec3& p) const { return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1.f)); }
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+    return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1.f));
+}
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(glm::inverse(LocalToWorldMatrix()) * glm::vec4(p, 1.f));
 }
 
-glm::vec3 Transform::TransformVector(const glm::vec3& v) const { return glm::mat3(LocalToWorldMatrix()) * v; }
+glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
+    return glm::mat3(LocalToWorldMatrix()) * v;
+}
 
 glm::vec3 Transform::InverseTransformVector(const glm::vec3& v) const {
     return glm::inverse(glm::mat3(LocalToWorldMatrix())) * v;
 }
 
-Transform* Transform::Parent() const { return TransformOf(Owner().Parent()); }
+Transform* Transform::Parent() const {
+    return TransformOf(Owner().Parent());
+}
 
 void Transform::SetParent(Transform* parent, bool keepWorldPosition) {
     Owner().SetParent(parent ? &parent->Owner() : nullptr, keepWorldPosition);
 }
 
-size_t Transform::ChildCount() const { return Owner().ChildCount(); }
-Transform& Transform::Child(size_t index) const { return Owner().Child(index).GetTransform(); }
-size_t Transform::SiblingIndex() const { return Owner().SiblingIndex(); }
-void Transform::SetSiblingIndex(size_t index) { Owner().SetSiblingIndex(index); }
-void Transform::SetAsLastSibling() { Owner().SetAsLastSibling(); }
-void Transform::SetAsFirstSibling() { Owner().SetAsFirstSibling(); }
-Transform* Transform::Find(const std::string& path) const { return TransformOf(Owner().Find(path)); }
+size_t Transform::ChildCount() const {
+    return Owner().ChildCount();
+}
+Transform& Transform::Child(size_t index) const {
+    return Owner().Child(index).GetTransform();
+}
+size_t Transform::SiblingIndex() const {
+    return Owner().SiblingIndex();
+}
+void Transform::SetSiblingIndex(size_t index) {
+    Owner().SetSiblingIndex(index);
+}
+void Transform::SetAsLastSibling() {
+    Owner().SetAsLastSibling();
+}
+void Transform::SetAsFirstSibling() {
+    Owner().SetAsFirstSibling();
+}
+Transform* Transform::Find(const std::string& path) const {
+    return TransformOf(Owner().Find(path));
+}
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const SceneObject* o = &Owner(); o; o = o->Parent())

@@ -84,6 +84,22 @@ private:
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale_{1.f};
     bool hasChanged_ = true;
+
+    // The local-to-world matrix as last computed, with what it was computed from: the local values,
+    // the parent and the parent's matrix (by its generation, unique in the process). Checking those
+    // is a few comparisons a level where computing it is a matrix product a level, and it holds
+    // however the local values were written (content loading and cloning write them directly).
+    const glm::mat4& WorldMatrix() const;
+    struct WorldCache {
+        glm::mat4 matrix{1.f};
+        glm::vec3 position{0.f};
+        glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+        glm::vec3 scale{1.f};
+        const Transform* parent = nullptr;
+        uint64_t parentGeneration = 0;
+        uint64_t generation = 0; // 0: never computed
+    };
+    mutable WorldCache world_;
 };
 
 } // namespace engine

@@ -6,9 +6,8 @@
 #include "engine/platform/Window.h"
 
 #include <SDL2/SDL.h>
-#include <glm/common.hpp>
-
 #include <algorithm>
+#include <glm/common.hpp>
 
 namespace engine {
 
@@ -68,7 +67,8 @@ void TouchTracker::Frame(std::vector<Touch>& out) {
     std::erase_if(tracked_, [&](const Tracked& t) {
         for (const Touch& reported : out)
             if (reported.fingerId == t.fingerId)
-                return t.ended && (reported.phase == TouchPhase::Ended || reported.phase == TouchPhase::Canceled);
+                return t.ended &&
+                       (reported.phase == TouchPhase::Ended || reported.phase == TouchPhase::Canceled);
         return false;
     });
 }
@@ -78,15 +78,24 @@ namespace {
 // The editing keys without an ASCII code; Count for every other key.
 EditKey EditKeyOf(SDL_Keycode key) {
     switch (key) {
-    case SDLK_LEFT: return EditKey::Left;
-    case SDLK_RIGHT: return EditKey::Right;
-    case SDLK_UP: return EditKey::Up;
-    case SDLK_DOWN: return EditKey::Down;
-    case SDLK_HOME: return EditKey::Home;
-    case SDLK_END: return EditKey::End;
-    case SDLK_PAGEUP: return EditKey::PageUp;
-    case SDLK_PAGEDOWN: return EditKey::PageDown;
-    default: return EditKey::Count;
+    case SDLK_LEFT:
+        return EditKey::Left;
+    case SDLK_RIGHT:
+        return EditKey::Right;
+    case SDLK_UP:
+        return EditKey::Up;
+    case SDLK_DOWN:
+        return EditKey::Down;
+    case SDLK_HOME:
+        return EditKey::Home;
+    case SDLK_END:
+        return EditKey::End;
+    case SDLK_PAGEUP:
+        return EditKey::PageUp;
+    case SDLK_PAGEDOWN:
+        return EditKey::PageDown;
+    default:
+        return EditKey::Count;
     }
 }
 
@@ -122,13 +131,17 @@ glm::vec2 SdlInput::MouseToPixels(int x, int y) const {
     return {static_cast<float>(x) * scale_.x, drawable_.y - static_cast<float>(y) * scale_.y};
 }
 
-glm::vec2 SdlInput::NormalisedToPixels(float x, float y) const { return {x * drawable_.x, (1.f - y) * drawable_.y}; }
+glm::vec2 SdlInput::NormalisedToPixels(float x, float y) const {
+    return {x * drawable_.x, (1.f - y) * drawable_.y};
+}
 
 void SdlInput::Handle(const SDL_Event& event, InputState& state) {
     window_.HandleEvent(event);
     if (event.type == SDL_FINGERUP || event.type == SDL_MOUSEBUTTONUP || event.type == SDL_KEYUP)
         Platform::GestureEnded();
-    auto button = [](Uint8 sdl) { return sdl == SDL_BUTTON_LEFT ? 0 : sdl == SDL_BUTTON_RIGHT ? 1 : sdl == SDL_BUTTON_MIDDLE ? 2 : -1; };
+    auto button = [](Uint8 sdl) {
+        return sdl == SDL_BUTTON_LEFT ? 0 : sdl == SDL_BUTTON_RIGHT ? 1 : sdl == SDL_BUTTON_MIDDLE ? 2 : -1;
+    };
     switch (event.type) {
     case SDL_QUIT:
         if (onQuit_)
@@ -136,10 +149,17 @@ void SdlInput::Handle(const SDL_Event& event, InputState& state) {
         else
             state.quitRequested = true;
         break;
+    case SDL_WINDOWEVENT:
+        // In the browser SDL reports a left tab as the window hidden, a blurred page as focus lost.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            event.window.event == SDL_WINDOWEVENT_HIDDEN || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            state.focusLost = true;
+        break;
     case SDL_KEYDOWN:
         if (event.key.repeat)
             break;
-        if (event.key.keysym.sym >= 0 && event.key.keysym.sym < static_cast<SDL_Keycode>(InputState::kKeyCount)) {
+        if (event.key.keysym.sym >= 0 &&
+            event.key.keysym.sym < static_cast<SDL_Keycode>(InputState::kKeyCount)) {
             keysHeld_[static_cast<size_t>(event.key.keysym.sym)] = true;
             state.keysDown[static_cast<size_t>(event.key.keysym.sym)] = true;
         }
@@ -157,7 +177,8 @@ void SdlInput::Handle(const SDL_Event& event, InputState& state) {
         }
         break;
     case SDL_KEYUP:
-        if (event.key.keysym.sym >= 0 && event.key.keysym.sym < static_cast<SDL_Keycode>(InputState::kKeyCount))
+        if (event.key.keysym.sym >= 0 &&
+            event.key.keysym.sym < static_cast<SDL_Keycode>(InputState::kKeyCount))
             keysHeld_[static_cast<size_t>(event.key.keysym.sym)] = false;
         if (const EditKey edit = EditKeyOf(event.key.keysym.sym); edit != EditKey::Count)
             editKeysHeld_[static_cast<size_t>(edit)] = false;
@@ -197,7 +218,8 @@ void SdlInput::Handle(const SDL_Event& event, InputState& state) {
     case SDL_FINGERUP:
         touches_.Up(event.tfinger.fingerId, NormalisedToPixels(event.tfinger.x, event.tfinger.y));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -214,6 +236,7 @@ void SdlInput::Poll(InputState& state) {
     state.scrollDelta = glm::vec2(0.f);
     state.text.clear();
     state.quitRequested = false;
+    state.focusLost = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Handle(event, state);

@@ -61,7 +61,7 @@ struct GlyphAtlasPixels {
         std::span<const AtlasChange> changed;
         if (!ChangesSince(held, changed))
             return {AtlasChange{version, glm::ivec2(0), glm::ivec2(size)}};
-        constexpr size_t kSeparateUploads = 32;
+        constexpr size_t kSeparateUploads = 256;
         if (changed.size() <= kSeparateUploads)
             return {changed.begin(), changed.end()};
         glm::ivec2 low(size), high(0);

@@ -90,8 +90,8 @@ float Font::Kerning(char32_t left, char32_t right, float em) const {
 void Font::ClearAtlas() {
     std::fill(atlas_.begin(), atlas_.end(), uint8_t{0});
     glyphs_.clear();
-    shelf_ = {1, 1};
-    shelfHeight_ = 0;
+    shelves_.clear();
+    nextShelfY_ = 1;
     ++version_;
     ++clears_;
     changes_.clear(); // a copy from before now needs the whole atlas
@@ -102,15 +102,27 @@ bool Font::Reserve(glm::ivec2 size, glm::ivec2& at) {
     const glm::ivec2 padded = size + 1;
     if (padded.x >= kAtlasSize || padded.y >= kAtlasSize)
         return false;
-    if (shelf_.x + padded.x > kAtlasSize) {
-        shelf_ = {1, shelf_.y + shelfHeight_};
-        shelfHeight_ = 0;
+    // Shelves by height class (a quarter more a class): a glyph goes on the first shelf of its class
+    // with room left, else on a new shelf of that class below the last. One shelf for all heights
+    // would waste the rows above small glyphs that share it with a tall one.
+    int height = 8;
+    while (height < padded.y)
+        height += std::max(4, height / 4);
+    Shelf* best = nullptr;
+    for (Shelf& shelf : shelves_)
+        if (shelf.height == height && shelf.x + padded.x <= kAtlasSize) {
+            best = &shelf;
+            break;
+        }
+    if (!best) {
+        if (nextShelfY_ + height > kAtlasSize)
+            return false;
+        shelves_.push_back({nextShelfY_, height, 1});
+        nextShelfY_ += height;
+        best = &shelves_.back();
     }
-    if (shelf_.y + padded.y > kAtlasSize)
-        return false;
-    at = shelf_;
-    shelf_.x += padded.x;
-    shelfHeight_ = std::max(shelfHeight_, padded.y);
+    at = {best->x, best->y};
+    best->x += padded.x;
     return true;
 }
 
@@ -121,6 +133,17 @@ int Font::RasterSize(float pixels) {
         return std::max(1, static_cast<int>(std::lround(pixels)));
     const float steps = std::round(kRasterStepsPerOctave * std::log2(pixels / kExactRasterSize));
     const float snapped = kExactRasterSize * std::exp2(steps / kRasterStepsPerOctave);
+    return std::min(kMaxRasterSize, static_cast<int>(std::lround(snapped)));
+}
+
+int Font::MovingRasterSize(float pixels) {
+    constexpr int kStepsPerOctave = kRasterStepsPerOctave / 3;
+    if (!(pixels > 0.f))
+        return 1;
+    if (pixels <= static_cast<float>(kExactRasterSize))
+        return std::max(2, 2 * static_cast<int>(std::lround(pixels * 0.5f)));
+    const float steps = std::round(kStepsPerOctave * std::log2(pixels / kExactRasterSize));
+    const float snapped = kExactRasterSize * std::exp2(steps / kStepsPerOctave);
     return std::min(kMaxRasterSize, static_cast<int>(std::lround(snapped)));
 }
 

@@ -26,7 +26,9 @@ struct Glyph {
 // glyphs are the glyph grown by the outline's radius. Metrics take an em size in pixels.
 class Font {
 public:
-    static constexpr int kAtlasSize = 1024;
+    // Room for the glyphs a whole game shows, so a steady game never starts the atlas afresh; a
+    // device takes only the rectangles added, so the size costs memory, not uploads.
+    static constexpr int kAtlasSize = 2048;
     // Larger text is drawn from glyphs of this size, scaled: a label seen very close (a post's sign as
     // the camera flies past) would otherwise fill the whole atlas with a few glyphs in one frame.
     static constexpr int kMaxRasterSize = 256;
@@ -51,6 +53,9 @@ public:
     // scene as the camera flies, a punching pop-up) then reuses a few sizes instead of rasterising
     // new glyphs each frame until the atlas overflows and everything is rasterised again.
     static int RasterSize(float pixels);
+    // A coarser ladder for text whose size keeps changing (a quarter octave a step above
+    // kExactRasterSize, every other whole size below): few sizes, shared by all such text.
+    static int MovingRasterSize(float pixels);
 
     // The glyph at that em size in whole pixels, grown by `outline` pixels when above zero. Filling a
     // full atlas starts it afresh (Version changes), so the glyphs of one frame must fit in it.
@@ -76,8 +81,12 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<uint8_t> atlas_;
     std::unordered_map<uint64_t, Glyph> glyphs_;
-    glm::ivec2 shelf_{1, 1}; // where the next glyph goes on the current shelf
-    int shelfHeight_ = 0;
+    struct Shelf {
+        int y = 0, height = 0;
+        int x = 1; // where the next glyph on it goes
+    };
+    std::vector<Shelf> shelves_;
+    int nextShelfY_ = 1;
     uint64_t version_ = 1;
     uint64_t clears_ = 0;
     uint64_t misses_ = 0;

@@ -113,20 +113,22 @@ Rect RichTextLabel::DrawBounds() const {
     return {rect.x - across, rect.y - down, rect.width + 2.f * across, rect.height + 2.f * down};
 }
 
-// Text at rest is rasterised at the exact size it is shown at. Text whose size keeps changing (a pop-up
-// punching, a sign in the scene as the camera flies) keeps the size it was rasterised at while it
-// stays within a band around it, the quads scaling the rest, and moves on a little ahead of growth:
-// a few sizes for a whole animation instead of a new one every few frames, each a glyph set to
-// rasterise and upload and room taken in the atlas.
+// Interface text at rest is rasterised at the exact size it is shown at. Text whose size keeps
+// changing (a pop-up punching, a sign in the scene as the camera flies) keeps the size it was
+// rasterised at while it stays within a band around it, the quads scaling the rest, and then moves a
+// little ahead of its growth on a coarse ladder of sizes all such text shares: a few glyph sets for a
+// whole animation, and over a whole game, instead of a new one every few frames, each to rasterise,
+// upload and make room for in the atlas. Text in the scene never rests for long (the camera moves),
+// so it stays on the coarse ladder.
 int RichTextLabel::RasterFor(float pixels) const {
     constexpr float kKeepDown = 0.5f, kKeepUp = 1.25f, kSmallest = 12.f;
-    const bool still = pixels == shownPixels_;
+    const bool still = pixels == shownPixels_ && Kind == LabelKind::UserInterface;
     shownPixels_ = pixels;
     const float raster = static_cast<float>(raster_);
-    if (still || raster_ == 0)
+    if (still || (raster_ == 0 && Kind == LabelKind::UserInterface))
         raster_ = Font::RasterSize(pixels);
-    else if (pixels < raster * kKeepDown || pixels > raster * kKeepUp)
-        raster_ = Font::RasterSize(std::max(pixels * kKeepUp, kSmallest));
+    else if (raster_ == 0 || pixels < raster * kKeepDown || pixels > raster * kKeepUp)
+        raster_ = Font::MovingRasterSize(std::max(pixels * kKeepUp, kSmallest));
     return raster_;
 }
 

@@ -134,6 +134,9 @@ void AutoplayBot::OnUpdate() {
     LevelManager* level = levelRef ? &*levelRef : nullptr;
     if (CapReached(level) || !level)
         return;
+    // A paused game waits for the player, finger and all.
+    if (level->IsPaused())
+        return;
     TrackEnemies();
     switch (phase) {
     case Phase::WaitForStart:

@@ -14,6 +14,20 @@ void TimeScaleManager::OnCreate() {
     fixedDeltaTime = Time::fixedDeltaTime();
 }
 
+void TimeScaleManager::SetPaused(bool pause) {
+    if (pause == paused)
+        return;
+    paused = pause;
+    if (paused) {
+        pausedScale = Time::timeScale();
+        Time::SetTimeScale(0.f);
+        Time::SetFixedDeltaTime(0.f);
+    } else {
+        Time::SetTimeScale(pausedScale);
+        Time::SetFixedDeltaTime(fixedDeltaTime * pausedScale);
+    }
+}
+
 void TimeScaleManager::Hold(float scale, float realSeconds) {
     if (!(scale > 0.f) || !(realSeconds > 0.f))
         return;
@@ -23,6 +37,13 @@ void TimeScaleManager::Hold(float scale, float realSeconds) {
 }
 
 void TimeScaleManager::OnUpdate() {
+    if (paused) {
+        // Anyone else's write (a time freeze's) waits for the end of the pause too, and a hold's real
+        // seconds run out underneath it.
+        Time::SetTimeScale(0.f);
+        Time::SetFixedDeltaTime(0.f);
+        return;
+    }
     const float blend = std::clamp(LerpTime, 0.f, 1.f);
     const float now = Time::realtimeSinceStartup();
     if (holdRequested) {
@@ -50,6 +71,8 @@ void TimeScaleManager::OnUpdate() {
 }
 
 void TimeScaleManager::RestoreNormalSpeed() {
+    // A level left from the pause leaves the pause too.
+    paused = false;
     TimeScale = 1.f;
     Time::SetTimeScale(1.f);
     Time::SetFixedDeltaTime(fixedDeltaTime);

@@ -16,6 +16,11 @@ public:
     // scale, 1 jumps to the target.
     float LerpTime = 0.1f;
 
+    // A pause of the game: from now on the engine's time stands still (time scale 0, no physics step)
+    // and the blend toward TimeScale waits; leaving the pause gives the engine back the scale it had,
+    // so a pause inside the slow motion comes back to the slow motion.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return paused; }
     // A hit-stop: holds the engine's scale at `scale` (above 0) for `realSeconds` of real time from the
     // next frame this manager updates, while the blend toward TimeScale goes on underneath; when the hold
     // ends the engine takes the blended scale again, so a stop inside slow motion comes back to the slow
@@ -35,6 +40,9 @@ public:
 private:
     // The physics step at time scale 1, taken when the manager was made.
     float fixedDeltaTime = 0.f;
+    bool paused = false;
+    // The engine's scale when the pause began.
+    float pausedScale = 1.f;
     bool holdRequested = false;
     float requestedScale = 1.f;
     float requestedSeconds = 0.f;

@@ -60,23 +60,29 @@ TEST_F(GlyphAtlasFrameTest, AnAtlasFilledMidFrameLeavesNoLabelOfThatFrameWithout
     ASSERT_NE(font, nullptr);
     RichTextLabel& hud = Label("Score", 40.f);
     hud.SetText("Level 13  Best: 52  Coins 7");
-    // Each alphabet at these sizes takes well over half of the atlas, so one frame of each fills it.
-    RichTextLabel& big = Label("Card", 200.f);
-    big.SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    // Three sets of letters and digits at these sizes take most of the atlas; the next card's set at
+    // another size cannot fit beside them (it fits on its own).
+    const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::vector<RichTextLabel*> cards;
+    for (float size : {170.f, 210.f}) {
+        cards.push_back(&Label("Card", size));
+        cards.back()->SetText(letters);
+    }
     world_.Step(1);
     UiRenderer::Build(world_, glm::ivec2(kScreen));
     UiRenderer::Build(world_, glm::ivec2(kScreen)); // every glyph of this frame is in the atlas now
 
     // The next card: the same letters at another size, new to the atlas.
-    big.Owner().SetActive(false);
-    Label("Next Card", 230.f).SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    for (RichTextLabel* card : cards)
+        card->Owner().SetActive(false);
+    Label("Next Card", 240.f).SetText(letters);
     world_.Step(1);
     const uint64_t clears = font->Clears();
     const std::vector<UiBatch> batches = UiRenderer::Build(world_, glm::ivec2(kScreen));
     ASSERT_GT(font->Clears(), clears) << "the second alphabet did not fill the atlas; the test shows nothing";
 
     const std::vector<TexelRect> rects = GlyphRects(batches);
-    ASSERT_GE(rects.size(), 26u + 20u);
+    ASSERT_GE(rects.size(), 62u + 20u);
     const std::vector<uint8_t>& atlas = font->AtlasPixels();
     int blank = 0, shared = 0;
     for (size_t i = 0; i < rects.size(); ++i) {

@@ -209,11 +209,11 @@ TEST_F(RichTextLabelTest, ALabelGrowingEveryFrameReusesItsGlyphsInsteadOfOverflo
 // only when the copy is from before the atlas started afresh.
 TEST(GlyphAtlasUploadTest, UploadsAreTheRectanglesChangedSinceTheCopyOrTheWholeAtlas) {
     std::vector<AtlasChange> log;
-    for (uint64_t v = 11; v <= 60; ++v)
+    for (uint64_t v = 11; v <= 310; ++v)
         log.push_back({v, glm::ivec2(static_cast<int>(v), 2 * static_cast<int>(v)), glm::ivec2(3, 4)});
     GlyphAtlasPixels atlas;
-    atlas.size = 1024;
-    atlas.version = 60;
+    atlas.size = 2048;
+    atlas.version = 310;
     atlas.changes = log;
     struct Case {
         uint64_t held;
@@ -221,12 +221,12 @@ TEST(GlyphAtlasUploadTest, UploadsAreTheRectanglesChangedSinceTheCopyOrTheWholeA
         glm::ivec2 at, size; // of the first upload
     };
     const Case cases[] = {
-        {60, 0, {}, {}},                              // up to date
-        {58, 2, {59, 118}, {3, 4}},                   // the two glyphs since
-        {10, 1, {11, 22}, {60 - 11 + 3, 2 * 49 + 4}}, // fifty: their bounding rectangle
-        {9, 1, {0, 0}, {1024, 1024}},                 // older than the log
-        {0, 1, {0, 0}, {1024, 1024}},                 // no copy yet
-        {61, 1, {0, 0}, {1024, 1024}},                // a copy of another atlas's version
+        {310, 0, {}, {}},                               // up to date
+        {308, 2, {309, 618}, {3, 4}},                   // the two glyphs since
+        {10, 1, {11, 22}, {310 - 11 + 3, 2 * 299 + 4}}, // three hundred: their bounding rectangle
+        {9, 1, {0, 0}, {2048, 2048}},                   // older than the log
+        {0, 1, {0, 0}, {2048, 2048}},                   // no copy yet
+        {311, 1, {0, 0}, {2048, 2048}},                 // a copy of another atlas's version
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);

@@ -36,6 +36,33 @@ TEST(TimeScaleManager, EasesTheTimeScaleByAFractionPerFrameAndScalesThePhysicsSt
     EXPECT_GT(Time::timeScale(), 0.2f) << "approached, never reached";
 }
 
+TEST(TimeScaleManager, APauseHoldsTimeStillAndGivesTheSlowMotionBack) {
+    TestWorld world;
+    world.GetTime().fixedDeltaTime = 0.02f;
+    auto& manager = world.Add<TimeScaleManager>();
+    manager.TimeScale = 0.3f;
+    manager.LerpTime = 1.f;
+    world.Step(1);
+    ASSERT_FLOAT_EQ(Time::timeScale(), 0.3f);
+
+    manager.SetPaused(true);
+    manager.TimeScale = 1.f; // the slow motion ends while paused
+    const float time = Time::time();
+    for (int i = 0; i < 30; ++i) {
+        world.Step(1);
+        ASSERT_EQ(Time::timeScale(), 0.f) << "frame " << i;
+        ASSERT_EQ(Time::fixedDeltaTime(), 0.f) << "frame " << i;
+    }
+    EXPECT_EQ(Time::time(), time);
+    EXPECT_TRUE(manager.IsPaused());
+
+    manager.SetPaused(false);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.3f) << "back where the pause found it";
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f * 0.3f);
+    world.Step(1);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.f) << "and the blend goes on";
+}
+
 TEST(TimeScaleManager, TheBlendFactorIsClampedToHoldOrJump) {
     struct Case {
         float lerpTime;

@@ -79,10 +79,12 @@ TEST(FeelScreensTest, ACoinInTheAirWhenTheLevelIsWonStillLandsOnTheCounter) {
     game.world.Step(3);
     // The result card clears the pop-ups; the coin is not one of them.
     ASSERT_EQ(game.world.FindAll<volley::CoinFlyer>().size(), 1u);
-    EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), "0");
+    // The win pays its own coins (stars, a streak of the start tap's volley) straight onto the counter.
+    const int total = volley::CoinsManager::Instance()->Coins();
+    EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), std::to_string(total - 1));
     game.world.Step(60);
     EXPECT_TRUE(game.world.FindAll<volley::CoinFlyer>().empty());
-    EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), "1");
+    EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), std::to_string(total));
 }
 
 TEST(FeelScreensTest, TheWinCardCountsTheScoreUpAndEndsOnIt) {

@@ -1,0 +1,42 @@
+#include "src/screens/RunEndNote.h"
+
+#include "engine/core/Fields.h"
+#include "engine/ui/RichTextLabel.h"
+#include "src/core/LevelManager.h"
+#include "src/core/ScoreManager.h"
+
+namespace volley {
+
+VOLLEY_COMPONENT(RunEndNote);
+
+void RunEndNote::Reflect(Fields& f) {
+    f("NoteText", NoteText);
+    f("Text", Text);
+    f("BestRunText", BestRunText);
+}
+
+std::string RunEndNote::NoteFor(int score, int best) const {
+    return score > 0 && score >= best ? BestRunText : Text;
+}
+
+void RunEndNote::OnEnable() {
+    Ref<LevelManager> level = LevelManager::Instance();
+    if (!level)
+        return;
+    loseId = level->OnLevelLose().Add([this] {
+        const Ref<ScoreManager> score = ScoreManager::Instance();
+        if (NoteText && score)
+            NoteText->SetText(NoteFor(score->Score(), score->BestScore()));
+    });
+    subscribed = true;
+}
+
+void RunEndNote::OnDisable() {
+    if (!subscribed)
+        return;
+    subscribed = false;
+    if (Ref<LevelManager> level = LevelManager::Instance())
+        level->OnLevelLose().Remove(loseId);
+}
+
+} // namespace volley
