@@ -16,6 +16,7 @@
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/ArcherBehaviour.h"
 #include "src/gameplay/FinishHealthBehaviour.h"
+#include "src/gameplay/LevelStars.h"
 #include "src/gameplay/PlayerBehaviour.h"
 #include "src/gameplay/UpgradeCatalog.h"
 #include "src/gameplay/UpgradesManager.h"
@@ -75,7 +76,7 @@ std::string AutoplayBot::Describe(const LevelResult& r) {
     return "level " + std::to_string(r.level) + "  " + r.templateName + "  " + (r.won ? "won" : "lost") +
            "  volleys " + std::to_string(r.volleys) + "  score " + std::to_string(r.score) + "  frames " +
            std::to_string(r.frames) + "  base " + std::to_string(r.baseHealth) + "  coins " +
-           std::to_string(r.coins);
+           std::to_string(r.coins) + (r.stars >= 0 ? "  stars " + std::to_string(r.stars) : "");
 }
 
 void AutoplayBot::OnCreate() {
@@ -568,6 +569,8 @@ void AutoplayBot::EndLevel(bool won) {
     current.score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
     current.frames = Time::frameCount() - levelStartFrame;
     current.coins = Coins() - coinsAtStart;
+    if (const LevelStars* stars = World::Current().FindFirst<LevelStars>())
+        current.stars = won ? stars->LastStars() : 0;
     current.baseHealth = std::numeric_limits<int32_t>::max();
     for (FinishHealthBehaviour* base : World::Current().FindAll<FinishHealthBehaviour>())
         current.baseHealth = std::min(current.baseHealth, int32_t(base->Health()));

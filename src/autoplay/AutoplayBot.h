@@ -41,6 +41,8 @@ public:
         int32_t baseHealth = 0;
         // Coins collected in the level.
         int32_t coins = 0;
+        // The win's rating, 0 for a loss; -1 in a game that rates no level.
+        int32_t stars = -1;
     };
 
     // Completed levels after which the bot asks the game to quit; 0 plays on.
