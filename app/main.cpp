@@ -1,3 +1,4 @@
+#include "engine/core/ContentSearchPath.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     config.dataDirVariable = volley::kDataDirVariable;
     config.dataFolder = volley::kDataFolder;
     config.contentDirVariable = volley::kContentDirVariable;
+    config.contentFolders = {"content", engine::ContentSearchPath::kFrameworkFolder};
     config.addOptions = [&](CLI::App& cli) {
         cli.add_flag("--analytics", printAnalytics, "print the analytics outbox as JSON lines and exit");
         CLI::Option* bot =

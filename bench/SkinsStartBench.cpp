@@ -89,7 +89,7 @@ BENCHMARK(StoredTexts)->Arg(6)->Arg(10000)->Iterations(1)->Unit(benchmark::kMill
 // The game's content with the scene's six themes repeated to `entries`.
 fs::path ContentWith(int entries) {
     const fs::path dir = Scratch("content-" + std::to_string(entries));
-    fs::copy(VOLLEY_DEFAULT_CONTENT_DIR, dir, fs::copy_options::recursive);
+    fs::copy(VOLLEY_SOURCE_CONTENT_DIR, dir, fs::copy_options::recursive);
     std::ifstream in(dir / "scenes/game.json");
     std::stringstream text;
     text << in.rdbuf();

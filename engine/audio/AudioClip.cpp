@@ -18,7 +18,8 @@ AudioClip::AudioClip(std::string clipPath, std::shared_ptr<const AudioSamples> s
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     World& world = World::Current();
-    return world.Service<AudioClipLibrary>().Load(world.ContentDir(), path);
+    return world.Service<AudioClipLibrary>().Load(world.ContentDirOf(path, AudioClipLibrary::kExtension),
+                                                  path);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, AudioSamples samples) {
@@ -45,7 +46,8 @@ void FieldCodec<std::shared_ptr<AudioClip>>::Load(std::shared_ptr<AudioClip>& fi
     World& world = reader.GetWorld();
     std::shared_ptr<AudioClip> clip;
     try {
-        clip = world.Service<AudioClipLibrary>().Load(world.ContentDir(), path);
+        clip = world.Service<AudioClipLibrary>().Load(world.ContentDirOf(path, AudioClipLibrary::kExtension),
+                                                      path);
     } catch (const ContentError& e) {
         reader.Fail(std::string("the audio clip cannot be loaded: ") + e.what());
     }

@@ -115,7 +115,7 @@ void Assets::SweepGraveyard() {
 }
 
 std::optional<json> Assets::ReadDocument(const std::string& path) const {
-    const std::filesystem::path file = ContentPath::File(world_->ContentDir(), path);
+    const std::filesystem::path file = ContentPath::File(world_->ContentDirOf(path), path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))
         return std::nullopt;
@@ -155,7 +155,7 @@ void Assets::ThrowWrongType(const std::string& path, const Asset& asset, const s
 }
 
 std::shared_ptr<Asset> Assets::LoadAsset(const std::string& path) {
-    if (std::string problem = ContentPath::Problem(world_->ContentDir(), path); !problem.empty())
+    if (std::string problem = ContentPath::Problem(world_->ContentDirOf(path), path); !problem.empty())
         throw ContentError(path, "", "", problem);
     if (auto it = assets_.find(path); it != assets_.end() && !it->second->IsDestroyed())
         return it->second;
@@ -168,7 +168,7 @@ std::shared_ptr<Asset> Assets::LoadAsset(const std::string& path) {
 }
 
 SceneObject* Assets::Prefab(const std::string& path) {
-    if (std::string problem = ContentPath::Problem(world_->ContentDir(), path); !problem.empty())
+    if (std::string problem = ContentPath::Problem(world_->ContentDirOf(path), path); !problem.empty())
         throw ContentError(path, "", "", problem);
     if (auto it = prefabs_.find(path); it != prefabs_.end())
         return it->second.get();
@@ -181,7 +181,7 @@ SceneObject* Assets::Prefab(const std::string& path) {
 }
 
 Object* Assets::ResolveContent(const std::string& path, ContentReader& reader) {
-    if (std::string problem = ContentPath::Problem(world_->ContentDir(), path); !problem.empty())
+    if (std::string problem = ContentPath::Problem(world_->ContentDirOf(path), path); !problem.empty())
         reader.Fail(problem);
     if (auto it = assets_.find(path); it != assets_.end() && !it->second->IsDestroyed())
         return it->second.get();
@@ -204,7 +204,7 @@ Object* Assets::ResolveContent(const std::string& path, ContentReader& reader) {
 }
 
 std::shared_ptr<Asset> Assets::ResolveSharedAsset(const std::string& path, ContentReader& reader) {
-    if (std::string problem = ContentPath::Problem(world_->ContentDir(), path); !problem.empty())
+    if (std::string problem = ContentPath::Problem(world_->ContentDirOf(path), path); !problem.empty())
         reader.Fail(problem);
     if (auto it = assets_.find(path); it != assets_.end() && !it->second->IsDestroyed())
         return it->second;
@@ -217,7 +217,7 @@ std::shared_ptr<Asset> Assets::ResolveSharedAsset(const std::string& path, Conte
 }
 
 const SceneObject& Assets::PrefabToNest(const std::string& path, ContentReader& reader) {
-    if (std::string problem = ContentPath::Problem(world_->ContentDir(), path); !problem.empty())
+    if (std::string problem = ContentPath::Problem(world_->ContentDirOf(path), path); !problem.empty())
         reader.Fail(problem);
     if (auto it = std::find(prefabChain_.begin(), prefabChain_.end(), path); it != prefabChain_.end()) {
         std::string chain;
@@ -315,7 +315,7 @@ std::unique_ptr<SceneObject> Assets::BuildPrefabTree(const std::string& path, co
 }
 
 DetachedContent Assets::BuildDetached(const std::string& path, const json& document) {
-    if (std::string problem = ContentPath::Problem(world_->ContentDir(), path); !problem.empty())
+    if (std::string problem = ContentPath::Problem(world_->ContentDirOf(path), path); !problem.empty())
         throw ContentError(path, "", "", problem);
     DetachedContent content;
     switch (KindOf(path, document)) {

@@ -1,6 +1,8 @@
 #include "engine/core/World.h"
 
 #include "engine/core/Asset.h"
+#include "engine/core/ContentPath.h"
+#include "engine/core/ContentSearchPath.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -22,6 +24,21 @@ std::vector<LoadHook>& LoadHooks() {
     return hooks;
 }
 
+std::vector<std::filesystem::path> ContentSearch(const WorldOptions& options) {
+    std::vector<std::filesystem::path> dirs;
+    if (!options.contentDir.empty())
+        dirs.push_back(options.contentDir);
+    dirs.insert(dirs.end(), options.contentDirs.begin(), options.contentDirs.end());
+    if (!dirs.empty())
+        return dirs;
+    // Without folders given, the default ones that exist: a World that reads no content needs none.
+    const std::filesystem::path executableDir = ContentSearchPath::ExecutableDir();
+    for (const std::string& folder : ContentSearchPath::DefaultFolders())
+        if (std::filesystem::path dir = ContentSearchPath::Find(folder, executableDir); !dir.empty())
+            dirs.push_back(dir);
+    return dirs;
+}
+
 } // namespace
 
 bool RegisterLoadHook(LoadHook hook) {
@@ -39,9 +56,7 @@ World* World::CurrentOrNull() { return current; }
 
 World::World(WorldOptions options)
     : clock_(std::move(options.clock)), inputSource_(std::move(options.input)), headless_(options.headless),
-      contentDir_(options.contentDir.empty() ? std::filesystem::path(VOLLEY_DEFAULT_CONTENT_DIR)
-                                             : options.contentDir),
-      dataDir_(std::move(options.dataDir)),
+      contentDirs_(ContentSearch(options)), dataDir_(std::move(options.dataDir)),
       storePath_(dataDir_.empty() ? dataDir_ : dataDir_ / options.storeFile) {
     // Bad registrations and settings are refused before anything runs, not met by the first load,
     // collider or layer lookup; this World is not current yet, so a throw here leaves nothing behind.
@@ -73,6 +88,25 @@ World::~World() {
         services_.pop_back();
     store_.reset();
     current = previous_;
+}
+
+const std::filesystem::path& World::ContentDir() const {
+    static const std::filesystem::path none;
+    return contentDirs_.empty() ? none : contentDirs_.front();
+}
+
+const std::filesystem::path& World::ContentDirOf(const std::string& path, const char* extension) const {
+    if (contentDirs_.size() > 1) {
+        const std::string bare =
+            extension == std::string(ContentPath::kExtension) ? ContentPath::WithoutExtension(path) : path;
+        for (const std::filesystem::path& dir : contentDirs_) {
+            std::error_code error;
+            if (ContentPath::Problem(dir, bare).empty() &&
+                std::filesystem::is_regular_file(dir / (bare + extension), error))
+                return dir;
+        }
+    }
+    return ContentDir();
 }
 
 KeyValueStore& World::Store() {

@@ -28,7 +28,10 @@ struct WorldOptions {
     std::unique_ptr<Clock> clock;       // default: a VirtualClock when headless, a RealClock otherwise
     std::filesystem::path dataDir;      // where the key-value store lives; empty: no store
     std::string storeFile = "store.db"; // the store's file name in dataDir
-    std::filesystem::path contentDir;   // default: the source tree's content/
+    // The content search path: contentDir, then contentDirs, a file read from the first that has it.
+    // With neither, ContentSearchPath's default folders found from the executable.
+    std::filesystem::path contentDir;
+    std::vector<std::filesystem::path> contentDirs;
     std::unique_ptr<InputSource> input; // default: a ScriptedInput
     bool headless = true;
 };
@@ -106,7 +109,12 @@ public:
     KeyValueStore& Store();
     bool HasStore() const { return store_ != nullptr; }
     bool IsHeadless() const { return headless_; }
-    const std::filesystem::path& ContentDir() const { return contentDir_; }
+    // The first folder of the content search path (the game's own); empty when there is none.
+    const std::filesystem::path& ContentDir() const;
+    const std::vector<std::filesystem::path>& ContentDirs() const { return contentDirs_; }
+    // The folder of the search path that holds the content file `path` (with `extension`): the first
+    // that has it, or the first folder when none has.
+    const std::filesystem::path& ContentDirOf(const std::string& path, const char* extension = ".json") const;
     const std::filesystem::path& DataDir() const { return dataDir_; }
     // The store's file: the data dir and the options' file name; empty without a data dir.
     const std::filesystem::path& StorePath() const { return storePath_; }
@@ -167,7 +175,7 @@ private:
     bool headless_ = true;
     bool quitRequested_ = false;
     bool quit_ = false;
-    std::filesystem::path contentDir_;
+    std::vector<std::filesystem::path> contentDirs_;
     std::filesystem::path dataDir_;
     std::filesystem::path storePath_;
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SdlAudioDevice.h"
+#include "engine/core/ContentSearchPath.h"
 #include "engine/core/Errors.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
@@ -51,6 +52,7 @@ struct CommandLine {
     CLI::App cli;
     ApplicationOptions options;
     std::optional<std::filesystem::path> dataDir;
+    std::vector<std::string> contentDirs;
 
     explicit CommandLine(const ApplicationConfig& config) : cli(config.summary, config.name) {
         cli.set_help_flag("-h,--help", "this text");
@@ -71,6 +73,15 @@ struct CommandLine {
         const auto folder =
             CLI::Validator([](const std::string& dir) { return dir.empty() ? "needs a folder" : ""; }, "");
         cli.add_option("--data-dir", dataDir, dataDirHelp)->type_name("DIR")->check(folder);
+        std::string contentHelp = "a content folder to read, searched in the order given (default: ";
+        if (!config.contentDirVariable.empty())
+            contentHelp += "$" + config.contentDirVariable + ", folders separated by ':', else ";
+        contentHelp += "the program's content folders next to it or in <prefix>/share/volley)";
+        cli.add_option("--content-dir", contentDirs, contentHelp)
+            ->type_name("DIR")
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->check(folder);
         cli.add_option("--screenshot", options.screenshot,
                        "write the last frame to FILE as a PNG (the frame --frames N ends on, default 1); "
                        "with --headless the frame is drawn in a hidden window")
@@ -158,7 +169,19 @@ std::optional<ApplicationOptions> Application::ParseArguments(const std::vector<
         return std::nullopt;
     }
     options.dataDir = line.dataDir ? *line.dataDir : DefaultDataDir(config);
-    options.contentDir = ReadVariable(config.contentDirVariable);
+    if (!line.contentDirs.empty())
+        options.contentDirs.assign(line.contentDirs.begin(), line.contentDirs.end());
+    else if (const std::string list = ReadVariable(config.contentDirVariable); !list.empty())
+        options.contentDirs = ContentSearchPath::Parse(list);
+    else
+        try {
+            options.contentDirs = ContentSearchPath::Resolve(
+                config.contentFolders.empty() ? ContentSearchPath::DefaultFolders() : config.contentFolders,
+                ContentSearchPath::ExecutableDir());
+        } catch (const EngineError& e) {
+            error = e.what();
+            return std::nullopt;
+        }
     if (!options.screenshot.empty() && !options.frames)
         options.frames = 1;
     return options;
@@ -224,7 +247,7 @@ int Session::Start() {
                                      : std::make_unique<RealClock>());
     worldOptions.dataDir = options.dataDir;
     worldOptions.storeFile = config_.storeFile;
-    worldOptions.contentDir = options.contentDir;
+    worldOptions.contentDirs = options.contentDirs;
     if (!options.headless) {
         auto windowInput = std::make_unique<SdlInput>(*window_);
         if (config_.scriptsPointer && config_.scriptsPointer(options))

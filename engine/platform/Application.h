@@ -18,10 +18,12 @@ namespace engine {
 // What the command line asked for.
 struct ApplicationOptions {
     bool headless = false;
-    bool virtualClock = false;        // each frame is one 1/targetFrameRate step, however long it takes
-    std::optional<int> frames;        // stop after this many frames
-    std::filesystem::path dataDir;    // resolved: --data-dir, else Application::DefaultDataDir
-    std::filesystem::path contentDir; // the config's content-dir variable; empty: the World's default
+    bool virtualClock = false;     // each frame is one 1/targetFrameRate step, however long it takes
+    std::optional<int> frames;     // stop after this many frames
+    std::filesystem::path dataDir; // resolved: --data-dir, else Application::DefaultDataDir
+    // The content search path: --content-dir, else the config's content-dir variable, else the
+    // config's content folders found from the executable.
+    std::vector<std::filesystem::path> contentDirs;
     std::string scene;                // content path of the first scene
     std::filesystem::path screenshot; // write the last frame here as a PNG; empty: none
     std::filesystem::path captureDir; // write every captureEvery-th frame here as a numbered PNG
@@ -45,7 +47,12 @@ struct ApplicationConfig {
     std::string dataDirVariable;
     // The data dir's folder under $XDG_DATA_HOME or ~/.local/share; empty: the name.
     std::string dataFolder;
-    // The environment variable that names the content dir; empty: none is read, the World's default.
+    // The content folders the program reads, its own first, then the framework's
+    // (ContentSearchPath::kFrameworkFolder); each is found next to the executable, then under the install
+    // prefix it sits in. Empty: ContentSearchPath::DefaultFolders().
+    std::vector<std::string> contentFolders;
+    // The environment variable that gives the content search path (folders separated by ':') when
+    // --content-dir does not; empty: none is read.
     std::string contentDirVariable;
     // Declares the program's own options, each with its help text, on the parser that reads the engine's.
     // Bind them to variables the program owns: the parser writes them before onStart runs. It may be

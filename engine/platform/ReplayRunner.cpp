@@ -50,7 +50,7 @@ ReplayHashes ReplayRunner::Play(const ReplayFile& file, const ApplicationConfig&
     worldOptions.input = playback.MakeInput();
     worldOptions.dataDir = data.Path();
     worldOptions.storeFile = config.storeFile;
-    worldOptions.contentDir = options.contentDir;
+    worldOptions.contentDirs = options.contentDirs;
     World world(std::move(worldOptions));
     for (const KeyValueStore::Entry& entry : file.store)
         world.Store().Set(entry);

@@ -1,5 +1,6 @@
 #include "engine/platform/TestWorld.h"
 
+#include "engine/core/ContentSearchPath.h"
 #include "engine/core/Log.h"
 
 #include <atomic>
@@ -37,6 +38,12 @@ WorldOptions TestWorld::MakeOptions(const std::filesystem::path& dataDir, TestWo
     if (!options.storeFile.empty())
         world.storeFile = options.storeFile;
     world.contentDir = options.contentDir;
+    if (!options.contentDir.empty()) {
+        const std::filesystem::path framework =
+            ContentSearchPath::Find(ContentSearchPath::kFrameworkFolder, ContentSearchPath::ExecutableDir());
+        if (!framework.empty())
+            world.contentDirs.push_back(framework);
+    }
     return world;
 }
 

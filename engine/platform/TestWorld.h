@@ -17,7 +17,9 @@ struct TemporaryDirectory {
 } // namespace detail
 
 struct TestWorldOptions {
-    std::filesystem::path contentDir{}; // default: the game's content/
+    // The game's content folder; the framework's (ContentSearchPath::kFrameworkFolder, found from the
+    // executable) is searched after it. Default: the content folders found from the executable.
+    std::filesystem::path contentDir{};
     // Default: a temporary directory of the World's own, removed with it. Give one to play a restart:
     // a second World on the same directory finds what the first one stored.
     std::filesystem::path dataDir{};

@@ -923,7 +923,7 @@ TEST(ContentSettings, BadSettingsAreContentErrorsAndNoFileMeansTheBuiltInLayers)
 }
 
 TEST(ContentSettings, TheGamesSettingsNameItsLayers) {
-    const Settings game = Settings::FromContentDir(VOLLEY_DEFAULT_CONTENT_DIR);
+    const Settings game = Settings::FromContentDir(VOLLEY_SOURCE_CONTENT_DIR);
     const std::pair<const char*, int> layers[] = {
         {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4},
         {"UI", 5},      {"PlayerBody", 8},    {"SimpleEnemy", 9}};

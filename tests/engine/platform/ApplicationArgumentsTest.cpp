@@ -1,3 +1,4 @@
+#include "engine/core/ContentSearchPath.h"
 #include "engine/platform/Application.h"
 #include "tests/support/ScopedVariable.h"
 
@@ -122,21 +123,46 @@ TEST(ApplicationArgumentsTest, TheDataAndContentDirsComeFromTheProgramsVariables
         const ApplicationConfig& config;
         Value rocketsData, xdg, home;
         const char* dataDir;
-        const char* contentDir;
+        std::vector<std::filesystem::path> contentDirs;
     };
+    // Without a variable the content folders are found next to the executable (the test program's
+    // folder has the build tree's links to them).
+    const std::filesystem::path here = ContentSearchPath::ExecutableDir();
     const Case cases[] = {
-        {"the program's variable first", rockets, "/r", "/x", "/h", "/r", "/rockets-content"},
-        {"an empty variable is none", rockets, "", "/x", "/h", "/x/rockets-game", "/rockets-content"},
-        {"then the home's share folder", rockets, std::nullopt, std::nullopt, "/h",
-         "/h/.local/share/rockets-game", "/rockets-content"},
-        {"no folder: the program's name", unfoldered, std::nullopt, "/x", "/h", "/x/rockets",
-         "/rockets-content"},
-        {"the engine's defaults read no variable", defaults, "/r", "/x", "/h", "/x/game", ""},
+        {"the program's variable first", rockets, "/r", "/x", "/h", "/r", {"/rockets-content", "/more"}},
+        {"an empty variable is none",
+         rockets,
+         "",
+         "/x",
+         "/h",
+         "/x/rockets-game",
+         {"/rockets-content", "/more"}},
+        {"then the home's share folder",
+         rockets,
+         std::nullopt,
+         std::nullopt,
+         "/h",
+         "/h/.local/share/rockets-game",
+         {"/rockets-content", "/more"}},
+        {"no folder: the program's name",
+         unfoldered,
+         std::nullopt,
+         "/x",
+         "/h",
+         "/x/rockets",
+         {"/rockets-content", "/more"}},
+        {"the engine's defaults read no variable",
+         defaults,
+         "/r",
+         "/x",
+         "/h",
+         "/x/game",
+         {here / "content", here / "framework-content"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         volleytest::ScopedVariable data("ROCKETS_DATA_DIR", c.rocketsData);
-        volleytest::ScopedVariable content("ROCKETS_CONTENT_DIR", "/rockets-content");
+        volleytest::ScopedVariable content("ROCKETS_CONTENT_DIR", "/rockets-content::/more:");
         volleytest::ScopedVariable otherData("VOLLEY_DATA_DIR", "/v");
         volleytest::ScopedVariable otherContent("VOLLEY_CONTENT_DIR", "/v-content");
         volleytest::ScopedVariable xdg("XDG_DATA_HOME", c.xdg);
@@ -145,8 +171,13 @@ TEST(ApplicationArgumentsTest, TheDataAndContentDirsComeFromTheProgramsVariables
         const auto options = Application::ParseArguments({}, c.config, error);
         ASSERT_TRUE(options) << error;
         EXPECT_EQ(options->dataDir, c.dataDir);
-        EXPECT_EQ(options->contentDir, c.contentDir);
+        EXPECT_EQ(options->contentDirs, c.contentDirs);
         EXPECT_EQ(Application::ParseArguments({"--data-dir", "/d"}, c.config, error)->dataDir, "/d");
+        // --content-dir, given once or more, is the whole search path, over the variable.
+        const auto given =
+            Application::ParseArguments({"--content-dir", "/a", "--content-dir", "/b"}, c.config, error);
+        ASSERT_TRUE(given) << error;
+        EXPECT_EQ(given->contentDirs, (std::vector<std::filesystem::path>{"/a", "/b"}));
     }
     EXPECT_NE(Application::Usage(rockets).find("$ROCKETS_DATA_DIR, $XDG_DATA_HOME/rockets-game or "
                                                "~/.local/share/rockets-game"),
@@ -155,6 +186,21 @@ TEST(ApplicationArgumentsTest, TheDataAndContentDirsComeFromTheProgramsVariables
     EXPECT_NE(Application::Usage(defaults).find("(default: $XDG_DATA_HOME/game or ~/.local/share/game)"),
               std::string::npos)
         << Application::Usage(defaults);
+}
+
+TEST(ApplicationArgumentsTest, AContentFolderFoundNowhereIsAnErrorNamingWhereItWasLookedFor) {
+    ApplicationConfig config;
+    config.contentFolders = {"content", "no-such-folder"};
+    std::string error;
+    EXPECT_FALSE(Application::ParseArguments({}, config, error));
+    const std::filesystem::path here = ContentSearchPath::ExecutableDir();
+    EXPECT_NE(error.find("the content folder 'no-such-folder' is not at " +
+                         (here / "no-such-folder").string() + " or " +
+                         (here.parent_path() / "share/volley/no-such-folder").string()),
+              std::string::npos)
+        << error;
+    // Folders given on the command line are not looked for.
+    EXPECT_TRUE(Application::ParseArguments({"--content-dir", "/elsewhere"}, config, error)) << error;
 }
 
 } // namespace

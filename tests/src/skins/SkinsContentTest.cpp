@@ -18,7 +18,7 @@ namespace {
 std::vector<std::string> ThemePaths() {
     std::vector<std::string> paths;
     for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(VOLLEY_DEFAULT_CONTENT_DIR) / "skins"))
+         std::filesystem::directory_iterator(std::filesystem::path(VOLLEY_SOURCE_CONTENT_DIR) / "skins"))
         if (entry.path().stem() != "tags")
             paths.push_back("skins/" + entry.path().stem().string());
     std::sort(paths.begin(), paths.end());
@@ -126,7 +126,7 @@ TEST(SkinsContent, EverySetterInTheContentNamesARegisteredTag) {
         for (const SkinTag& tag : container->SkinTags())
             registered.insert(tag.name);
     std::set<std::string> used;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(VOLLEY_DEFAULT_CONTENT_DIR)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(VOLLEY_SOURCE_CONTENT_DIR)) {
         if (entry.path().extension() != ".json")
             continue;
         std::ifstream file(entry.path());

@@ -36,7 +36,7 @@ public:
 
 private:
     static engine::TestWorldOptions Options(const TempContent& content) {
-        const std::filesystem::path game = VOLLEY_DEFAULT_CONTENT_DIR;
+        const std::filesystem::path game = VOLLEY_SOURCE_CONTENT_DIR;
         for (const char* entry : {"prefabs", "camera", "materials", "settings.json"})
             std::filesystem::copy(game / entry, content.Dir() / entry,
                                   std::filesystem::copy_options::recursive);
