@@ -70,6 +70,8 @@ uint16_t Buttons(const InputState& input) {
         bits |= static_cast<uint16_t>((input.mouseButtons[b] ? 1 : 0) << b |
                                       (input.mouseButtonsDown[b] ? 1 : 0) << (b + 3) |
                                       (input.mouseButtonsUp[b] ? 1 : 0) << (b + 6));
+    // The focus loss rides with the buttons: files from before it read as never losing focus.
+    bits |= static_cast<uint16_t>((input.focusLost ? 1 : 0) << 9);
     return bits;
 }
 
@@ -365,8 +367,9 @@ void DecodeFields(ByteReader& in, uint64_t mask, ReplayFrame& frame) {
     }
     if (mask & kButtons) {
         const uint16_t bits = in.U16("the mouse buttons");
-        if (bits >> 9)
+        if (bits >> 10)
             in.Fail("the mouse buttons have unknown bits");
+        input.focusLost = (bits >> 9) & 1;
         for (int b = 0; b < 3; ++b) {
             input.mouseButtons[b] = (bits >> b) & 1;
             input.mouseButtonsDown[b] = (bits >> (b + 3)) & 1;

@@ -120,6 +120,15 @@ std::vector<Canvas*> CanvasSystem::RootCanvasesInDrawOrder(World& world) const {
     return ordered;
 }
 
+void CanvasSystem::Register(RichTextLabel& label) {
+    if (std::find(labels_.begin(), labels_.end(), &label) == labels_.end())
+        labels_.push_back(&label);
+}
+
+void CanvasSystem::Unregister(RichTextLabel& label) {
+    std::erase(labels_, &label);
+}
+
 std::vector<CanvasSystem::DrawItem> CanvasSystem::GraphicsOf(const Canvas& canvas) const {
     std::vector<DrawItem> items;
     float alpha = 1.f;

@@ -15,6 +15,7 @@ namespace engine {
 class Canvas;
 class Graphic;
 class RectTransform;
+class RichTextLabel;
 class SceneObject;
 
 // Keeps the enabled canvases and lays them out in the layout step of the frame: overlay canvases fit
@@ -28,12 +29,17 @@ public:
 
     struct DrawItem {
         Graphic* graphic = nullptr;
-        float alpha = 1.f; // the product of its canvas groups' alphas
+        float alpha = 1.f;        // the product of its canvas groups' alphas
         std::optional<Rect> clip; // the overlap of its rect masks, in the canvas's world units
     };
 
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
+    // Enabled labels, kept so that those standing in the scene (outside any canvas) are drawn without
+    // a walk of the whole world each frame; in the order they were enabled.
+    void Register(RichTextLabel& label);
+    void Unregister(RichTextLabel& label);
+    const std::vector<RichTextLabel*>& Labels() const { return labels_; }
     // Root canvases back to front: world-space ones, then overlays by sorting order; ties in hierarchy order.
     std::vector<Canvas*> RootCanvasesInDrawOrder(World& world) const;
     // The enabled graphics of a canvas's subtree in drawing order (hierarchy order).
@@ -50,6 +56,7 @@ public:
 
 private:
     std::vector<Ref<Canvas>> canvases_;
+    std::vector<RichTextLabel*> labels_;
     // Registered with the render system when the first canvas arrives.
     std::unique_ptr<UiOverlay> overlay_;
     uint64_t version_ = 0;

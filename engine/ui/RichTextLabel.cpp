@@ -1,6 +1,8 @@
 #include "engine/ui/RichTextLabel.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/ServiceMembership.h"
+#include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 
@@ -195,6 +197,16 @@ void RichTextLabel::Populate(UiMesh& mesh, const GraphicDrawContext& context) co
             }
         }
     }
+}
+
+void RichTextLabel::OnEnable() {
+    Graphic::OnEnable();
+    JoinService<CanvasSystem>(*this);
+}
+
+void RichTextLabel::OnDisable() {
+    LeaveService<CanvasSystem>(*this);
+    Graphic::OnDisable();
 }
 
 void RichTextLabel::Reflect(Fields& f) {

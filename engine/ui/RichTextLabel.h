@@ -54,6 +54,8 @@ public:
     Rect DrawBounds() const override;
     void Populate(UiMesh& mesh, const GraphicDrawContext& context) const override;
     void Reflect(Fields& f) override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     struct Line {

@@ -92,7 +92,9 @@ std::vector<UiBatch> UiRenderer::BuildOnce(World& world, glm::ivec2 screen) {
         UiBatch batch;
         batch.viewProjection = ViewProjection(*main);
         batch.depthTest = true;
-        for (RichTextLabel* label : world.FindAll<RichTextLabel>())
+        static const std::vector<RichTextLabel*> none;
+        const CanvasSystem* canvases = world.FindService<CanvasSystem>();
+        for (RichTextLabel* label : canvases ? canvases->Labels() : none)
             if (label->Kind == LabelKind::World && label->IsActiveAndEnabled() && !label->GetCanvas()) {
                 GraphicDrawContext context;
                 context.localToWorld = label->GetTransform().LocalToWorldMatrix();

@@ -18,6 +18,7 @@ void InputPanel::Operations(OperationTable<InputPanel>& table) {
 void InputPanel::Reflect(Fields& f) {
     ZelPanel::Reflect(f);
     f("OnTap", OnTap);
+    f("OnTapPixels", OnTapPixels);
     f("OnInputStart", OnInputStart);
     f("OnInputEnd", OnInputEnd);
     f("OnInputMove", OnInputMove);
@@ -65,7 +66,9 @@ glm::vec2 InputPanel::GetCurrentInputScreenPosition() const {
     return input.mousePosition;
 }
 
-glm::vec2 InputPanel::GetCurrentInputDpiPosition() const { return GetCurrentInputScreenPosition() / Dpi(); }
+glm::vec2 InputPanel::GetCurrentInputDpiPosition() const {
+    return GetCurrentInputScreenPosition() / Dpi();
+}
 
 void InputPanel::OnPointerDown(PointerEventData& eventData) {
     ZelPanel::OnPointerDown(eventData);
@@ -115,8 +118,10 @@ void InputPanel::OnPointerUp(PointerEventData& eventData) {
     isInputActive = false;
     const glm::vec2 position = GetCurrentInputDpiPosition();
     OnInputEnd.Invoke(position);
-    if (!isSwipeDetected)
+    if (!isSwipeDetected) {
         OnTap.Invoke(position);
+        OnTapPixels.Invoke(GetCurrentInputScreenPosition());
+    }
 }
 
 } // namespace volley

@@ -17,13 +17,14 @@ namespace volley {
 // The full-screen panel all gameplay input enters through. Pointer down and up on it (or on the
 // joystick inside it) and the pointer position read every frame become input start, end, movement,
 // position, tap and swipe events, all in inches so that a finger's movement means the same on every
-// screen.
+// screen; a tap also comes in pixels (OnTapPixels), for what is laid out on the screen.
 class InputPanel : public ZelPanel {
 public:
     using InputEvent = Event<glm::vec2>;
     static constexpr float SWIPE_DISTANCE = 0.1f;
 
     InputEvent OnTap;
+    InputEvent OnTapPixels; // the same tap, in screen pixels from the bottom-left corner
     InputEvent OnInputStart;
     InputEvent OnInputEnd;
     InputEvent OnInputMove;
@@ -35,6 +36,8 @@ public:
     Ref<engine::Joystick> Joystick;
 
     bool IsInputActive() const { return isInputActive; }
+    // The screen's dots per inch the positions are divided by (160 when the display reports none).
+    static float Dpi();
 
     void OnInit();
     void PanelUpdate();
@@ -47,7 +50,6 @@ public:
 private:
     glm::vec2 GetCurrentInputScreenPosition() const;
     glm::vec2 GetCurrentInputDpiPosition() const;
-    static float Dpi();
     void CheckForSwipes();
 
     glm::vec2 startingInputPosition{0.f};

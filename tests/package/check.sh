@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# Installs the build tree's package to a temporary prefix and builds a program against it alone:
-# tests/package/check.sh BUILD_DIR PROJECT_DIR [ARGS...]. Fails when the install holds an internal
-# header or a header that includes one left out, when the installed volley does not find its content
-# (or, moved away from it, does not say so), or when PROJECT_DIR does not configure, build or run (its
-# program, named as the folder, runs with ARGS and the prefix in VOLLEY_PREFIX).
+# Installs the build tree's package to a temporary prefix and builds projects against it alone:
+# tests/package/check.sh BUILD_DIR PROJECT_DIR... Fails when the install holds an internal header or a
+# header that includes one left out, when the installed volley does not find its content (or, moved
+# away from it, does not say so), or when a project does not configure, build or pass its own tests.
 set -euo pipefail
 build=$1
-project=$2
-shift 2
+shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -45,7 +43,9 @@ if [[ $moved_status != 2 ]] || ! grep -q "the content folder 'content' is not at
     exit 1
 fi
 
-cmake -S "$project" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix"
-cmake --build "$work/build" -j 2
-export VOLLEY_PREFIX=$prefix
-"$work/build/$(basename "$project")" "$@"
+for project in "$@"; do
+    name=$(basename "$project")
+    cmake -S "$project" -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix"
+    cmake --build "$work/$name" -j 2
+    ctest --test-dir "$work/$name" --output-on-failure
+done

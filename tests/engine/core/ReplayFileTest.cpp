@@ -1,9 +1,9 @@
 #include "engine/core/ReplayFile.h"
+
 #include "engine/core/ReplayHashes.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,27 +19,30 @@ std::span<const uint8_t> Bytes(const std::string& text) {
 std::string Describe(const ReplayFrame& f) {
     std::ostringstream out;
     const InputState& in = f.input;
-    out << "frame " << f.frame << " step " << f.step << " screen " << in.screenSize.x << "x" << in.screenSize.y
-        << " dpi " << in.dpi << " mouse " << in.mousePosition.x << "," << in.mousePosition.y << " buttons";
+    out << "frame " << f.frame << " step " << f.step << " screen " << in.screenSize.x << "x"
+        << in.screenSize.y << " dpi " << in.dpi << " mouse " << in.mousePosition.x << ","
+        << in.mousePosition.y << " buttons";
     for (int b = 0; b < 3; ++b)
         out << " " << in.mouseButtons[b] << in.mouseButtonsDown[b] << in.mouseButtonsUp[b];
-    out << " keys " << in.keysHeld.to_string() << "/" << in.keysDown.to_string() << " edit "
-        << in.editKeysHeld.to_string() << "/" << in.editKeysDown.to_string() << " wheel " << in.scrollDelta.y
-        << " text '" << in.text << "' touches";
+    out << " focus lost " << in.focusLost << " keys " << in.keysHeld.to_string() << "/"
+        << in.keysDown.to_string() << " edit " << in.editKeysHeld.to_string() << "/"
+        << in.editKeysDown.to_string() << " wheel " << in.scrollDelta.y << " text '" << in.text
+        << "' touches";
     for (const Touch& t : in.touches)
-        out << " [" << t.fingerId << " " << t.position.x << "," << t.position.y << " " << t.deltaPosition.x << ","
-            << t.deltaPosition.y << " " << static_cast<int>(t.phase) << "]";
+        out << " [" << t.fingerId << " " << t.position.x << "," << t.position.y << " " << t.deltaPosition.x
+            << "," << t.deltaPosition.y << " " << static_cast<int>(t.phase) << "]";
     return out.str();
 }
 
-// A short run with every kind of input: a click, two touches, keys, the wheel, typed text, a resize
-// and an uneven step.
+// A short run with every kind of input: a click, two touches, keys, the wheel, typed text, a resize,
+// a focus loss and an uneven step.
 ReplayFile SampleRun() {
     ReplayFile file;
     file.scene = "scenes/game";
     file.wallStart = std::chrono::system_clock::time_point(std::chrono::milliseconds(1767268800123));
     file.random = {1, 2, 3, 4};
-    file.store = {{"BestScore", int32_t(-7)}, {"Level", int32_t(3)}, {"Ratio", 0.25f}, {"Skin 0", std::string("{}")}};
+    file.store = {
+        {"BestScore", int32_t(-7)}, {"Level", int32_t(3)}, {"Ratio", 0.25f}, {"Skin 0", std::string("{}")}};
     file.frameCount = 40;
     ReplayFrame frame;
     frame.step = 1.0 / 60.0;
@@ -50,7 +53,8 @@ ReplayFile SampleRun() {
     file.changes.push_back(frame);
     frame.frame = 6;
     frame.input.mouseButtonsDown[0] = false;
-    frame.input.touches = {{0, {10.f, 20.f}, {0.f, 0.f}, TouchPhase::Began}, {1, {30.f, 40.f}, {1.f, -2.f}, TouchPhase::Moved}};
+    frame.input.touches = {{0, {10.f, 20.f}, {0.f, 0.f}, TouchPhase::Began},
+                           {1, {30.f, 40.f}, {1.f, -2.f}, TouchPhase::Moved}};
     frame.input.keysHeld.set('w');
     frame.input.keysDown.set('w');
     frame.input.editKeysHeld.set(static_cast<size_t>(EditKey::PageDown));
@@ -66,6 +70,7 @@ ReplayFile SampleRun() {
     frame.input.dpi = 96.f;
     frame.input.mouseButtons[0] = false;
     frame.input.mouseButtonsUp[0] = true;
+    frame.input.focusLost = true;
     file.changes.push_back(frame);
     return file;
 }
@@ -326,7 +331,8 @@ ReplayHashes TwoBodies(int count, int changed = -1) {
     std::ostringstream out;
     ReplayHashWriter writer(out);
     for (int frame = 0; frame < count; ++frame)
-        writer.Frame(Digest({{"body A", uint64_t(frame)}, {"body B", uint64_t(changed >= 0 && frame >= changed ? 999 : 7)}}));
+        writer.Frame(Digest(
+            {{"body A", uint64_t(frame)}, {"body B", uint64_t(changed >= 0 && frame >= changed ? 999 : 7)}}));
     writer.Finish();
     std::istringstream in(out.str());
     ReplayHashes read = ReplayHashes::Read(in);
@@ -341,20 +347,23 @@ TEST(ReplayHashesTest, TheFirstFrameAndItemThatDifferAreNamed) {
     EXPECT_EQ(ReplayHashes::FirstDifference(expected, TwoBodies(400, 360)), 360);
     EXPECT_EQ(ReplayHashes::Compare(expected, TwoBodies(400, 360)),
               "frame 360 differs first: 'body B' (0000000000000007 expected, 00000000000003e7)");
-    EXPECT_NE(ReplayHashes::Compare(expected, TwoBodies(400, 200)).find("frame 200 differs first; the items are kept "
-                                                                  "every 180 frames, and at frame 360: 'body B'"),
+    EXPECT_NE(ReplayHashes::Compare(expected, TwoBodies(400, 200))
+                  .find("frame 200 differs first; the items are kept "
+                        "every 180 frames, and at frame 360: 'body B'"),
               std::string::npos);
     EXPECT_NE(ReplayHashes::Compare(expected, TwoBodies(400, 399)).find("frame 399 differs first: 'body B'"),
               std::string::npos)
         << "the last frame keeps its items";
     EXPECT_EQ(ReplayHashes::Compare(expected, TwoBodies(300)),
               "the runs agree on their first 300 frames, then one ends: 400 frames expected, 300 played");
-    EXPECT_EQ(ReplayHashes::DescribeItems({{"a", 1}, {"b", 2}}, {{"b", 2}, {"c", 3}}), "'a' is missing, 'c' is new");
+    EXPECT_EQ(ReplayHashes::DescribeItems({{"a", 1}, {"b", 2}}, {{"b", 2}, {"c", 3}}),
+              "'a' is missing, 'c' is new");
     // A part that heals before the next kept frame is still the first difference.
     ReplayHashes healed = TwoBodies(400);
     healed.totals[100] ^= 1;
-    EXPECT_EQ(ReplayHashes::Compare(expected, healed),
-              "frame 100 differs first; the items are kept every 180 frames, and at frame 180 they agree again");
+    EXPECT_EQ(
+        ReplayHashes::Compare(expected, healed),
+        "frame 100 differs first; the items are kept every 180 frames, and at frame 180 they agree again");
 }
 
 // What a run compared with `expected` keeps: a total a frame and one frame's items, not the whole list.

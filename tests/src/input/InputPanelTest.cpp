@@ -132,6 +132,34 @@ TEST(InputPanelTest, PressesAndDragsBecomeTapsAndSwipesInInches) {
     }
 }
 
+TEST(InputPanelTest, ATapComesInPixelsAsWellAsInchesWhateverTheDensity) {
+    struct Case {
+        const char* name;
+        float dpi;
+        vec2 inches; // for a tap at (320, 160)
+    };
+    const Case cases[] = {
+        {"160 dots per inch", 160.f, {2.f, 1.f}},
+        {"320 dots per inch", 320.f, {1.f, 0.5f}},
+        {"a display that reports no density: 160", 0.f, {2.f, 1.f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputFixture f;
+        f.world.Input().SetDpi(c.dpi);
+        std::vector<vec2> pixels;
+        std::vector<vec2> inches;
+        f.panel->OnTapPixels.Add([&pixels](vec2 p) { pixels.push_back(p); });
+        f.panel->OnTap.Add([&inches](vec2 p) { inches.push_back(p); });
+        f.Drag({{320, 160}, {320, 160}});
+        EXPECT_EQ(pixels, std::vector<vec2>{vec2(320, 160)});
+        EXPECT_EQ(inches, std::vector<vec2>{c.inches});
+        // A swipe is no tap, in either unit.
+        f.Drag({{320, 160}, {400, 160}, {400, 160}});
+        EXPECT_EQ(pixels.size(), 1u);
+    }
+}
+
 TEST(InputPanelTest, TheMovementsAddUpToTheLastPositionMinusTheStart) {
     InputFixture f;
     f.Drag({{100, 100}, {132, 100}, {150, 140}, {90, 80}, {90, 80}, {90, 80}});
