@@ -38,7 +38,7 @@ WorldOptions TestWorld::MakeOptions(const std::filesystem::path& dataDir, TestWo
     if (!options.storeFile.empty())
         world.storeFile = options.storeFile;
     world.contentDir = options.contentDir;
-    if (!options.contentDir.empty()) {
+    if (!options.contentDir.empty() && options.frameworkContent) {
         const std::filesystem::path framework =
             ContentSearchPath::Find(ContentSearchPath::kFrameworkFolder, ContentSearchPath::ExecutableDir());
         if (!framework.empty())

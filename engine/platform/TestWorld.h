@@ -20,6 +20,8 @@ struct TestWorldOptions {
     // The game's content folder; the framework's (ContentSearchPath::kFrameworkFolder, found from the
     // executable) is searched after it. Default: the content folders found from the executable.
     std::filesystem::path contentDir{};
+    // With contentDir: false leaves the framework's folder out, as a game without it would run.
+    bool frameworkContent = true;
     // Default: a temporary directory of the World's own, removed with it. Give one to play a restart:
     // a second World on the same directory finds what the first one stored.
     std::filesystem::path dataDir{};

@@ -68,7 +68,23 @@ std::u32string RichText::DecodeUtf8(std::string_view text) {
     return out;
 }
 
-std::vector<RichTextChar> RichText::Parse(std::string_view text, Color32 baseColor) {
+namespace {
+
+// A name of letters and digits after an optional '/', then an optional "=value": what a writer means
+// as a tag, as against "a < b" or "<3" in plain text.
+bool LooksLikeTag(std::string_view tag) {
+    size_t i = !tag.empty() && tag.front() == '/' ? 1 : 0;
+    if (i >= tag.size() || !std::isalpha(static_cast<unsigned char>(tag[i])))
+        return false;
+    while (i < tag.size() && std::isalnum(static_cast<unsigned char>(tag[i])))
+        ++i;
+    return i == tag.size() || (tag[i] == '=' && i + 1 < tag.size() && tag.find_first_of(" <", i) == tag.npos);
+}
+
+} // namespace
+
+std::vector<RichTextChar> RichText::Parse(std::string_view text, Color32 baseColor,
+                                          std::vector<std::string>* unread) {
     std::vector<RichTextChar> out;
     std::vector<Color32> stack{baseColor};
     size_t plainStart = 0;
@@ -94,8 +110,11 @@ std::vector<RichTextChar> RichText::Parse(std::string_view text, Color32 baseCol
         } else if (tag.size() == 6 && StartsWithNoCase(tag, "/color")) {
             closed = true;
         }
-        if (!opened && !closed)
+        if (!opened && !closed) {
+            if (unread && LooksLikeTag(tag))
+                unread->emplace_back(tag);
             continue;
+        }
         flush(i);
         if (opened)
             stack.push_back(*opened);

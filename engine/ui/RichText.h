@@ -16,10 +16,13 @@ struct RichTextChar {
 
 // Rich text: UTF-8 with colour tags. `<color=#RRGGBBAA>` and `<color=RRGGBBAA>` (six digits: opaque)
 // colour what follows until the matching `</color>`; tags nest. Anything else in angle brackets,
-// including a malformed colour tag, is plain text.
+// including a malformed colour tag, is plain text (a RichTextLabel warns once of what looks like a tag).
 class RichText {
 public:
-    static std::vector<RichTextChar> Parse(std::string_view text, Color32 baseColor);
+    // `unread`, when given, gets what looks like a tag but is none of the above ("size=60" of
+    // "<size=60>", "color=zz"), each drawn as text.
+    static std::vector<RichTextChar> Parse(std::string_view text, Color32 baseColor,
+                                           std::vector<std::string>* unread = nullptr);
     // The text without its tags.
     static std::u32string Plain(std::string_view text);
     // "RRGGBB" or "RRGGBBAA", with or without a leading '#'.

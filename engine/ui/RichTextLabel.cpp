@@ -1,6 +1,7 @@
 #include "engine/ui/RichTextLabel.h"
 
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/core/ServiceMembership.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/Font.h"
@@ -63,6 +64,29 @@ std::vector<RichTextLabel::Line> RichTextLabel::BreakLines(const std::vector<Ric
     line.end = chars.size();
     lines.push_back(line);
     return lines;
+}
+
+void RichTextLabel::SetText(std::string text) {
+    text_ = std::move(text);
+    WarnOfUnknownTags();
+}
+
+void RichTextLabel::OnCreate() {
+    Graphic::OnCreate();
+    WarnOfUnknownTags();
+}
+
+void RichTextLabel::WarnOfUnknownTags() {
+    if (warnedOfTags_ || text_.find('<') == std::string::npos)
+        return;
+    std::vector<std::string> unread;
+    RichText::Parse(text_, faceColor_, &unread);
+    if (unread.empty())
+        return;
+    warnedOfTags_ = true;
+    Log::Warning("the label's text has the unknown rich-text tag <" + unread.front() +
+                     ">, drawn as text (the tags are <color=#RRGGBBAA> and </color>)",
+                 this);
 }
 
 std::vector<std::u32string> RichTextLabel::Lines(float wrapWidth) const {

@@ -32,7 +32,8 @@ public:
     float OutlineWidth = 0.f;
 
     const std::string& Text() const { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
+    // A text with an unknown tag logs one warning, the first time (tags: see RichText).
+    void SetText(std::string text);
 
     Color GetColor() const override { return faceColor_.ToColor(); }
     void SetColor(const Color& color) override { faceColor_ = Color32::From(color); }
@@ -54,6 +55,7 @@ public:
     Rect DrawBounds() const override;
     void Populate(UiMesh& mesh, const GraphicDrawContext& context) const override;
     void Reflect(Fields& f) override;
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -66,8 +68,10 @@ private:
                                  float wrapWidth) const;
     // The em size to rasterise at for text shown `pixels` high this time (see the definition).
     int RasterFor(float pixels) const;
+    void WarnOfUnknownTags();
 
     std::string text_;
+    bool warnedOfTags_ = false;
     Color32 faceColor_{255, 255, 255, 255};
     Color32 outlineColor_{0, 0, 0, 255};
     mutable int raster_ = 0;          // the em size the glyphs were last rasterised at

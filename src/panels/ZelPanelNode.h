@@ -34,6 +34,7 @@ public:
     Ref<SceneObject> ParentTransform;
     float simulatedTime = 0.f;
     bool ForceMirrored = false;
+    bool AnimatorChecked = false; // its animator's content was checked (and any fault logged) once
     std::string openingAnimationName = ZelPanel::PANEL_OPENED_STATE;
     std::string closingAnimationName = ZelPanel::PANEL_CLOSED_STATE;
     float previousSampleTime = -1.f;

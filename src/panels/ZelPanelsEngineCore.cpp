@@ -5,6 +5,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "src/widgets/ZelDraggableContent.h"
@@ -94,6 +95,7 @@ void ZelPanelsEngineCore::AddPanelToEngine(ZelPanel& panel) {
         animator->SetController(DefaultController());
         node->ResetClips();
     }
+    CheckPanelAnimator(*node, panel);
     panel.PreviousDependentPanel.Reset();
     panel.SetCanvas();
 
@@ -217,6 +219,29 @@ void ZelPanelsEngineCore::SortTree() {
 void ZelPanelsEngineCore::TryToRebuildIfNecessary() {
     if (!isBuilt || HasDestroyedPanel())
         Rebuild();
+}
+
+void ZelPanelsEngineCore::CheckPanelAnimator(ZelPanelNode& node, ZelPanel& panel) {
+    Animator* animator = panel.GetAnimator();
+    if (node.AnimatorChecked || !animator)
+        return;
+    node.AnimatorChecked = true;
+    const std::shared_ptr<AnimatorController>& controller = animator->Controller;
+    std::string problem;
+    if (!controller)
+        problem = std::string("there is no content file '") + DEFAULT_ANIMATOR_NAME +
+                  "', the panels' default animator controller: the framework's content folder is not on "
+                  "the content search path";
+    else if (animator->GetLayerIndex(ZelPanel::PANEL_LAYER) < 0)
+        problem = std::string("the panel's animator controller has no layer '") + ZelPanel::PANEL_LAYER +
+                  "', which a panel opens and closes through";
+    else if (!animator->FindClip(ZelPanel::PANEL_OPENED_STATE))
+        problem = std::string("the panel's animator controller has no clip '") +
+                  ZelPanel::PANEL_OPENED_STATE + "', which a panel opens with";
+    if (!problem.empty())
+        Log::Error(
+            ContentError(controller ? controller->Path() : DEFAULT_ANIMATOR_NAME, "", "", problem).what(),
+            &panel);
 }
 
 std::shared_ptr<AnimatorController> ZelPanelsEngineCore::DefaultController() {

@@ -88,6 +88,10 @@ private:
 
     ZelPanelNode& NodeOf(const ZelPanel& panel) const; // throws MissingKeyError
     void AddPanelToEngine(ZelPanel& panel);
+    // A panel opens and closes through its animator's controller, its "Panel" layer and its
+    // "PanelOpened" clip; without them it would wait to open for ever. Logs what is missing as a content
+    // error naming the controller, once per panel.
+    static void CheckPanelAnimator(ZelPanelNode& node, ZelPanel& panel);
     RootList& RootListOf(SceneObject& parent);
     RootList* FindRootList(const SceneObject* parent) const;
     void RemoveNode(ZelPanelNode& node);

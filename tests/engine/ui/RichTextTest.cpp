@@ -1,6 +1,7 @@
 #include "engine/ui/RichText.h"
 
 #include "UiFixture.h"
+#include "engine/core/Log.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Color32.h"
@@ -62,6 +63,29 @@ TEST(RichTextTest, ColourTagsWithAndWithoutHashColourWhatTheyEnclose) {
             EXPECT_EQ(chars[i].color, c.colours[i]) << c.text << " at " << i;
         }
         EXPECT_EQ(plain, std::u32string(c.plain)) << c.text;
+    }
+}
+
+TEST(RichTextTest, WhatLooksLikeAnUnknownTagIsReportedAndStillDrawnAsText) {
+    const struct {
+        const char* text;
+        std::vector<std::string> unread;
+    } cases[] = {
+        {"<size=60>big", {"size=60"}},
+        {"<b>x</b>", {"b", "/b"}},
+        {"<color=#GG0000FF>x", {"color=#GG0000FF"}}, // a malformed colour
+        {"<color=#FF0000FF>ok</color>", {}},
+        {"1 < 2 > 0", {}},
+        {"<3 <= 4>", {}},
+        {"<=>", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> unread;
+        const std::u32string plain = RichText::Plain(c.text);
+        RichText::Parse(c.text, {}, &unread);
+        EXPECT_EQ(unread, c.unread) << c.text;
+        for (const std::string& tag : c.unread)
+            EXPECT_NE(plain.find(RichText::DecodeUtf8("<" + tag + ">")), std::u32string::npos) << c.text;
     }
 }
 
@@ -259,6 +283,24 @@ TEST_F(RichTextLabelTest, ANewGlyphUploadsItsOwnRectangleNotTheAtlas) {
     EXPECT_LT(texels, 40 * 40) << "one glyph's rectangle";
     render.Render(world_);
     EXPECT_EQ(render.Device().Stats().atlasUploads, second.atlasUploads) << "nothing new, nothing sent";
+}
+
+TEST_F(RichTextLabelTest, AnUnknownTagLogsOneWarningNamingTheLabel) {
+    std::vector<LogEntry> warnings;
+    const int listener = Log::AddListener([&warnings](const LogEntry& entry) {
+        if (entry.level == LogLevel::Warning)
+            warnings.push_back(entry);
+    });
+    RichTextLabel& plain = world_.CreateObject("Plain").AddComponent<RichTextLabel>();
+    plain.SetText("<color=#FF0000FF>Score</color> 1 < 2");
+    RichTextLabel& label = world_.CreateObject("Score").AddComponent<RichTextLabel>();
+    label.SetText("<size=60>Score 1");
+    label.SetText("<size=60>Score 2");
+    Log::RemoveListener(listener);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].context, "RichTextLabel on 'Score'");
+    EXPECT_NE(warnings[0].message.find("unknown rich-text tag <size=60>"), std::string::npos)
+        << warnings[0].message;
 }
 
 } // namespace
