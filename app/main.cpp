@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
     bool reportMemory = false;
     std::string memoryAtStart;
     int levels = 0;
+    int lastLevel = 0;
+    std::string skill = "expert";
+    uint32_t botSeed = 1;
+    bool buyUpgrades = false;
     int killAtFrame = 0;
     int killSignal = SIGKILL;
     int frames = 0;
@@ -74,6 +78,24 @@ int main(int argc, char** argv) {
                        "with --autoplay: quit after N levels, one line each and a summary")
             ->type_name("N")
             ->check(CLI::Range(0, 1'000'000).description(""));
+        cli.add_option("--last-level", lastLevel, "with --autoplay: quit once level N has been won")
+            ->type_name("N")
+            ->check(CLI::Range(0, 1'000'000).description(""));
+        cli.add_option("--skill", skill,
+                       "with --autoplay: how well the bot plays: idle (the start tap only), novice, median, "
+                       "expert (the default), or a number from 0 (novice) to 1 (expert)")
+            ->type_name("SKILL")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    return volley::BotSkill::Parse(text)
+                               ? std::string()
+                               : "idle, novice, median, expert or a number from 0 to 1";
+                },
+                "", "skill"));
+        cli.add_flag("--buy-upgrades", buyUpgrades,
+                     "with --autoplay: on each start screen buy the cheapest upgrade the coins cover");
+        cli.add_option("--bot-seed", botSeed, "with --autoplay: the seed of the bot's reactions and errors")
+            ->type_name("N");
         cli.add_flag("--memory", reportMemory,
                      "with --autoplay: end each level's line with the resident and allocated memory and the "
                      "live objects and components");
@@ -108,6 +130,10 @@ int main(int argc, char** argv) {
         }
         auto& player = world.CreateObject("Autoplay").AddComponent<volley::AutoplayBot>();
         player.Levels = levels;
+        player.LastLevel = lastLevel;
+        player.Skill = *volley::BotSkill::Parse(skill);
+        player.Seed = botSeed;
+        player.BuyUpgrades = buyUpgrades;
         // Memory is read when a level starts: the level is built and nothing flies yet, so two levels of
         // one template compare like for like, whatever was in the air when each ended.
         if (reportMemory)

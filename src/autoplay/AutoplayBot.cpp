@@ -10,12 +10,16 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "src/core/CoinsManager.h"
 #include "src/core/LevelManager.h"
 #include "src/core/ScoreManager.h"
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/ArcherBehaviour.h"
 #include "src/gameplay/FinishHealthBehaviour.h"
+#include "src/gameplay/LevelStars.h"
 #include "src/gameplay/PlayerBehaviour.h"
+#include "src/gameplay/UpgradeCatalog.h"
+#include "src/gameplay/UpgradesManager.h"
 #include "src/generation/LevelGenerationManager.h"
 #include "src/panels/PanelManager.h"
 #include "src/screens/AimPanel.h"
@@ -35,11 +39,14 @@ VOLLEY_COMPONENT(AutoplayBot);
 
 void AutoplayBot::Reflect(Fields& f) {
     f("Levels", Levels);
+    f("LastLevel", LastLevel);
+    f("BuyUpgrades", BuyUpgrades);
     f("FrameCap", FrameCap);
     f("FingerSpeed", FingerSpeed);
     f("AimTolerance", AimTolerance);
     f("LeadScale", LeadScale);
     f("ThinkFrames", ThinkFrames);
+    f("Seed", Seed);
 }
 
 namespace {
@@ -68,7 +75,8 @@ glm::vec2 CentreOf(const engine::Component& component) {
 std::string AutoplayBot::Describe(const LevelResult& r) {
     return "level " + std::to_string(r.level) + "  " + r.templateName + "  " + (r.won ? "won" : "lost") +
            "  volleys " + std::to_string(r.volleys) + "  score " + std::to_string(r.score) + "  frames " +
-           std::to_string(r.frames) + "  base " + std::to_string(r.baseHealth);
+           std::to_string(r.frames) + "  base " + std::to_string(r.baseHealth) + "  coins " +
+           std::to_string(r.coins) + (r.stars >= 0 ? "  stars " + std::to_string(r.stars) : "");
 }
 
 void AutoplayBot::OnCreate() {
@@ -79,6 +87,11 @@ void AutoplayBot::OnCreate() {
         if (entry.level == engine::LogLevel::Error)
             ++errors;
     });
+}
+
+void AutoplayBot::OnFirstFrame() {
+    // After whoever made the bot has set its seed.
+    dice.seed(Seed);
 }
 
 void AutoplayBot::OnDestroy() {
@@ -192,15 +205,22 @@ void AutoplayBot::UpdateStart() {
                                          : Ref<SceneObject>())
             current.templateName = built->Name();
         levelStartFrame = Time::frameCount();
+        coinsAtStart = Coins();
         phase = Phase::Aim;
-        wait = ThinkFrames;
+        wait = ReactionFrames();
         return;
     }
     auto* start = PanelManager::GetPanel<StartPanel>();
     if (!start || !start->IsOpened())
         return;
+    if (BuyUpgrades && shoppedAfter != int32_t(results.size())) {
+        shoppedAfter = int32_t(results.size());
+        BuyCheapestUpgrade();
+    }
     // The last level asked for has been completed: the next one is built and stored, so quit here.
-    if (Levels > 0 && int32_t(results.size()) >= Levels) {
+    const bool lastWon =
+        LastLevel > 0 && !results.empty() && results.back().won && results.back().level >= LastLevel;
+    if ((Levels > 0 && int32_t(results.size()) >= Levels) || lastWon) {
         Finish("");
         return;
     }
@@ -300,7 +320,7 @@ bool AutoplayBot::ChooseAimPoint(glm::vec3& point) {
         // Where the enemy is when arrows aimed at its meeting point come down; twice is close enough.
         glm::vec3 meet = now;
         for (int i = 0; i < 3; ++i)
-            meet = now + velocity * (LandingDelay(glm::length(meet - from)) * LeadScale);
+            meet = now + velocity * (LandingDelay(glm::length(meet - from)) * LeadScale * leadShare);
         return meet;
     };
     // The volley covers a few metres: aim between the most urgent enemy and those close to it.
@@ -331,21 +351,16 @@ void AutoplayBot::UpdateAim() {
     }
     PlayerBehaviour* player = Player();
     ArcherBehaviour* archer = player ? player->GetComponent<ArcherBehaviour>() : nullptr;
-    if (!player || !archer || !player->AimTransform)
+    if (!player || !archer || !player->AimTransform || Skill.Idle)
         return;
     if (!pressed) {
+        WatchMeter();
         if (archer->IsShooting() || wait-- > 0)
             return;
         glm::vec3 target;
-        if (!ChooseAimPoint(target))
+        if (!ChooseAimPoint(target) || !MeterSaysTouch())
             return;
-        // Touch as the meter's needle passes the middle, for the biggest volley; settle for a big one
-        // rather than wait long.
-        const float needle = MeterNeedleAngle();
-        ++meterWait;
-        if (needle > PerfectNeedleAngle && (meterWait < 90 || needle > BigNeedleAngle))
-            return;
-        meterWait = 0;
+        DrawVolleyErrors();
         const glm::vec2 size = ScreenSize();
         pointer = {size.x * 0.5f, size.y * 0.4f};
         input->SetMousePosition(pointer);
@@ -366,6 +381,7 @@ void AutoplayBot::UpdateAim() {
     }
     glm::vec3 target;
     const bool haveTarget = ChooseAimPoint(target);
+    target += aimOffset;
     const engine::Camera* camera = engine::Camera::main();
     const glm::vec3 error = haveTarget ? Flat(target - player->AimTransform->Position()) : glm::vec3(0.f);
     ++aimFrames;
@@ -383,8 +399,9 @@ void AutoplayBot::UpdateAim() {
     }
     glm::vec2 inches{(error.x * f.z - error.z * f.x) / det, (r.x * error.z - r.z * error.x) / det};
     const float length = glm::length(inches);
-    if (length > FingerSpeed)
-        inches *= FingerSpeed / length;
+    const float speed = FingerSpeed * Skill.FingerShare;
+    if (length > speed)
+        inches *= speed / length;
     const glm::vec2 size = ScreenSize();
     pointer = glm::clamp(pointer + inches * Dpi(), glm::vec2(1.f), size - glm::vec2(1.f));
     input->SetMousePosition(pointer);
@@ -393,6 +410,117 @@ void AutoplayBot::UpdateAim() {
 float AutoplayBot::MeterNeedleAngle() const {
     AimPanel* meter = PanelManager::GetPanel<AimPanel>();
     return meter && meter->IsOpened() ? std::abs(meter->NeedleAngle()) : 0.f;
+}
+
+void AutoplayBot::BuyCheapestUpgrade() {
+    Ref<UpgradesManager> shop = UpgradesManager::Instance();
+    if (!shop || !shop->Catalog)
+        return;
+    // The cheapest next level the coins cover; on a tie the one the shop lists first.
+    const Upgrade* cheapest = nullptr;
+    int32_t price = 0;
+    for (const Upgrade& upgrade : shop->Catalog->Upgrades) {
+        const std::optional<int> next = shop->NextPrice(upgrade.Id);
+        if (next && shop->CanAfford(upgrade.Id) && (!cheapest || *next < price)) {
+            cheapest = &upgrade;
+            price = *next;
+        }
+    }
+    if (cheapest)
+        shop->Buy(cheapest->Id);
+}
+
+int32_t AutoplayBot::Coins() {
+    return CoinsManager::Instance() ? CoinsManager::Instance()->Coins() : 0;
+}
+
+float AutoplayBot::Normal(float mean, float spread) {
+    if (spread <= 0.f)
+        return mean;
+    // Box-Muller on the generator's own words, so a seed gives the same draws with any standard library.
+    const auto unit = [this] { return (float((dice() >> 8) & 0xFFFFFF) + 0.5f) / 16777216.f; };
+    const float u = unit(), v = unit();
+    return mean + spread * std::sqrt(-2.f * std::log(u)) * std::cos(6.2831853f * v);
+}
+
+int32_t AutoplayBot::ReactionFrames() {
+    // A new wait to touch begins: whatever the meter was watched for before is over.
+    meterPlanned = false;
+    // A person takes a moment however quick they are; the expert's mean is its own fixed pause.
+    const float floor = std::min(Skill.ReactionSeconds, 0.15f);
+    const float seconds = std::max(floor, Normal(Skill.ReactionSeconds, Skill.ReactionSpread));
+    return int32_t(std::lround(seconds * 60.f));
+}
+
+void AutoplayBot::DrawVolleyErrors() {
+    aimOffset = {Normal(0.f, Skill.AimError), 0.f, Normal(0.f, Skill.AimError)};
+    leadShare = std::max(0.f, Normal(Skill.LeadMean, Skill.LeadSpread));
+}
+
+void AutoplayBot::WatchMeter() {
+    AimPanel* meter = PanelManager::GetPanel<AimPanel>();
+    const float now = Time::time();
+    if (!meter || !meter->IsOpened()) {
+        haveNeedle = false;
+        return;
+    }
+    const float needle = meter->NeedleAngle();
+    // A needle that stopped (a touch loads) or jumped (it swings again from its start) begins a new
+    // rhythm: the passes seen before it say nothing about the next one.
+    const bool swinging = haveNeedle && needle != lastNeedle && std::abs(needle - lastNeedle) < 20.f;
+    if (!swinging) {
+        lastCrossing = -1.f;
+        pressAt = -1.f;
+    }
+    if (swinging && (needle < 0.f) != (lastNeedle < 0.f)) {
+        // Where between the two frames the needle passed the middle.
+        const float at = lastNeedleTime + (now - lastNeedleTime) * std::abs(lastNeedle) /
+                                              (std::abs(lastNeedle) + std::abs(needle));
+        if (lastCrossing >= 0.f)
+            halfSwing = at - lastCrossing;
+        lastCrossing = at;
+    }
+    lastNeedle = needle;
+    lastNeedleTime = now;
+    haveNeedle = true;
+}
+
+bool AutoplayBot::MeterSaysTouch() {
+    if (Skill.IgnoresMeter())
+        return true;
+    if (Skill.MeterSpread <= 0.f) {
+        // Touch as the meter's needle passes the middle, for the biggest volley; settle for a big one
+        // rather than wait long.
+        const float needle = MeterNeedleAngle();
+        ++meterWait;
+        if (needle > PerfectNeedleAngle && (meterWait < 90 || needle > BigNeedleAngle))
+            return false;
+        meterWait = 0;
+        return true;
+    }
+    // A person aims the touch at the needle's next pass through the middle, in the swing's rhythm once
+    // it has been seen, and lands it early or late. The needle swings in game time, so its rhythm is
+    // kept in game time too.
+    const float now = Time::time();
+    if (!meterPlanned) {
+        meterPlanned = true;
+        meterOffset = Normal(0.f, Skill.MeterSpread);
+        readySince = now;
+        pressAt = -1.f;
+    }
+    if (pressAt < 0.f && halfSwing > 0.f && lastCrossing >= 0.f) {
+        float pass = lastCrossing + halfSwing * std::ceil((now - lastCrossing) / halfSwing);
+        if (pass + meterOffset < now + Time::deltaTime())
+            pass += halfSwing;
+        pressAt = pass + meterOffset;
+    }
+    // The touch counts on the next frame, as the needle is read then.
+    const bool due = pressAt >= 0.f && now + Time::deltaTime() >= pressAt;
+    // Without a swinging needle there is nothing to wait for.
+    if (!due && now - readySince < 3.f)
+        return false;
+    meterPlanned = false;
+    return true;
 }
 
 void AutoplayBot::UpdateShot() {
@@ -408,7 +536,7 @@ void AutoplayBot::UpdateShot() {
         wait = ThinkFrames;
     } else if (shotOver) {
         phase = Phase::Aim;
-        wait = ThinkFrames;
+        wait = ReactionFrames();
     }
 }
 
@@ -440,6 +568,9 @@ void AutoplayBot::EndLevel(bool won) {
     current.won = won;
     current.score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
     current.frames = Time::frameCount() - levelStartFrame;
+    current.coins = Coins() - coinsAtStart;
+    if (const LevelStars* stars = World::Current().FindFirst<LevelStars>())
+        current.stars = won ? stars->LastStars() : 0;
     current.baseHealth = std::numeric_limits<int32_t>::max();
     for (FinishHealthBehaviour* base : World::Current().FindAll<FinishHealthBehaviour>())
         current.baseHealth = std::min(current.baseHealth, int32_t(base->Health()));

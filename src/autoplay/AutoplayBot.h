@@ -2,11 +2,13 @@
 
 #include "engine/core/Component.h"
 #include "src/Namespace.h"
+#include "src/autoplay/BotSkill.h"
 
 #include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,10 +39,21 @@ public:
         int32_t frames = 0;
         // The lowest count left on the base's defences when the level ended.
         int32_t baseHealth = 0;
+        // Coins collected in the level.
+        int32_t coins = 0;
+        // The win's rating, 0 for a loss; -1 in a game that rates no level.
+        int32_t stars = -1;
     };
 
     // Completed levels after which the bot asks the game to quit; 0 plays on.
     int32_t Levels = 0;
+    // The bot also quits once it has won this level; 0 plays on.
+    int32_t LastLevel = 0;
+    // On each start screen, buys the cheapest upgrade the coins cover, as a player would.
+    bool BuyUpgrades = false;
+    // How well it plays (the expert by default), and the seed of its draws.
+    BotSkill Skill;
+    uint32_t Seed = 1;
     // Frames a level may take before the run is failed, counted in every state from the end of the
     // level before (or the bot's start) to this level's result: a game stuck on a screen fails too.
     int32_t FrameCap = 60 * 150;
@@ -69,6 +82,7 @@ public:
     static std::string Describe(const LevelResult& result);
 
     void OnCreate() override;
+    void OnFirstFrame() override;
     void OnUpdate() override;
     void OnDestroy() override;
     void Reflect(Fields& f) override;
@@ -98,6 +112,15 @@ private:
     PlayerBehaviour* Player() const;
     std::vector<AIBehaviour*> LevelEnemies() const;
     void TrackEnemies();
+    static int32_t Coins();
+    void BuyCheapestUpgrade();
+    // The skill's draws, from the bot's own generator: the game's random state is never touched.
+    float Normal(float mean, float spread);
+    int32_t ReactionFrames();
+    void DrawVolleyErrors();
+    // Follows the needle's passes through the middle; says when the skill's touch is due.
+    void WatchMeter();
+    bool MeterSaysTouch();
 
     engine::ScriptedInput* input = nullptr;
     int logListener = -1;
@@ -112,11 +135,26 @@ private:
     glm::vec2 pointer{0.f};
     int32_t aimFrames = 0;
     int32_t meterWait = 0;
+    std::mt19937 dice;
+    glm::vec3 aimOffset{0.f};
+    float leadShare = 1.f;
+    bool haveNeedle = false;
+    float lastNeedle = 0.f;
+    float lastNeedleTime = 0.f;
+    float lastCrossing = -1.f;
+    float halfSwing = 0.f;
+    bool meterPlanned = false;
+    float meterOffset = 0.f;
+    float readySince = 0.f;
+    float pressAt = -1.f;
     bool sawShooting = false;
     int32_t shotFrames = 0;
 
     LevelResult current;
     int32_t levelStartFrame = 0;
+    int32_t coinsAtStart = 0;
+    // The number of results when the bot last shopped, so it shops once per start screen.
+    int32_t shoppedAfter = -1;
     // Where the frame cap's count began: the bot's first frame, then each level's result.
     int32_t capStartFrame = -1;
     std::vector<LevelResult> results;

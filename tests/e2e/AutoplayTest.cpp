@@ -9,6 +9,10 @@
 #include "src/autoplay/AutoplayBot.h"
 #include "src/core/CoinsManager.h"
 #include "src/gameplay/AIBehaviour.h"
+#include "src/gameplay/AimMeterVolley.h"
+#include "src/gameplay/ArcherBehaviour.h"
+#include "src/gameplay/UpgradeCatalog.h"
+#include "src/gameplay/UpgradesManager.h"
 #include "src/gameplay/FinishHealthBehaviour.h"
 #include "src/generation/LevelGenerationManager.h"
 #include "src/screens/LosePanel.h"
@@ -21,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace volleytest {
 namespace {
@@ -157,6 +162,94 @@ TEST(AutoplayTest, LevelBestScoreAndCoinsSurviveARestartAndEachLevelIsReportedOn
         }
     }
     std::filesystem::remove_all(dataDir);
+}
+
+// One skill's bot over the first levels: its level lines and the size of every volley it loosed. The
+// game is gone when this returns, so that runs never overlap.
+struct SkilledRun {
+    std::vector<AutoplayBot::LevelResult> results;
+    std::vector<int32_t> counts;
+
+    SkilledRun(const char* skill, uint32_t seed, int levels) {
+        GameSceneFixture game;
+        auto& bot = game.world.CreateObject("Autoplay").AddComponent<AutoplayBot>();
+        bot.Skill = *volley::BotSkill::Parse(skill);
+        bot.Seed = seed;
+        bot.Levels = levels;
+        bot.Output = [](const std::string&) {};
+        bool loaded = false, startTap = true;
+        for (int frame = 0; frame < levels * (bot.FrameCap + 600) && !bot.Finished(); ++frame) {
+            game.world.Step(1);
+            // The count a touch chose, read as the archer loads; the start tap's volley is not timed.
+            auto* meter = game.world.FindFirst<volley::AimMeterVolley>();
+            auto* archer = game.world.FindFirst<volley::ArcherBehaviour>();
+            const bool now = archer && archer->IsLoaded();
+            if (now && !loaded && meter && !std::exchange(startTap, false))
+                counts.push_back(meter->LastCount());
+            if (!game.Level().IsPlaying())
+                startTap = true;
+            loaded = now;
+        }
+        results = bot.Results();
+    }
+    // The share of its volleys of at least `arrows` arrows.
+    float ShareOfAtLeast(int32_t arrows) const {
+        const auto big = std::count_if(counts.begin(), counts.end(), [&](int32_t c) { return c >= arrows; });
+        return counts.empty() ? 0.f : float(big) / float(counts.size());
+    }
+    std::string Summary() const {
+        std::string out;
+        for (const auto& r : results)
+            out += AutoplayBot::Describe(r) + "\n";
+        return out;
+    }
+};
+
+TEST(AutoplayTest, ASkillsDrawsComeFromItsSeedAlone) {
+    const SkilledRun first("novice", 7, 2), again("novice", 7, 2), other("novice", 8, 2);
+    ASSERT_EQ(first.results.size(), 2u);
+    EXPECT_EQ(first.Summary(), again.Summary()) << "the same seed plays the same game";
+    EXPECT_NE(first.Summary(), other.Summary()) << "another seed plays another";
+}
+
+TEST(AutoplayTest, TheBetterTheSkillTheBiggerItsVolleysFromTheMeter) {
+    const SkilledRun expert("expert", 1, 4), median("median", 1, 4), novice("novice", 1, 4);
+    for (const SkilledRun* run : {&expert, &median, &novice})
+        ASSERT_GE(run->counts.size(), 5u) << run->Summary();
+    const float e = expert.ShareOfAtLeast(120), m = median.ShareOfAtLeast(120),
+                n = novice.ShareOfAtLeast(120);
+    EXPECT_GE(e, 0.9f) << "the expert waits for the middle";
+    EXPECT_GE(m, 0.45f) << "the median player lands near it about as often as not";
+    EXPECT_LT(n, m) << "the novice touches whatever the needle shows";
+    EXPECT_GE(e, m);
+}
+
+TEST(AutoplayTest, OnEachStartScreenTheBotBuysTheCheapestUpgradeItsCoinsCover) {
+    GameSceneFixture game;
+    volley::UpgradesManager& shop = *volley::UpgradesManager::Instance();
+    ASSERT_TRUE(shop.Catalog);
+    // The two cheapest first levels, as the catalog prices them.
+    std::vector<std::pair<int, std::string>> prices;
+    for (const volley::Upgrade& upgrade : shop.Catalog->Upgrades)
+        prices.emplace_back(*shop.NextPrice(upgrade.Id), upgrade.Id);
+    std::sort(prices.begin(), prices.end());
+    ASSERT_GE(prices.size(), 3u);
+    const int coins = prices[0].first + prices[1].first;
+    volley::CoinsManager::Instance()->SetCoins(coins);
+    auto& bot = game.world.CreateObject("Autoplay").AddComponent<AutoplayBot>();
+    bot.BuyUpgrades = true;
+    bot.Levels = 1;
+    bot.Output = [](const std::string&) {};
+    for (int frame = 0; frame < bot.FrameCap + 600 && !bot.Finished(); ++frame)
+        game.world.Step(1);
+    ASSERT_EQ(bot.Results().size(), 1u);
+    // One upgrade before level 1 and one before level 2, each the cheapest left that the coins covered.
+    EXPECT_EQ(shop.Level(prices[0].second), 1);
+    const int earned = bot.Results()[0].coins;
+    const int second = coins - prices[0].first + earned >= prices[1].first ? 1 : 0;
+    EXPECT_EQ(shop.Level(prices[1].second), second);
+    EXPECT_EQ(shop.Level(prices[2].second), 0);
+    EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), coins - prices[0].first + earned - second * prices[1].first);
 }
 
 // A game that gets stuck outside play (a screen that never opens, a result button that does nothing)

@@ -1,11 +1,16 @@
+#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "src/autoplay/AutoplayBot.h"
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/FinishHealthBehaviour.h"
 #include "src/gameplay/PlayerBehaviour.h"
 #include "tests/src/screens/GameSceneFixture.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace volleytest {
@@ -46,6 +51,52 @@ TEST(LevelEndsTest, GoblinsThroughTheGateWithHealthToSpareLeaveALevelThatIsWon) 
         EXPECT_TRUE(goblin->HasReachedBase());
     EXPECT_EQ(gate->Health(), health - 2);
 }
+
+// Every level ends, whoever plays it: one who only taps to start, a sloppy one (late, off target, any
+// meter count) and the expert bot, each over every template (the first thirteen levels bring one each)
+// and more than one seed of the bot's draws and of the game's own random state.
+class EveryWayOfPlayingTest : public ::testing::TestWithParam<std::tuple<const char*, uint32_t>> {};
+
+TEST_P(EveryWayOfPlayingTest, EndsEveryTemplateWithinTheFrameCap) {
+    const auto [way, seed] = GetParam();
+    constexpr int kTemplates = 13;
+    GameSceneFixture game;
+    engine::Random::InitState(int(seed));
+    auto& bot = game.world.CreateObject("Autoplay").AddComponent<volley::AutoplayBot>();
+    bot.Skill = *volley::BotSkill::Parse(way);
+    bot.Seed = seed;
+    bot.Levels = kTemplates;
+    std::vector<std::string> lines;
+    bot.Output = [&lines](const std::string& line) { lines.push_back(line); };
+    size_t seen = 0;
+    for (int frame = 0; frame < kTemplates * (bot.FrameCap + 600) && !bot.Finished(); ++frame) {
+        game.world.Step(1);
+        // A lost level would come again under its number: go on to the next template instead.
+        if (bot.Results().size() != seen) {
+            seen = bot.Results().size();
+            if (!bot.Results().back().won)
+                game.Level().GoToLevelImmediate(int(seen) + 1);
+        }
+    }
+    std::string log;
+    for (const std::string& line : lines)
+        log += line + "\n";
+    ASSERT_TRUE(bot.Finished()) << log;
+    EXPECT_EQ(bot.ExitStatus(), 0) << log;
+    ASSERT_EQ(bot.Results().size(), size_t(kTemplates)) << log;
+    std::set<std::string> templates;
+    for (const auto& result : bot.Results())
+        templates.insert(result.templateName);
+    EXPECT_EQ(templates.size(), size_t(kTemplates)) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelEndsTest, EveryWayOfPlayingTest,
+                         ::testing::Combine(::testing::Values("idle", "novice", "expert"),
+                                            ::testing::Values(1u, 2u)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_seed" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace
 } // namespace volleytest
