@@ -36,6 +36,9 @@ std::string DescribeMemory(const engine::World& world) {
     for (const engine::Scene* scene : world.Scenes())
         for (const auto& root : scene->Roots())
             objects += CountLiveObjects(*root);
+    // Later levels are bigger (the difficulty rule adds enemies): without handing freed memory back,
+    // the resident set would be the high-water mark of the biggest level so far, not what is live.
+    engine::Platform::ReturnFreedMemory();
     const int64_t resident = engine::ResidentMemory::Read().value_or(0);
     return "  rss " + std::to_string(resident / 1024) + " KB  heap " +
            std::to_string(engine::Platform::AllocatedHeapBytes()) + "  objects " + std::to_string(objects);

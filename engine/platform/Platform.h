@@ -36,6 +36,9 @@ public:
 
     // Bytes the allocator has handed out and not had back.
     static int64_t AllocatedHeapBytes();
+    // Hands memory the allocator holds free back to the system (where it can), so that the resident
+    // set measured next is what is in use rather than the high-water mark of an earlier peak.
+    static void ReturnFreedMemory();
 };
 
 } // namespace engine

@@ -15,7 +15,7 @@ BotSkill BotSkill::Median() {
     s.Name = "median";
     s.ReactionSeconds = 0.3f;
     s.ReactionSpread = 0.1f;
-    s.AimError = 1.3f;
+    s.AimError = 1.7f;
     s.LeadMean = 0.85f;
     s.LeadSpread = 0.2f;
     s.MeterSpread = 0.09f;
@@ -28,7 +28,7 @@ BotSkill BotSkill::Novice() {
     s.Name = "novice";
     s.ReactionSeconds = 0.8f;
     s.ReactionSpread = 0.3f;
-    s.AimError = 1.6f;
+    s.AimError = 2.2f;
     s.LeadMean = 0.4f;
     s.LeadSpread = 0.3f;
     s.MeterSpread = IGNORES_METER;

@@ -44,4 +44,8 @@ int64_t Platform::AllocatedHeapBytes() {
     return static_cast<int64_t>(mallinfo2().uordblks);
 }
 
+void Platform::ReturnFreedMemory() {
+    malloc_trim(0);
+}
+
 } // namespace engine

@@ -99,4 +99,6 @@ int64_t Platform::AllocatedHeapBytes() {
     return static_cast<int64_t>(mallinfo().uordblks);
 }
 
+void Platform::ReturnFreedMemory() {} // the wasm heap only grows
+
 } // namespace engine
