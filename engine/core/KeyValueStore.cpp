@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
+#include <sstream>
 #include <string_view>
 #include <sys/stat.h>
 #include <utility>
@@ -269,7 +270,13 @@ void RefuseWhatIsNotAFile(const fs::path& file) {
         const fs::file_status status = fs::status(path, error);
         if (status.type() == fs::file_type::regular || status.type() == fs::file_type::not_found)
             continue;
-        const std::string what = path == file ? "it is " : "'" + path.string() + "' is ";
+        // Through a stream: GCC 12 warns falsely (-Wrestrict) about the inlined string operations.
+        std::ostringstream named;
+        if (path == file)
+            named << "it is ";
+        else
+            named << '\'' << path.string() << "' is ";
+        const std::string what = named.str();
         throw StoreUnavailableError(
             StoreUnavailableError::Reason::CannotWrite,
             "The key-value store '" + file.string() + "' cannot be opened: " + what +

@@ -122,7 +122,7 @@ TEST(StoreFilesTest, WhatCannotHoldTheStoreStopsTheStartWithOneLine) {
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
         if (c.exitCode == 1) {
             EXPECT_EQ(Lines(said), 1u) << said;
-            EXPECT_NE(said.find("'" + (dataDir / "volley.db").string() + "'"), std::string::npos) << said;
+            EXPECT_NE(said.find(std::string("'") + (dataDir / "volley.db").string() + "'"), std::string::npos) << said;
         }
         EXPECT_TRUE(PlayedLevels(exit.out).empty());
         EXPECT_TRUE(Listing(dataDir) == before) << "the data folder was changed";

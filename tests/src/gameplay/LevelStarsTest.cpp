@@ -82,7 +82,7 @@ TEST(LevelStars, AWinIsRatedStoredAsTheBestOfTheLevelAndPaidOnTheWinCard) {
         EXPECT_EQ(game.Text("Canvas/Win/Card/Stars"), stars.StarsRichText(c.stars));
         const int paid = c.stars * game.Rewards().CoinsPerStar;
         EXPECT_EQ(game.Coins(), coins + paid);
-        EXPECT_EQ(game.Text("Canvas/Win/Card/Reward"), "+" + std::to_string(paid) + " coins");
+        EXPECT_EQ(game.Text("Canvas/Win/Card/Reward"), std::string("+") + std::to_string(paid) + " coins");
     }
 }
 

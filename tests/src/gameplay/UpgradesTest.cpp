@@ -30,7 +30,8 @@ struct Shop {
         coins = &world.Add<CoinsManager>("Coins");
         upgrades = &world.Add<UpgradesManager>("Upgrades");
         auto catalog = Assets::Create<UpgradeCatalog>();
-        catalog->Upgrades.push_back({.Id = "Bow", .Name = "Stronger Bow", .Prices = {10, 25}, .Step = 0.5f});
+        catalog->Upgrades.push_back(
+            {.Id = "Bow", .Name = "Stronger Bow", .Description = "", .Prices = {10, 25}, .Step = 0.5f});
         upgrades->Catalog = catalog;
     }
 };
