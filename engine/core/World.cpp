@@ -64,6 +64,16 @@ World::World(WorldOptions options)
     Settings::Of(*this);
     previous_ = current;
     current = this;
+    // A World that fails to start (a store another process holds, a store that is not a file) is
+    // never destroyed: it must not stay current, or the next log line reads the freed World.
+    struct CurrentUntilStarted {
+        World& world;
+        bool started = false;
+        ~CurrentUntilStarted() {
+            if (!started)
+                current = world.previous_;
+        }
+    } guard{*this};
     if (!clock_)
         clock_ = headless_ ? std::unique_ptr<Clock>(std::make_unique<VirtualClock>()) : std::make_unique<RealClock>();
     if (!inputSource_)
@@ -76,6 +86,7 @@ World::World(WorldOptions options)
     for (LoadHook hook : LoadHooks())
         hook();
     activeScene_ = &CreateScene("Untitled");
+    guard.started = true;
 }
 
 World::~World() {
