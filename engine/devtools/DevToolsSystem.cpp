@@ -25,7 +25,9 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMo
 constexpr float kMinDeltaTime = 1e-4f;
 // ImGui's key array holds our keys by their ASCII codes, then the editing keys without one.
 constexpr int kEditKeyBase = static_cast<int>(InputState::kKeyCount);
-constexpr int EditKeyIndex(EditKey key) { return kEditKeyBase + static_cast<int>(key); }
+constexpr int EditKeyIndex(EditKey key) {
+    return kEditKeyBase + static_cast<int>(key);
+}
 
 // ImGui keeps one current context per process; each World's tools switch to theirs only while they
 // work, so several Worlds (tests make many) never share one.
@@ -174,6 +176,7 @@ void DevToolsSystem::OnLayout(World& world) {
         wantsPointer_ = false;
         SetWantsText(world, false);
         windowRects_.clear();
+        capturesAll_ = false;
         return;
     }
     BuildFrame(world);
@@ -230,6 +233,7 @@ void DevToolsSystem::BuildFrame(World& world) {
 
     ImGui::NewFrame();
     windowRects_.clear();
+    capturesAll_ = false;
     // A window may switch tools on or off while it builds.
     const std::vector<Ref<DevToolsWindow>> windows = windows_;
     for (const Ref<DevToolsWindow>& ref : windows) {
@@ -247,6 +251,7 @@ void DevToolsSystem::BuildFrame(World& world) {
         const ImVec2 at = ImGui::GetWindowPos(), extent = ImGui::GetWindowSize();
         if (!(window->WindowFlags() & ImGuiWindowFlags_NoMouseInputs))
             windowRects_.push_back(ToPixels({at.x, at.y}, {extent.x, extent.y}, screen));
+        capturesAll_ = capturesAll_ || window->CapturesPointerOutside();
         const int depth = context_->CurrentWindowStack.Size;
         if (open) {
             try {
@@ -266,6 +271,8 @@ void DevToolsSystem::BuildFrame(World& world) {
 }
 
 bool DevToolsSystem::BlocksPointerAt(glm::vec2 screenPoint) const {
+    if (capturesAll_)
+        return true;
     return std::any_of(windowRects_.begin(), windowRects_.end(),
                        [&](const DevToolsRect& r) { return r.Contains(screenPoint); });
 }

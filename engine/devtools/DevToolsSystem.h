@@ -80,6 +80,7 @@ private:
     bool wantsText_ = false;
     int fedFrame_ = -1; // the frame whose text and wheel ImGui has: a second build must not type them again
     std::vector<DevToolsRect> windowRects_;
+    bool capturesAll_ = false; // a shown window took every press in the last frame built
     double lastBuildTime_ = 0.0;
     int64_t ownDrawCalls_ = 0;
     int64_t ownUiVertices_ = 0;

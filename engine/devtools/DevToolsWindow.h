@@ -34,6 +34,9 @@ public:
     virtual DevToolsPlacement DefaultPlacement(glm::vec2 screen) const = 0;
     // ImGuiWindowFlags.
     virtual int WindowFlags() const { return 0; }
+    // Presses anywhere, outside the tool windows too, stay with the tools while this is true (a tool
+    // picking something in the game's view).
+    virtual bool CapturesPointerOutside() const { return false; }
     virtual void BuildContents(World& world) = 0;
 };
 
