@@ -12,7 +12,7 @@ namespace engine {
 // writing what was read gives the same document; writing the text again gives the same bytes.
 class ContentWriter {
 public:
-    static constexpr size_t kLineWidth = 120;
+    static constexpr size_t kLineWidth = 130;
 
     // Keys keep the order they have in the document (read it as ordered_json to keep a file's order).
     static std::string Format(const nlohmann::ordered_json& document);

@@ -244,6 +244,8 @@ void DevToolsSystem::BuildFrame(World& world) {
         ImGui::SetNextWindowPos({placement.position.x, placement.position.y}, ImGuiCond_FirstUseEver,
                                 {placement.pivot.x, placement.pivot.y});
         ImGui::SetNextWindowSize({placement.size.x, placement.size.y}, ImGuiCond_FirstUseEver);
+        if (const float alpha = window->BackgroundAlpha(); alpha >= 0.f)
+            ImGui::SetNextWindowBgAlpha(alpha);
         // The component's id keeps two tools of one title (a second console) in windows of their own.
         const std::string label = std::string(window->Title()) + "##" + std::to_string(window->InstanceId());
         const bool open = ImGui::Begin(label.c_str(), nullptr, window->WindowFlags());

@@ -82,7 +82,7 @@ void Inspector::BuildContents(World& world) {
     if (SceneObject* selected = model.Selected())
         BuildSelection(world, *selected);
     else
-        ImGui::TextDisabled("Select an object in the list, or press Pick and press it in the game.");
+        ImGui::TextWrapped("Select an object in the list, or press Pick and then the object in the game.");
     ImGui::EndChild();
 }
 
@@ -204,7 +204,18 @@ void Inspector::BuildObjectRow(SceneObject& object) {
 
 void Inspector::BuildSelection(World& world, SceneObject& object) {
     InspectorModel& model = Model();
-    ImGui::TextUnformatted(object.Path().c_str());
+    ImGui::BeginDisabled(object.Parent() == nullptr);
+    if (ImGui::ArrowButton("parent", ImGuiDir_Up)) {
+        model.Select(object.Parent());
+        revealSelection_ = true;
+        ImGui::EndDisabled();
+        return;
+    }
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Select the parent");
+    ImGui::SameLine();
+    ImGui::TextWrapped("%s", object.Path().c_str());
     bool active = object.ActiveSelf();
     if (ImGui::Checkbox("Active", &active))
         model.SetActive(object, active);
@@ -260,9 +271,15 @@ void Inspector::BuildSelection(World& world, SceneObject& object) {
             const Fields fields = FieldsOf(component);
             if (fields.Count() == 0)
                 ImGui::TextDisabled("no fields");
-            int index = 0;
-            for (const Field& field : fields.List())
-                BuildField(component, field, index++);
+            // Names in a column of their own, cut where the values begin; the values fill the rest.
+            if (fields.Count() > 0 && ImGui::BeginTable("fields", 2, ImGuiTableFlags_SizingStretchProp)) {
+                ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthStretch, 0.4f);
+                ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch, 0.6f);
+                int index = 0;
+                for (const Field& field : fields.List())
+                    BuildField(component, field, index++);
+                ImGui::EndTable();
+            }
         }
         ImGui::PopID();
     }
@@ -284,14 +301,21 @@ void Inspector::BuildField(Component& component, const Field& field, int index) 
     try {
         value = model.ValueOf(component, field.name);
     } catch (const std::exception& e) {
-        ImGui::TextDisabled("%s: %s", name.c_str(), e.what());
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(name.c_str());
+        ImGui::TableNextColumn();
+        ImGui::TextDisabled("%s", e.what());
         ImGui::PopID();
         return;
     }
-    // Label on the left, the editor filling the rest of the row.
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(name.c_str());
-    ImGui::SameLine(std::min(ImGui::GetContentRegionAvail().x * 0.45f, 12.f * ImGui::GetFontSize()));
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", name.c_str());
+    ImGui::TableNextColumn();
     ImGui::SetNextItemWidth(-1.f);
     const bool dragging = ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.f);
     // Lists, maps, records and events (and a value of an unexpected shape) as their content JSON,

@@ -27,6 +27,8 @@ public:
     const char* Title() const override { return "Inspector"; }
     DevToolsPlacement DefaultPlacement(glm::vec2 screen) const override;
     bool CapturesPointerOutside() const override { return picking_; }
+    // Opaque enough that the game's own text under it does not mix with the fields.
+    float BackgroundAlpha() const override { return 0.96f; }
     void BuildContents(World& world) override;
 
 private:

@@ -135,17 +135,20 @@ SceneObject* InspectorModel::PickInView(glm::vec2 screenPoint) const {
     if (!camera)
         return nullptr;
     const Ray ray = camera->ScreenPointToRay(screenPoint);
+    // Of the boxes the ray meets, the smallest: the ground, a sky dome or a long line lie behind or
+    // around what was pressed, and their boxes hold the camera or much of the view.
     SceneObject* nearest = nullptr;
-    float best = std::numeric_limits<float>::max();
+    float smallest = std::numeric_limits<float>::max();
     for (Renderer* renderer : world_.FindAll<Renderer>()) {
         if (!renderer->Enabled() || !renderer->Visible)
             continue;
         const Bounds bounds = renderer->WorldBounds();
-        if (bounds.Size() == glm::vec3(0.f))
+        const glm::vec3 size = glm::max(bounds.Size(), glm::vec3(1e-3f));
+        if (bounds.Size() == glm::vec3(0.f) || bounds.Contains(ray.origin))
             continue;
-        const float distance = RayBoxDistance(ray, bounds);
-        if (distance >= 0.f && distance < best) {
-            best = distance;
+        const float volume = size.x * size.y * size.z;
+        if (RayBoxDistance(ray, bounds) >= 0.f && volume < smallest) {
+            smallest = volume;
             nearest = &renderer->Owner();
         }
     }
