@@ -64,7 +64,7 @@ InspectorModel& Inspector::Model() {
 DevToolsPlacement Inspector::DefaultPlacement(glm::vec2 screen) const {
     // The lower part of a tall screen, so the view above stays free for picking; a wide one's right side.
     if (screen.y >= screen.x)
-        return {{0.f, screen.y * 0.42f}, {screen.x, screen.y * 0.58f}, {0.f, 0.f}};
+        return {{0.f, screen.y * 0.5f}, {screen.x, screen.y * 0.5f}, {0.f, 0.f}};
     return {{screen.x, 0.f}, {std::min(screen.x * 0.45f, 560.f), screen.y}, {1.f, 0.f}};
 }
 

@@ -135,20 +135,20 @@ SceneObject* InspectorModel::PickInView(glm::vec2 screenPoint) const {
     if (!camera)
         return nullptr;
     const Ray ray = camera->ScreenPointToRay(screenPoint);
-    // Of the boxes the ray meets, the smallest: the ground, a sky dome or a long line lie behind or
-    // around what was pressed, and their boxes hold the camera or much of the view.
+    // Of the boxes the ray meets, the one with the shortest longest side: the ground, a sky dome or a
+    // long line lie behind or around what was pressed, and their boxes hold much of the view.
     SceneObject* nearest = nullptr;
     float smallest = std::numeric_limits<float>::max();
     for (Renderer* renderer : world_.FindAll<Renderer>()) {
         if (!renderer->Enabled() || !renderer->Visible)
             continue;
         const Bounds bounds = renderer->WorldBounds();
-        const glm::vec3 size = glm::max(bounds.Size(), glm::vec3(1e-3f));
-        if (bounds.Size() == glm::vec3(0.f) || bounds.Contains(ray.origin))
+        const glm::vec3 size = bounds.Size();
+        if (size == glm::vec3(0.f) || bounds.Contains(ray.origin))
             continue;
-        const float volume = size.x * size.y * size.z;
-        if (RayBoxDistance(ray, bounds) >= 0.f && volume < smallest) {
-            smallest = volume;
+        const float longest = std::max({size.x, size.y, size.z});
+        if (longest < smallest && RayBoxDistance(ray, bounds) >= 0.f) {
+            smallest = longest;
             nearest = &renderer->Owner();
         }
     }

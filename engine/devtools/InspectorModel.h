@@ -36,8 +36,8 @@ public:
     SceneObject* Selected() const { return selected_.Get(); }
 
     // What lies under a screen point (pixels from the bottom-left): the top-most interface graphic that
-    // shows something (an invisible press catcher is looked through), else the renderer with the
-    // smallest world bounds the main camera's ray meets; nullptr when nothing is there.
+    // shows something (an invisible press catcher is looked through), else the renderer whose world
+    // bounds the main camera's ray meets with the shortest longest side; nullptr when nothing is there.
     SceneObject* PickAt(glm::vec2 screenPoint) const;
     SceneObject* PickInterface(glm::vec2 screenPoint) const;
     SceneObject* PickInView(glm::vec2 screenPoint) const;
