@@ -141,7 +141,7 @@ void DevToolsSystem::MakeContext(World& world) {
     io.KeyMap[ImGuiKey_PageUp] = EditKeyIndex(EditKey::PageUp);
     io.KeyMap[ImGuiKey_PageDown] = EditKeyIndex(EditKey::PageDown);
 
-    const float scale = std::clamp(world.GetInput().dpi / kReferenceDpi, 1.f, 4.f);
+    const float scale = ToolScale(world.GetInput().dpi, world.GetInput().screenSize.x);
     ImGui::StyleColorsDark();
     ImGuiStyle& style = ImGui::GetStyle();
     style.WindowRounding = 4.f;
@@ -169,6 +169,13 @@ void DevToolsSystem::MakeContext(World& world) {
     atlasId_ = GlyphAtlasPixels::NewId();
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlasId_)));
     io.Fonts->ClearTexData();
+}
+
+float DevToolsSystem::ToolScale(float dpi, float screenWidth) {
+    // A small window on a dense screen (a phone's picture shrunk into a desktop window) would leave
+    // room for a few words a line: the width keeps kMinColumns characters of the monospaced font.
+    const float widest = screenWidth / (kMinColumns * kGlyphWidth * kFontPixels);
+    return std::clamp(std::min(dpi / kReferenceDpi, widest), 1.f, 4.f);
 }
 
 void DevToolsSystem::OnLayout(World& world) {

@@ -61,6 +61,11 @@ InspectorModel& Inspector::Model() {
     return *model_;
 }
 
+void Inspector::Select(SceneObject* object) {
+    Model().Select(object);
+    revealSelection_ = object != nullptr;
+}
+
 DevToolsPlacement Inspector::DefaultPlacement(glm::vec2 screen) const {
     // The lower part of a tall screen, so the view above stays free for picking; a wide one's right side.
     if (screen.y >= screen.x)
@@ -145,8 +150,7 @@ void Inspector::PickUnderPointer(World& world) {
         return;
     picking_ = false;
     SceneObject* picked = Model().PickAt(*press);
-    Model().Select(picked);
-    revealSelection_ = picked != nullptr;
+    Select(picked);
     status_ = picked ? "Picked '" + picked->Path() + "'." : "Nothing there to pick.";
 }
 
@@ -206,8 +210,7 @@ void Inspector::BuildSelection(World& world, SceneObject& object) {
     InspectorModel& model = Model();
     ImGui::BeginDisabled(object.Parent() == nullptr);
     if (ImGui::ArrowButton("parent", ImGuiDir_Up)) {
-        model.Select(object.Parent());
-        revealSelection_ = true;
+        Select(object.Parent());
         ImGui::EndDisabled();
         return;
     }

@@ -18,6 +18,8 @@ struct Field;
 class Inspector final : public DevToolsWindow {
 public:
     InspectorModel& Model();
+    // Selects the object and opens the hierarchy down to it.
+    void Select(SceneObject* object);
     // Picking: the next press outside the tool windows selects what is under it and reaches nothing else.
     bool Picking() const { return picking_; }
     void SetPicking(bool picking) { picking_ = picking; }
@@ -27,8 +29,8 @@ public:
     const char* Title() const override { return "Inspector"; }
     DevToolsPlacement DefaultPlacement(glm::vec2 screen) const override;
     bool CapturesPointerOutside() const override { return picking_; }
-    // Opaque enough that the game's own text under it does not mix with the fields.
-    float BackgroundAlpha() const override { return 0.96f; }
+    // Opaque: the game's own text under it would mix with the fields.
+    float BackgroundAlpha() const override { return 1.f; }
     void BuildContents(World& world) override;
 
 private:
