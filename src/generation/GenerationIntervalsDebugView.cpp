@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace volley {
+namespace arcade {
 namespace {
 
 // Each built level's beginning and ending markers, the pivot between them and the level it is, so a
@@ -42,4 +42,4 @@ void DrawGenerationIntervals(World& world, DebugViewCanvas& canvas) {
 const DebugViewRegistrar kGenerationIntervals("Generation intervals", &DrawGenerationIntervals);
 
 } // namespace
-} // namespace volley
+} // namespace arcade

@@ -26,7 +26,7 @@ TEST(GenerationIntervalsDebugViewTest, EachBuiltLevelShowsItsBeginningAndEndingM
     level.GetTransform().SetPosition({0.f, 0.f, 40.f});
     world.CreateObject("start", &level).GetTransform().SetLocalPosition({0.f, 0.f, -10.f});
     world.CreateObject("Ending", &level).GetTransform().SetLocalPosition({0.f, 0.f, 15.f});
-    level.AddComponent<volley::LevelInfo>().SetLevel(7);
+    level.AddComponent<arcade::LevelInfo>().SetLevel(7);
     world.CreateObject("Loose piece").GetTransform().SetPosition({5.f, 0.f, 0.f});
     world.Step(1);
 
