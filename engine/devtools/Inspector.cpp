@@ -420,6 +420,6 @@ void Inspector::BuildField(Component& component, const Field& field, int index) 
     ImGui::PopID();
 }
 
-VOLLEY_COMPONENT(Inspector);
+ENGINE_COMPONENT(Inspector);
 
 } // namespace engine

@@ -11,18 +11,18 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "src/gestures/ZelGestureCapturer.h"
 #include "src/panels/PanelManager.h"
 #include "src/panels/ZelPanelsEngine.h"
-#include "src/widgets/ZelGestureCapturer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(ZelPanel);
+ENGINE_COMPONENT(ZelPanel);
 
 void ZelPanel::Open() {
     PanelManager::Open(this);
@@ -270,4 +270,4 @@ void ZelPanel::Reflect(Fields& f) {
     f("OnPanelCloseEnd", OnPanelCloseEnd);
 }
 
-} // namespace volley
+} // namespace arcade

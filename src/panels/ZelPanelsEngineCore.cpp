@@ -8,13 +8,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "src/widgets/ZelDraggableContent.h"
+#include "src/panels/ZelDraggableContent.h"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
-namespace volley {
+namespace arcade {
 
 namespace {
 
@@ -820,4 +820,4 @@ void ZelPanelsEngineCore::ProcessAlwaysOnTop(ZelPanel& panel) {
         panel.Owner().SetAsLastSibling();
 }
 
-} // namespace volley
+} // namespace arcade

@@ -5,14 +5,14 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
-#include "src/widgets/ZelGestureCapturer.h"
+#include "src/gestures/ZelGestureCapturer.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(ZelScrollList);
+ENGINE_COMPONENT(ZelScrollList);
 
 void ZelScrollList::OnCreate() {
     capturer.Reset(GetComponent<ZelGestureCapturer>());
@@ -107,4 +107,4 @@ void ZelScrollList::Reflect(Fields& f) {
     f("WheelStep", WheelStep);
 }
 
-} // namespace volley
+} // namespace arcade

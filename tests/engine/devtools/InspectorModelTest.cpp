@@ -37,7 +37,7 @@ public:
         f("Target", Target);
     }
 };
-VOLLEY_COMPONENT(Tuned);
+ENGINE_COMPONENT(Tuned);
 
 // A prefab of two objects, a scene that uses it twice (one instance with an override), and a template
 // that is only ever cloned, as a level is.

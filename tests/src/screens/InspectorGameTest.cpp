@@ -105,7 +105,7 @@ TEST_F(InspectorGameTest, APickedPressSelectsWhatIsUnderItAndNeverReachesTheGame
     EXPECT_TRUE(inGoblin) << picked->Path();
     game_.Wait();
     EXPECT_FALSE(game_.Level().IsPlaying());
-    EXPECT_TRUE(volley::PanelManager::IsOpen<volley::StartPanel>());
+    EXPECT_TRUE(arcade::PanelManager::IsOpen<volley::StartPanel>());
     EXPECT_FALSE(inspector_->Picking());
 }
 
@@ -131,11 +131,11 @@ TEST_F(InspectorGameTest, TheTimeControlsHoldStepAndSpeedTheGameThroughItsManage
     game_.world.Step(3);
     EXPECT_NEAR(engine::Time::time() - before, scale / 60.f, 1e-5f);
     // The game's own pause is its own: ending the hold does not end it.
-    volley::TimeScaleManager::Instance()->SetPaused(true);
+    arcade::TimeScaleManager::Instance()->SetPaused(true);
     time->SetHeld(false);
     game_.world.Step(2);
     EXPECT_EQ(engine::Time::timeScale(), 0.f);
-    volley::TimeScaleManager::Instance()->SetPaused(false);
+    arcade::TimeScaleManager::Instance()->SetPaused(false);
     game_.world.Step(2);
     EXPECT_GT(engine::Time::timeScale(), 0.f);
 }
