@@ -7,6 +7,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/TimeControl.h"
 #include "engine/core/World.h"
+#include "engine/devtools/DebugViews.h"
 #include "engine/devtools/DevToolsSystem.h"
 
 #include <algorithm>
@@ -133,8 +134,13 @@ void Inspector::BuildToolbar(World& world) {
     BuildDebugViewToggles(world);
 }
 
-void Inspector::BuildDebugViewToggles(World&) {
-    // The debug views' toggles go here once the engine has a registry of them.
+void Inspector::BuildDebugViewToggles(World& world) {
+    DebugViews* views = world.FindService<DebugViews>();
+    if (!views || views->Views().empty())
+        return;
+    const std::string label = "Debug views (" + std::to_string(views->EnabledCount()) + " on)###views";
+    if (ImGui::CollapsingHeader(label.c_str()))
+        views->BuildToggles();
 }
 
 void Inspector::PickUnderPointer(World& world) {
