@@ -12,7 +12,7 @@ VOLLEY_COMPONENT(FinishHealthBehaviour);
 
 void FinishHealthBehaviour::Reflect(Fields& f) {
     f("HealthText", HealthText);
-    f("health", health);
+    f("Health", health).Alias("health");
 }
 
 void FinishHealthBehaviour::OnFirstFrame() {

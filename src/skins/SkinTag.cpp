@@ -100,9 +100,9 @@ bool SkinTag::Equals(const std::any& other) const {
 }
 
 void SkinTag::Reflect(Fields& f) {
-    f("name", name);
-    f("id", id);
-    f("skinTagType", skinTagType);
+    f("Name", name).Alias("name");
+    f("Id", id).Alias("id");
+    f("SkinTagType", skinTagType).Alias("skinTagType");
 }
 
 } // namespace volley

@@ -52,12 +52,12 @@ void WriteAudioContent(const volleytest::TempContent& content, float allInterval
     WriteWav(content, "audio/second", 1.f);
     WriteWav(content, "audio/third", 0.25f);
     content.Write("audio/playlist", R"({"type": "AudioPack",
-        "audioClips": [{"asset": "audio/first"}, {"asset": "audio/second"}, {"asset": "audio/third"}]})");
+        "AudioClips": [{"asset": "audio/first"}, {"asset": "audio/second"}, {"asset": "audio/third"}]})");
     nlohmann::json scene = nlohmann::json::parse(R"({"name": "Audio", "objects": [
         {"name": "Music", "components": [{"type": "AudioSource", "Volume": 0.8}]},
         {"name": "SFX", "components": [{"type": "AudioSource", "Volume": 0.5}]},
         {"name": "Managers", "components": [{"type": "AudioManager",
-            "musicAudioSource": {"ref": "Music#AudioSource"}, "sfxAudioSource": {"ref": "SFX#AudioSource"}}]},
+            "MusicAudioSource": {"ref": "Music#AudioSource"}, "SfxAudioSource": {"ref": "SFX#AudioSource"}}]},
         {"name": "Jukebox", "components": [{"type": "PlaylistHolder", "Playlist": {"asset": "audio/playlist"}}]}
     ]})");
     nlohmann::json& manager = scene["objects"][2]["components"][0];
