@@ -26,6 +26,6 @@ void BoxCollider::Reflect(Fields& f) {
     f("Size", size_).Alias("size");
 }
 
-VOLLEY_COMPONENT(BoxCollider);
+ENGINE_COMPONENT(BoxCollider);
 
 } // namespace engine

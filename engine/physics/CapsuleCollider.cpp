@@ -47,6 +47,6 @@ void CapsuleCollider::Reflect(Fields& f) {
     f("Direction", direction_).Alias("direction");
 }
 
-VOLLEY_COMPONENT(CapsuleCollider);
+ENGINE_COMPONENT(CapsuleCollider);
 
 } // namespace engine

@@ -59,6 +59,6 @@ void CharacterJoint::Reflect(Fields& f) {
     f("Relaxation", relaxation_).Alias("relaxation");
 }
 
-VOLLEY_COMPONENT(CharacterJoint);
+ENGINE_COMPONENT(CharacterJoint);
 
 } // namespace engine

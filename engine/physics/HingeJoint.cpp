@@ -61,6 +61,6 @@ void HingeJoint::Reflect(Fields& f) {
     f("Relaxation", relaxation_).Alias("relaxation");
 }
 
-VOLLEY_COMPONENT(HingeJoint);
+ENGINE_COMPONENT(HingeJoint);
 
 } // namespace engine

@@ -31,6 +31,6 @@ void MeshCollider::Reflect(Fields& f) {
     f("Points", points_).Alias("points");
 }
 
-VOLLEY_COMPONENT(MeshCollider);
+ENGINE_COMPONENT(MeshCollider);
 
 } // namespace engine

@@ -239,6 +239,6 @@ void RigidBody::Reflect(Fields& f) {
     f("Constraints", constraints_).Alias("constraints");
 }
 
-VOLLEY_COMPONENT(RigidBody);
+ENGINE_COMPONENT(RigidBody);
 
 } // namespace engine

@@ -23,6 +23,6 @@ void SphereCollider::Reflect(Fields& f) {
     f("Radius", radius_).Alias("radius");
 }
 
-VOLLEY_COMPONENT(SphereCollider);
+ENGINE_COMPONENT(SphereCollider);
 
 } // namespace engine

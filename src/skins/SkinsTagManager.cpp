@@ -4,9 +4,9 @@
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_ASSET(SkinsTagManager);
+ENGINE_ASSET(SkinsTagManager);
 
 void SkinsTagManager::Reflect(Fields& f) {
     f("AllSkinTagsContainer", allSkinTagsContainer).Alias("allSkinTagsContainer");
@@ -24,4 +24,4 @@ void SkinsTagManager::Validate(ContentReader& reader) {
                             ", but its name hashes to " + std::to_string(SkinTag::ComputeId(tag.name)));
 }
 
-} // namespace volley
+} // namespace arcade

@@ -13,10 +13,10 @@
 
 namespace {
 
+using arcade::HapticManager;
 using engine::HapticRequest;
 using engine::HapticTypes;
 using engine::Ref;
-using volley::HapticManager;
 
 // Frames of 1/16 s and a cooldown of two frames keep every time exact in binary floating point.
 class HapticManagerTest : public ::testing::Test {
