@@ -233,8 +233,12 @@ void ContentBuilder::ApplyObjectKeys(SceneObject& object, const json& value) {
     }
     const Fields transform = FieldsOf(object.GetTransform());
     for (const auto& [key, field] : kTransformKeys)
-        if (auto it = value.find(key); it != value.end())
-            transform.Find(field)->Load(*it, reader_);
+        if (auto it = value.find(key); it != value.end()) {
+            // Errors name the key as the object writes it.
+            const Field& f = *transform.Find(field);
+            auto scope = reader_.EnterField(key);
+            f.ops->load(f.address, *it, reader_);
+        }
 }
 
 void ContentBuilder::AddComponents(SceneObject& object, const json& list, const std::string& path) {

@@ -66,7 +66,7 @@ std::set<std::string>& WarnedAliases() {
     static std::set<std::string> warned;
     return warned;
 }
-VOLLEY_ON_LOAD([] { WarnedAliases().clear(); });
+ENGINE_ON_LOAD([] { WarnedAliases().clear(); });
 
 void WarnFormerName(const Field& field, ContentReader& reader) {
     const std::string key = reader.File() + '\n' + reader.ObjectPath() + '\n' + reader.FieldPath() + '\n' +

@@ -44,7 +44,7 @@ std::set<std::string>& WarnedNames() {
     static std::set<std::string> warned;
     return warned;
 }
-VOLLEY_ON_LOAD([] { WarnedNames().clear(); });
+ENGINE_ON_LOAD([] { WarnedNames().clear(); });
 
 void WarnFormerName(const Component& target, const Field& field) {
     const std::string type = target.TypeName();

@@ -112,7 +112,8 @@ void engine::FieldCodec<arcade::SkinTag>::Load(arcade::SkinTag& field, const nlo
     reader.Expect(value.is_object(), value, "a tag object with a name");
     arcade::SkinTag loaded;
     FieldsOf(loaded).Load(value, reader);
-    if (!value.contains("id"))
+    // A tag written without its id (by either spelling of the field) takes the one its name gives.
+    if (!value.contains("Id") && !value.contains("id"))
         loaded.id = arcade::SkinTag::ComputeId(loaded.name);
     field = std::move(loaded);
 }

@@ -2,6 +2,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeDescription.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -132,6 +133,40 @@ TEST(FieldNameCasing, PascalCaseIsACapitalThenLettersAndDigits) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsPascalCaseFieldName(c.name), c.pascal) << c.name;
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+// What --list-types and the content reference print: names, kinds, defaults, former names, and the
+// fields of the records a list holds, read from a fresh record.
+TEST(TypeDescriptionTest, DescribesNamesKindsDefaultsFormerNamesAndRecordsInsideLists) {
+    Ball ball;
+    ball.radius = 2.5f;
+    ball.bands.resize(3);
+    const std::vector<FieldDescription> fields = DescribeFields(FieldsOf(ball));
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].name, "Radius");
+    EXPECT_EQ(fields[0].kind, FieldKind::Float);
+    EXPECT_EQ(fields[0].defaultValue, json(2.5));
+    EXPECT_EQ(fields[0].aliases, std::vector<std::string>{"radius"});
+    EXPECT_TRUE(fields[0].fields.empty());
+    EXPECT_EQ(fields[2].kind, FieldKind::List);
+    EXPECT_TRUE(fields[2].aliases.empty());
+    ASSERT_EQ(fields[2].fields.size(), 1u);
+    EXPECT_EQ(fields[2].fields[0].name, "Width");
+    EXPECT_EQ(fields[2].fields[0].defaultValue, json(1.0));
+
+    const std::string markdown =
+        TypeDescriptionsAsMarkdown({TypeDescription{"Ball", TypeKind::Component, true, fields}});
+    EXPECT_NE(markdown.find("## Ball\n\nA component."), std::string::npos) << markdown;
+    EXPECT_NE(markdown.find("| `Radius` | Float | `2.5` | `radius` |"), std::string::npos) << markdown;
+    EXPECT_NE(markdown.find("| `Bands.Width` | Float | `1.0` | `width` |"), std::string::npos) << markdown;
+    const json listed = TypeDescriptionsAsJson({TypeDescription{"Ball", TypeKind::Component, true, fields}});
+    EXPECT_EQ(listed[0]["fields"][2]["fields"][0]["aliases"], json({"width"}));
 }
 
 } // namespace

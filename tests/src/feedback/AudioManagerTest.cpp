@@ -61,8 +61,8 @@ void WriteAudioContent(const volleytest::TempContent& content, float allInterval
         {"name": "Jukebox", "components": [{"type": "PlaylistHolder", "Playlist": {"asset": "audio/playlist"}}]}
     ]})");
     nlohmann::json& manager = scene["objects"][2]["components"][0];
-    manager["allAudioMinTimeBetweenPlayback"] = allInterval;
-    manager["oneAudioMinTimeBetweenPlayback"] = oneInterval;
+    manager["AllAudioMinTimeBetweenPlayback"] = allInterval;
+    manager["OneAudioMinTimeBetweenPlayback"] = oneInterval;
     content.Write("scenes/audio", scene.dump());
 }
 
@@ -413,8 +413,8 @@ TEST(AudioManagerContent, TheSceneSetsTheSourcesTheIntervalsAndThePack) {
     EXPECT_EQ(m.MusicAudioSource()->Owner().Name(), "Music");
     EXPECT_EQ(m.SFXAudioSource()->Owner().Name(), "SFX");
     const Fields fields = FieldsOf(m);
-    EXPECT_EQ(fields.Find("allAudioMinTimeBetweenPlayback")->Save(), 0.125);
-    EXPECT_EQ(fields.Find("oneAudioMinTimeBetweenPlayback")->Save(), 0.75);
+    EXPECT_EQ(fields.Find("AllAudioMinTimeBetweenPlayback")->Save(), 0.125);
+    EXPECT_EQ(fields.Find("OneAudioMinTimeBetweenPlayback")->Save(), 0.75);
 
     ASSERT_NE(w.scene.playlist, nullptr);
     ASSERT_EQ(w.scene.playlist->Clips().size(), 3u);
