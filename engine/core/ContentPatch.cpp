@@ -3,10 +3,13 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace engine {
 
@@ -57,7 +60,27 @@ std::string Describe(const SceneObject& object) {
     return "'" + object.Name() + "'";
 }
 
+// The object keys content writes a transform's fields under: its Position field is "position".
 constexpr const char* kTransformKeys[] = {"position", "rotation", "scale"};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Sets the field, writing it where its former name stood when the entry still uses that name (the
+// loader refuses both names at once).
+void WriteField(ordered_json& holder, const std::string& field, std::string_view alias, const ordered_json& value) {
+    if (!alias.empty() && holder.is_object() && holder.contains(std::string(alias))) {
+        ordered_json renamed = ordered_json::object();
+        for (auto& [key, item] : holder.items())
+            renamed[key == alias ? field : key] = key == alias ? value : item;
+        holder = std::move(renamed);
+        return;
+    }
+    holder[field] = value;
+}
 
 } // namespace
 
@@ -108,19 +131,22 @@ void ContentPatch::SetField(World& world, ordered_json& document, const Target& 
     const std::string typeName = component.TypeName();
     if (dynamic_cast<const Transform*>(&component) && &component == &object.GetTransform()) {
         for (const char* key : kTransformKeys)
-            if (field == key) {
+            if (SameIgnoringCase(field, key)) {
                 SetObjectKey(document, target, key, value);
                 return;
             }
     }
     ordered_json& entry = EntryOf(document, target.origin);
     const size_t occurrence = OccurrenceOf(object, component);
+    const Fields fields = FieldsOf(const_cast<Component&>(component));
+    const Field* reflected = fields.Find(field);
+    const std::string_view alias = reflected ? reflected->alias : std::string_view();
     if (!target.origin.fromInstance) {
         ordered_json* written = ComponentEntry(entry, typeName, occurrence);
         if (!written)
             throw EngineError("The " + typeName + " of " + Describe(object) + " was added at run time: '" +
                               target.origin.file + "' has no entry for it.");
-        (*written)[field] = value;
+        WriteField(*written, field, alias, value);
         return;
     }
     // What the prefab gives the object, then what the instance adds to it.
@@ -152,7 +178,7 @@ void ContentPatch::SetField(World& world, ordered_json& document, const Target& 
             (target.origin.inside.empty() ? std::string(".") : target.origin.inside) + "#" + typeName;
         if (target.origin.inside.empty() && overrides.contains("#" + typeName))
             key = "#" + typeName;
-        overrides[key][field] = value;
+        WriteField(overrides[key], field, alias, value);
         return;
     }
     ordered_json& holder = target.origin.inside.empty() ? entry : entry["overrides"][target.origin.inside];
@@ -160,7 +186,7 @@ void ContentPatch::SetField(World& world, ordered_json& document, const Target& 
     if (!written)
         throw EngineError("The " + typeName + " of " + Describe(object) + " was added at run time: '" +
                           target.origin.file + "' has no entry for it.");
-    (*written)[field] = value;
+    WriteField(*written, field, alias, value);
 }
 
 } // namespace engine

@@ -21,6 +21,7 @@
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -107,9 +108,18 @@ const SceneObject* FindByOrigin(const SceneObject& from, const ContentOrigin& or
     return nullptr;
 }
 
-bool IsTransformKey(const Component& component, std::string_view key) {
-    return &component == &component.Owner().GetTransform() &&
-           (key == "position" || key == "rotation" || key == "scale");
+// "position", "rotation" or "scale" for those fields of the object's own transform, else empty.
+std::string TransformKeyOf(const Component& component, std::string_view field) {
+    if (&component != &component.Owner().GetTransform())
+        return {};
+    std::string key(field);
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key == "position" || key == "rotation" || key == "scale" ? key : std::string();
+}
+
+bool IsTransformKey(const Component& component, std::string_view field) {
+    return !TransformKeyOf(component, field).empty();
 }
 
 } // namespace
@@ -272,14 +282,15 @@ bool InspectorModel::Apply(const Edit& edit, const json& value, std::string& err
             // Through the transform's setters, so world poses and what follows them update.
             Transform& transform = object.GetTransform();
             auto scope = reader.EnterField(edit.key);
-            if (edit.key == "rotation") {
+            const std::string key = TransformKeyOf(component, edit.key);
+            if (key == "rotation") {
                 glm::quat rotation;
                 FieldOpsFor<glm::quat>().load(&rotation, value, reader);
                 transform.SetLocalRotation(rotation);
             } else {
                 glm::vec3 vector;
                 FieldOpsFor<glm::vec3>().load(&vector, value, reader);
-                edit.key == "position" ? transform.SetLocalPosition(vector) : transform.SetLocalScale(vector);
+                key == "position" ? transform.SetLocalPosition(vector) : transform.SetLocalScale(vector);
             }
             return true;
         }
