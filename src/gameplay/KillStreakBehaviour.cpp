@@ -67,20 +67,10 @@ void KillStreakBehaviour::OnEnable() {
         if (Ref<EffectsManager> effects = EffectsManager::Instance())
             effects->ClearCallout();
     };
-    winId = level->OnLevelWin().Add(clear);
-    loseId = level->OnLevelLose().Add(clear);
-    subscribed = true;
+    Listen(level->OnLevelWin(), clear);
+    Listen(level->OnLevelLose(), clear);
 }
 
-void KillStreakBehaviour::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<LevelManager> level = LevelManager::Instance()) {
-        level->OnLevelWin().Remove(winId);
-        level->OnLevelLose().Remove(loseId);
-    }
-}
 
 void KillStreakBehaviour::OnUpdate() {
     int kills = 0;

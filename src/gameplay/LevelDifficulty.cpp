@@ -54,19 +54,10 @@ void LevelDifficulty::Reflect(Fields& f) {
 }
 
 void LevelDifficulty::OnEnable() {
-    if (Ref<LevelManager> level = LevelManager::Instance()) {
-        initId = level->OnLevelInit().Add([this] { OnLevelInit(); });
-        subscribed = true;
-    }
+    if (Ref<LevelManager> level = LevelManager::Instance())
+        Listen(level->OnLevelInit(), [this] { OnLevelInit(); });
 }
 
-void LevelDifficulty::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<LevelManager> level = LevelManager::Instance())
-        level->OnLevelInit().Remove(initId);
-}
 
 void LevelDifficulty::OnLevelInit() {
     const Ref<LevelGenerationManager> generation = LevelGenerationManager::Instance();

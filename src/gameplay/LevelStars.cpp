@@ -65,20 +65,10 @@ void LevelStars::OnEnable() {
     Ref<LevelManager> level = LevelManager::Instance();
     if (!level)
         return;
-    startId = level->OnLevelStart().Add([this] { OnLevelStart(); });
-    winId = level->OnLevelWin().Add([this] { OnLevelWin(); });
-    subscribed = true;
+    Listen(level->OnLevelStart(), [this] { OnLevelStart(); });
+    Listen(level->OnLevelWin(), [this] { OnLevelWin(); });
 }
 
-void LevelStars::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<LevelManager> level = LevelManager::Instance()) {
-        level->OnLevelStart().Remove(startId);
-        level->OnLevelWin().Remove(winId);
-    }
-}
 
 void LevelStars::OnLevelStart() {
     startPoints = PostPoints();

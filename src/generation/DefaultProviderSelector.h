@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "src/Namespace.h"
+#include "engine/core/Subscription.h"
 #include "src/generation/SceneObjectSelector.h"
 
 #include <cstdint>
@@ -51,8 +52,7 @@ private:
     // The state right after seeding, from which a forgotten choice is drawn again.
     Random::State seededState{};
     int pieceNumber = 1;
-    // Lets the level-change subscription, which is never removed, outlive this selector harmlessly.
-    std::shared_ptr<DefaultProviderSelector*> alive = std::make_shared<DefaultProviderSelector*>(this);
+    Subscription levelChange;
 };
 
 } // namespace volley

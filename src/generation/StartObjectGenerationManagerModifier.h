@@ -1,10 +1,9 @@
 #pragma once
 
-#include "engine/core/Callbacks.h"
+#include "engine/core/Subscription.h"
 #include "src/Namespace.h"
 #include "src/generation/ObjectGenerationManagerModifier.h"
 
-#include <optional>
 
 namespace volley {
 
@@ -17,7 +16,7 @@ public:
 
 private:
     bool _generateAutomatically = true;
-    std::optional<Callbacks<>::Id> subscription;
+    Subscription subscription;
 };
 
 } // namespace volley

@@ -34,17 +34,9 @@ void LevelCardDisplay::OnEnable() {
     if (!level)
         return;
     // The level is built when it is initialised; it is ready, and the start screen up, once awake.
-    awakeId = level->OnLevelAwake().Add([this] { Show(); });
-    subscribed = true;
+    Listen(level->OnLevelAwake(), [this] { Show(); });
 }
 
-void LevelCardDisplay::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<LevelManager> level = LevelManager::Instance())
-        level->OnLevelAwake().Remove(awakeId);
-}
 
 void LevelCardDisplay::Show() {
     const Ref<LevelController> controller = LevelController::Instance();

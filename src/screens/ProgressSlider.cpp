@@ -22,17 +22,9 @@ void ProgressSlider::OnEnable() {
     const Ref<LevelManager> level = LevelManager::Instance();
     if (!level)
         return;
-    Ref<ProgressSlider> self(this);
-    levelListener = level->OnLevelChange().Add([self] {
-        if (self)
-            self->OnLevelChange();
-    });
+    Listen(level->OnLevelChange(), [this] { OnLevelChange(); });
 }
 
-void ProgressSlider::OnDisable() {
-    if (const Ref<LevelManager> level = LevelManager::Instance())
-        level->OnLevelChange().Remove(levelListener);
-}
 
 void ProgressSlider::Reflect(Fields& f) {
     f("currentLevelIndicator", currentLevelIndicator);

@@ -69,23 +69,9 @@ void ScorePanel::OnEnable() {
     const Ref<ScoreManager> manager = ScoreManager::Instance();
     if (!manager)
         return;
-    Ref<ScorePanel> self(this);
-    scoreListener = manager->OnScoreChange().Add([self] {
-        if (self)
-            self->OnScoreChange();
-    });
-    bestScoreListener = manager->OnBestScoreChange().Add([self] {
-        if (self)
-            self->OnBestScoreChange();
-    });
+    Listen(manager->OnScoreChange(), [this] { OnScoreChange(); });
+    Listen(manager->OnBestScoreChange(), [this] { OnBestScoreChange(); });
 }
 
-void ScorePanel::OnDisable() {
-    const Ref<ScoreManager> manager = ScoreManager::Instance();
-    if (!manager)
-        return;
-    manager->OnScoreChange().Remove(scoreListener);
-    manager->OnBestScoreChange().Remove(bestScoreListener);
-}
 
 } // namespace volley

@@ -71,6 +71,7 @@ private:
     RoutineHandle skinLerpProcess;
     int32_t levelsPerSkin = 1;
     std::shared_ptr<volley::SkinsTagManager> skinsTagManager;
+    Subscription levelChange;
 };
 VOLLEY_ENUM_NAMES(SkinsManager::SkinChangeProcessType, "Incremental", "Random", "Decremental");
 
