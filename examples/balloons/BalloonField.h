@@ -17,7 +17,7 @@ namespace balloons {
 // without a point.
 class BalloonField : public engine::Component {
 public:
-    engine::Ref<volley::InputPanel> Input;
+    engine::Ref<arcade::InputPanel> Input;
     engine::Ref<engine::RichTextLabel> ScoreText; // shows "Score N"
     float SpawnEvery = 0.8f;
     float RiseSpeed = 240.f; // pixels per second

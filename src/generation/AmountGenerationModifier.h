@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/GenerationManagerModifier.h"
 
-namespace volley {
+namespace arcade {
 
 // Generates a fixed number of pieces, and a finish, for each level: the first level's on the first
 // frame, each next one when the level lifecycle initialises it; a completed level is cleared and the
@@ -29,4 +29,4 @@ private:
     bool shouldGenerateOnStart = true;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -3,7 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "engine/core/Subscription.h"
 #include "src/generation/SceneObjectSelector.h"
 
@@ -11,7 +11,7 @@
 #include <map>
 #include <memory>
 
-namespace volley {
+namespace arcade {
 
 class DefaultProvider;
 
@@ -55,4 +55,4 @@ private:
     Subscription levelChange;
 };
 
-} // namespace volley
+} // namespace arcade

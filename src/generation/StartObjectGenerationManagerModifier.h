@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/core/Subscription.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/ObjectGenerationManagerModifier.h"
 
 
-namespace volley {
+namespace arcade {
 
 // Generates its template once, right before the manager's first generation and so before that piece.
 class StartObjectGenerationManagerModifier : public ObjectGenerationManagerModifier {
@@ -19,4 +19,4 @@ private:
     Subscription subscription;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec3.hpp>
 
@@ -10,7 +10,7 @@ namespace engine {
 class Animator;
 }
 
-namespace volley {
+namespace arcade {
 
 class Controller;
 
@@ -38,4 +38,4 @@ private:
     glm::vec3 oldMovementVelocity{0.f};
 };
 
-} // namespace volley
+} // namespace arcade

@@ -3,12 +3,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Subscription.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <cstdint>
 #include <glm/vec2.hpp>
 
-namespace volley {
+namespace arcade {
 
 class InputManager;
 class MoverController;
@@ -41,4 +41,4 @@ private:
     Subscription inputMoveSubscription;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -42,6 +42,6 @@ public:
 
 private:
 };
-VOLLEY_ENUM_NAMES(LevelProgressPanel::ProgressSliderType, "Stage", "Fill");
+ENGINE_ENUM_NAMES(LevelProgressPanel::ProgressSliderType, "Stage", "Fill");
 
 } // namespace volley

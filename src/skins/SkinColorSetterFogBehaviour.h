@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace volley {
+namespace arcade {
 
 class Skin;
 
@@ -28,4 +28,4 @@ private:
     Subscription skinChange;
 };
 
-} // namespace volley
+} // namespace arcade

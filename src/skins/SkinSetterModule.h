@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace volley {
+namespace arcade {
 
 // The common part of every module: the target it colours (found on the setter's object unless the
 // scene presets it), which skin event it follows, and the level it belongs to. Inside a level object a
@@ -22,7 +22,7 @@ public:
     SkinChangeType GetSkinChangeType() const { return skinChangeType; }
     void SetSkinChangeType(SkinChangeType value) { skinChangeType = value; }
 
-    void Initialize(volley::SkinSetter& owner) override {
+    void Initialize(arcade::SkinSetter& owner) override {
         SkinSetterModuleBase::Initialize(owner);
         RetrieveTarget();
     }
@@ -108,4 +108,4 @@ private:
     Subscription subscription;
 };
 
-} // namespace volley
+} // namespace arcade
