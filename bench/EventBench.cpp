@@ -13,14 +13,21 @@ namespace {
 size_t allocations = 0;
 }
 
+// The replacements below are the pair: GCC takes free on what this operator new returned for a
+// mismatch once both are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) {
     ++allocations;
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -38,8 +45,8 @@ void BM_RaiseWithSubscribers(benchmark::State& state) {
         event.Invoke(1);
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["allocs_per_raise"] =
-        benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_raise"] = benchmark::Counter(static_cast<double>(allocations - before) /
+                                                            static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RaiseWithSubscribers)->Arg(1)->Arg(10)->Arg(100);
 
@@ -53,8 +60,8 @@ void BM_SubscribeAndEnd(benchmark::State& state) {
         Subscription s = event.Subscribe([](int) {});
         benchmark::DoNotOptimize(s);
     }
-    state.counters["allocs_per_subscription"] =
-        benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_subscription"] = benchmark::Counter(static_cast<double>(allocations - before) /
+                                                                   static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SubscribeAndEnd)->Arg(1)->Arg(100);
 

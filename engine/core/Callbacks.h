@@ -25,7 +25,8 @@ public:
 
     Callbacks() = default;
     Callbacks(const Callbacks& other) : entries_(other.entries_) {}
-    Callbacks(Callbacks&& other) noexcept : entries_(std::move(other.entries_)), anchor_(std::move(other.anchor_)) {
+    Callbacks(Callbacks&& other) noexcept
+        : entries_(std::move(other.entries_)), anchor_(std::move(other.anchor_)) {
         if (anchor_)
             anchor_->list = this;
     }

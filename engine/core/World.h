@@ -244,7 +244,7 @@ template <class T> T& World::Service() {
     auto made = std::make_shared<T>();
     T* raw = made.get();
     if constexpr (std::is_base_of_v<WorldSystem, T>) {
-        static_assert(requires { T::kFrameOrder; }, "A WorldSystem names its place in the frame: kFrameOrder");
+        static_assert(requires { T::kFrameOrder; }, "A WorldSystem names its place: kFrameOrder");
         AddSystem(*raw, T::kFrameOrder, typeid(T).name());
     }
     services_.emplace_back(typeid(T), made);

@@ -42,7 +42,6 @@ void AimAreaKeeper::OnEnable() {
     Listen(input->OnInputMove(), [this](glm::vec2) { KeepInside(); });
 }
 
-
 void AimAreaKeeper::OnFirstFrame() {
     PlaceAtStart();
 }

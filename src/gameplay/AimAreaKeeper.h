@@ -28,7 +28,6 @@ public:
 private:
     AimArea* Area() const;
     PlayerBehaviour* Player() const;
-
 };
 
 } // namespace volley

@@ -23,7 +23,6 @@ void AimMeterVolley::OnEnable() {
     Listen(input->OnInputStart(), [this](glm::vec2) { InputStart(); });
 }
 
-
 void AimMeterVolley::InputStart() {
     AimPanel* meter = PanelManager::GetPanel<AimPanel>();
     if (!Archer || Archer->IsShooting() || !meter || !meter->IsOpened())

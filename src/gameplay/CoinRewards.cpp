@@ -47,7 +47,6 @@ void CoinRewards::OnEnable() {
     Listen(level->OnLevelLose(), [this] { OnLevelEnd(false); });
 }
 
-
 void CoinRewards::OnLevelStart() {
     enemies.clear();
     levelCoins = 0;

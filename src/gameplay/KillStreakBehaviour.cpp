@@ -71,7 +71,6 @@ void KillStreakBehaviour::OnEnable() {
     Listen(level->OnLevelLose(), clear);
 }
 
-
 void KillStreakBehaviour::OnUpdate() {
     int kills = 0;
     glm::vec3 impact(0.f);

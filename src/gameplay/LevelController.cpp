@@ -23,7 +23,6 @@ void LevelController::OnEnable() {
     Listen(level->OnLevelComplete(), [this] { OnLevelComplete(); });
 }
 
-
 void LevelController::OnLevelInit() {
     LevelManager::Instance()->SetProgress(0.f);
     const Ref<SceneObject> built = LevelGenerationManager::Instance()->Generate();

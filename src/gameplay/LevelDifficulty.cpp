@@ -58,7 +58,6 @@ void LevelDifficulty::OnEnable() {
         Listen(level->OnLevelInit(), [this] { OnLevelInit(); });
 }
 
-
 void LevelDifficulty::OnLevelInit() {
     const Ref<LevelGenerationManager> generation = LevelGenerationManager::Instance();
     const Ref<SceneObject> built = generation ? generation->GetLevel() : Ref<SceneObject>();

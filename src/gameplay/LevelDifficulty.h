@@ -32,7 +32,6 @@ public:
 
 private:
     void OnLevelInit();
-
 };
 
 } // namespace volley

@@ -69,7 +69,6 @@ void LevelStars::OnEnable() {
     Listen(level->OnLevelWin(), [this] { OnLevelWin(); });
 }
 
-
 void LevelStars::OnLevelStart() {
     startPoints = PostPoints();
 }

@@ -5,10 +5,10 @@
 #include "engine/core/Routine.h"
 #include "src/Namespace.h"
 
+#include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-#include <array>
 #include <vector>
 
 namespace arcade {

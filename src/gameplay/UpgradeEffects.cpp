@@ -40,7 +40,6 @@ void UpgradeEffects::OnEnable() {
         Listen(upgrades->OnUpgradesChange, [this] { Apply(); });
 }
 
-
 void UpgradeEffects::Apply() {
     const Ref<UpgradesManager> upgrades = UpgradesManager::Instance();
     if (!upgrades)

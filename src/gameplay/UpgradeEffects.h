@@ -39,7 +39,6 @@ private:
     void ApplyToArcher(float arrows, float force, float cooldown);
     void ApplyToPosts(int points);
 
-
     // The meter's Small, Medium, Big and Perfect counts as the scene sets them.
     std::array<int32_t, 4> meterBase{};
     bool meterKnown = false;

@@ -33,7 +33,6 @@ void VolleyFeedback::OnEnable() {
     Listen(level->OnLevelLose(), [this] { Play(LoseClip); });
 }
 
-
 void VolleyFeedback::Play(const std::shared_ptr<AudioClip>& clip) const {
     if (!clip)
         return;

@@ -3,8 +3,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/ArcadeNamespace.h"
 #include "engine/core/Subscription.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/SceneObjectSelector.h"
 
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include "src/ArcadeNamespace.h"
 #include "src/generation/ObjectGenerationManagerModifier.h"
 
-
 namespace arcade {
 
 // Generates its template once, right before the manager's first generation and so before that piece.

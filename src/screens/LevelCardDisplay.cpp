@@ -37,7 +37,6 @@ void LevelCardDisplay::OnEnable() {
     Listen(level->OnLevelAwake(), [this] { Show(); });
 }
 
-
 void LevelCardDisplay::Show() {
     const Ref<LevelController> controller = LevelController::Instance();
     const LevelBehaviour* built =

@@ -80,7 +80,6 @@ void LevelProgressPanel::OnEnable() {
         Listen(nextLevelButtonDEBUG->onClick, [this] { OnNextLevelClick(); });
 }
 
-
 void LevelProgressPanel::OnNextLevelClick() {
     if constexpr (IS_DEBUG_BUILD) {
         if (const Ref<LevelManager> level = LevelManager::Instance()) {

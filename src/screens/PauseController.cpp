@@ -38,7 +38,6 @@ void PauseController::OnEnable() {
     Listen(level->OnLevelComplete(), [this] { OnLevelComplete(); });
 }
 
-
 void PauseController::OnUpdate() {
     if (World::Current().GetInput().focusLost)
         Pause();

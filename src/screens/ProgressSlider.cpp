@@ -25,7 +25,6 @@ void ProgressSlider::OnEnable() {
     Listen(level->OnLevelChange(), [this] { OnLevelChange(); });
 }
 
-
 void ProgressSlider::Reflect(Fields& f) {
     f("currentLevelIndicator", currentLevelIndicator);
     f("nextLevelIndicator", nextLevelIndicator);

@@ -30,5 +30,4 @@ void RunEndNote::OnEnable() {
     });
 }
 
-
 } // namespace volley

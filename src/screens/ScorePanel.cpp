@@ -73,5 +73,4 @@ void ScorePanel::OnEnable() {
     Listen(manager->OnBestScoreChange(), [this] { OnBestScoreChange(); });
 }
 
-
 } // namespace volley

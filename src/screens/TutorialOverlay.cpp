@@ -112,7 +112,6 @@ void TutorialOverlay::Subscribe() {
     subscribed = true;
 }
 
-
 ArcherBehaviour* TutorialOverlay::Archer() const {
     return archer.Get();
 }

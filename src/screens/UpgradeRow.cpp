@@ -41,7 +41,6 @@ void UpgradeRow::OnEnable() {
     Refresh();
 }
 
-
 void UpgradeRow::BuyClick() {
     Ref<UpgradesManager> upgrades = UpgradesManager::Instance();
     if (!upgrades)

@@ -54,8 +54,8 @@ TEST(Callbacks, RaiseUsesTheListAsItWasWhenTheRaiseBegan) {
     Callbacks<int> grown;
     std::vector<Subscription> subscriptions;
     for (int i = 0; i < 4; ++i)
-        subscriptions.push_back(
-            grown.Subscribe([&calls, i](int v) { calls.push_back(std::to_string(i) + ":" + std::to_string(v)); }));
+        subscriptions.push_back(grown.Subscribe(
+            [&calls, i](int v) { calls.push_back(std::to_string(i) + ":" + std::to_string(v)); }));
     const Callbacks<int> before = grown;
     subscriptions[1].Reset();
     grown.Add([&calls](int v) { calls.push_back("added:" + std::to_string(v)); });

@@ -1,6 +1,7 @@
+#include "engine/core/Subscription.h"
+
 #include "engine/core/Callbacks.h"
 #include "engine/core/Event.h"
-#include "engine/core/Subscription.h"
 #include "engine/platform/TestWorld.h"
 
 #include <gtest/gtest.h>

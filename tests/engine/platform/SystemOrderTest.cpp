@@ -39,11 +39,11 @@ template <class T> Maker MakerOf(const char* name) {
 
 std::vector<Maker> EngineSystems() {
     return {MakerOf<PhysicsWorld>("physics"),          MakerOf<PointerBlockers>("pointer blockers"),
-            MakerOf<EventSystem>("event system"),       MakerOf<AnimatorSystem>("animators"),
-            MakerOf<AnimationPlayerSystem>("players"),  MakerOf<TweenSystem>("tweens"),
-            MakerOf<RenderSystem>("rendering"),         MakerOf<AudioSystem>("audio"),
-            MakerOf<CameraRigSystem>("camera rig"),     MakerOf<CanvasSystem>("canvases"),
-            MakerOf<DevToolsSystem>("dev tools"),       MakerOf<HapticsSystem>("haptics")};
+            MakerOf<EventSystem>("event system"),      MakerOf<AnimatorSystem>("animators"),
+            MakerOf<AnimationPlayerSystem>("players"), MakerOf<TweenSystem>("tweens"),
+            MakerOf<RenderSystem>("rendering"),        MakerOf<AudioSystem>("audio"),
+            MakerOf<CameraRigSystem>("camera rig"),    MakerOf<CanvasSystem>("canvases"),
+            MakerOf<DevToolsSystem>("dev tools"),      MakerOf<HapticsSystem>("haptics")};
 }
 
 // The systems' names in the order the World runs them.
@@ -54,7 +54,8 @@ std::vector<std::string> FrameOrderAfterMaking(const std::vector<Maker>& makers)
         made.emplace_back(&m.make(world), m.name);
     std::vector<std::string> names;
     for (const WorldSystem* system : world.Systems()) {
-        const auto found = std::find_if(made.begin(), made.end(), [&](const auto& p) { return p.first == system; });
+        const auto found =
+            std::find_if(made.begin(), made.end(), [&](const auto& p) { return p.first == system; });
         names.push_back(found == made.end() ? std::string("(made by another)") : found->second);
     }
     return names;
@@ -64,12 +65,13 @@ TEST(SystemOrder, TwoWorldsMakingTheirSystemsInDifferentOrdersRunThemInTheSameOr
     std::vector<Maker> makers = EngineSystems();
     std::vector<std::string> documented;
     std::vector<Maker> byPlace = makers;
-    std::sort(byPlace.begin(), byPlace.end(), [](const Maker& a, const Maker& b) { return a.order < b.order; });
+    std::sort(byPlace.begin(), byPlace.end(),
+              [](const Maker& a, const Maker& b) { return a.order < b.order; });
     for (const Maker& m : byPlace)
         documented.push_back(m.name);
-    EXPECT_EQ(documented, (std::vector<std::string>{"physics", "pointer blockers", "event system", "animators",
-                                                    "players", "tweens", "rendering", "audio", "camera rig",
-                                                    "canvases", "dev tools", "haptics"}));
+    EXPECT_EQ(documented, (std::vector<std::string>{"physics", "pointer blockers", "event system",
+                                                    "animators", "players", "tweens", "rendering", "audio",
+                                                    "camera rig", "canvases", "dev tools", "haptics"}));
 
     EXPECT_EQ(FrameOrderAfterMaking(makers), documented);
     std::reverse(makers.begin(), makers.end());

@@ -250,7 +250,8 @@ TEST(InputPanelTest, WithoutAnInputPanelSubscribingIsRefused) {
     engine::TestWorld world;
     world.Add<arcade::PanelManager>("Panel Manager");
     auto& manager = world.Add<arcade::InputManager>("Input Manager");
-    EXPECT_THROW(engine::Subscription s = manager.OnTap().Subscribe([](vec2) {}), engine::InvalidReferenceError);
+    EXPECT_THROW(engine::Subscription s = manager.OnTap().Subscribe([](vec2) {}),
+                 engine::InvalidReferenceError);
     EXPECT_EQ(manager.InputJoystick(), nullptr);
 }
 

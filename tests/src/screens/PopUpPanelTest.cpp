@@ -51,9 +51,8 @@ TEST(PopUpPanelTest, AResultAndTheNextLevelClearThePopUpsOfThePlayBeforeThem) {
 
         // What the result itself shows, in the same frame, is its own and stays.
         engine::Subscription result =
-            (c.name == std::string("won") ? game.Level().OnLevelWin() : game.Level().OnLevelLose()).Subscribe([&] {
-                effects.ShowText("+5", glm::vec3(0.f, 0.f, 8.f));
-            });
+            (c.name == std::string("won") ? game.Level().OnLevelWin() : game.Level().OnLevelLose())
+                .Subscribe([&] { effects.ShowText("+5", glm::vec3(0.f, 0.f, 8.f)); });
         c.end(game.Level());
         EXPECT_EQ(PopUpTexts(game), std::vector<std::string>{"+5"});
         result.Reset();
