@@ -15,7 +15,8 @@ namespace engine {
 //   advance   animators, then animation players, then tweens (a tween may drive what an animator
 //             posed), then the renderers' own advance (particles, trails), then audio (fades), so
 //             everything started by an animation event or a tween completion this frame is seen;
-//   layout    the game's canvases, then the dev tools drawn over them;
+//   layout    the game's canvases, then the debug views draw (the cameras placed), then the dev tools
+//             build their windows over both;
 //   frame end rendering drops its expired debug lines, then haptics delivers the frame's requests;
 //   quit      audio stops, the camera rig lets go of its views, tweens are killed.
 namespace SystemOrder {
@@ -29,6 +30,7 @@ inline constexpr int Rendering = 330;        // advance, render, frame end
 inline constexpr int Audio = 340;            // advance, quit
 inline constexpr int CameraRig = 400;        // camera rig, quit
 inline constexpr int Canvases = 500;         // layout
+inline constexpr int DebugViews = 505;       // layout
 inline constexpr int DevTools = 510;         // layout
 inline constexpr int Haptics = 600;          // frame end
 } // namespace SystemOrder

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/CameraRigSystem.h"
 #include "engine/core/PointerBlockers.h"
+#include "engine/devtools/DebugViews.h"
 #include "engine/devtools/DevToolsSystem.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -43,7 +44,8 @@ std::vector<Maker> EngineSystems() {
             MakerOf<AnimationPlayerSystem>("players"), MakerOf<TweenSystem>("tweens"),
             MakerOf<RenderSystem>("rendering"),        MakerOf<AudioSystem>("audio"),
             MakerOf<CameraRigSystem>("camera rig"),    MakerOf<CanvasSystem>("canvases"),
-            MakerOf<DevToolsSystem>("dev tools"),      MakerOf<HapticsSystem>("haptics")};
+            MakerOf<DebugViews>("debug views"),        MakerOf<DevToolsSystem>("dev tools"),
+            MakerOf<HapticsSystem>("haptics")};
 }
 
 // The systems' names in the order the World runs them.
@@ -69,9 +71,10 @@ TEST(SystemOrder, TwoWorldsMakingTheirSystemsInDifferentOrdersRunThemInTheSameOr
               [](const Maker& a, const Maker& b) { return a.order < b.order; });
     for (const Maker& m : byPlace)
         documented.push_back(m.name);
-    EXPECT_EQ(documented, (std::vector<std::string>{"physics", "pointer blockers", "event system",
-                                                    "animators", "players", "tweens", "rendering", "audio",
-                                                    "camera rig", "canvases", "dev tools", "haptics"}));
+    EXPECT_EQ(documented,
+              (std::vector<std::string>{"physics", "pointer blockers", "event system", "animators", "players",
+                                        "tweens", "rendering", "audio", "camera rig", "canvases",
+                                        "debug views", "dev tools", "haptics"}));
 
     EXPECT_EQ(FrameOrderAfterMaking(makers), documented);
     std::reverse(makers.begin(), makers.end());
