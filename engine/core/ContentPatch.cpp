@@ -65,13 +65,15 @@ constexpr const char* kTransformKeys[] = {"position", "rotation", "scale"};
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 // Sets the field, writing it where its former name stood when the entry still uses that name (the
 // loader refuses both names at once).
-void WriteField(ordered_json& holder, const std::string& field, std::string_view alias, const ordered_json& value) {
+void WriteField(ordered_json& holder, const std::string& field, std::string_view alias,
+                const ordered_json& value) {
     if (!alias.empty() && holder.is_object() && holder.contains(std::string(alias))) {
         ordered_json renamed = ordered_json::object();
         for (auto& [key, item] : holder.items())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/core/SystemOrder.h"
 #include "engine/core/WorldSystem.h"
 
 namespace engine {
@@ -12,6 +13,9 @@ class Inspector;
 // kept across scene loads. The application adds this system when the developer tools are on.
 class InspectorSwitch final : public WorldSystem {
 public:
+    // In the input step, after the interface has had the frame's presses.
+    static constexpr int kFrameOrder = SystemOrder::EventSystem + 10;
+
     void Toggle(World& world);
     bool Shown() const;
     // The inspector, made on first use (hidden when it was never shown).

@@ -32,7 +32,7 @@ public:
 
     void Reflect(Fields& f) override {
         f("Speed", Speed);
-        f("Count", Count);
+        f("Count", Count).Alias("count");
         f("Tint", Tint);
         f("Target", Target);
     }
@@ -160,6 +160,33 @@ TEST_F(InspectorModelTest, AnObjectOfAPrefabInstanceIsSavedAsAnOverrideOnly) {
     EXPECT_EQ(scene.Roots()[2]->Find("Body")->GetComponent<Tuned>()->Count, 4);
     EXPECT_FLOAT_EQ(scene.Roots()[2]->GetComponent<Tuned>()->Speed, 8.f);
     EXPECT_FLOAT_EQ(scene.Roots()[1]->GetComponent<Tuned>()->Speed, 2.f);
+}
+
+TEST_F(InspectorModelTest, TransformsAndFormerFieldNamesAreWrittenAsTheFileWritesThem) {
+    content_.Write("scenes/old", R"({"objects": [
+        {"name": "Old", "components": [{"type": "Tuned", "count": 3, "Speed": 1}]},
+        {"prefab": "prefabs/walker", "name": "W"}]})");
+    world_->LoadScene("scenes/old");
+    InspectorModel model(*world_);
+    std::string error, message;
+    SceneObject& old = Find("Old");
+    ASSERT_TRUE(model.SetField(TunedOf(old), "Count", 5, error)) << error;
+    ASSERT_TRUE(model.SetField(old.GetTransform(), "Position", json{1, 2, 3}, error)) << error;
+    EXPECT_EQ(old.GetTransform().LocalPosition(), glm::vec3(1, 2, 3));
+    ASSERT_TRUE(model.Save(old, 0, message)) << message;
+    SceneObject& body = Find("W/Body");
+    ASSERT_TRUE(model.SetField(body.GetTransform(), "Scale", json{2, 2, 2}, error)) << error;
+    ASSERT_TRUE(model.Save(body, 0, message)) << message;
+
+    const nlohmann::ordered_json saved = nlohmann::ordered_json::parse(ReadText("scenes/old"));
+    // The former name's place now holds the field under its name, and the loader takes it.
+    EXPECT_EQ(saved["objects"][0]["components"][0].dump(), R"({"type":"Tuned","Count":5,"Speed":1})");
+    EXPECT_EQ(saved["objects"][0]["position"], (json{1, 2, 3}));
+    EXPECT_EQ(saved["objects"][1]["overrides"], (json{{"Body", {{"scale", {2, 2, 2}}}}}));
+    TestWorld again(TestWorldOptions{.contentDir = content_.Dir()});
+    Scene& scene = again.LoadScene("scenes/old");
+    EXPECT_EQ(scene.Roots()[0]->GetComponent<Tuned>()->Count, 5);
+    EXPECT_EQ(scene.Roots()[1]->Find("Body")->GetTransform().LocalScale(), glm::vec3(2, 2, 2));
 }
 
 TEST_F(InspectorModelTest, SavingToThePrefabChangesThePrefabFileAndTheNextClone) {
