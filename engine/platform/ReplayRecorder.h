@@ -21,9 +21,10 @@ class World;
 // the run took.
 class ReplayRecorder {
 public:
-    // Empty paths leave that part out. Throws ReplayFormatError when a file cannot be made.
+    // Empty paths leave that part out; both files name `program` as the program the run is of. Throws
+    // ReplayFormatError when a file cannot be made.
     ReplayRecorder(const std::filesystem::path& replay, const std::filesystem::path& hashes,
-                   WorldDigest::Extra extra);
+                   std::string program, WorldDigest::Extra extra);
     ~ReplayRecorder();
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
@@ -51,6 +52,7 @@ private:
     std::optional<ReplayHashWriter> hashes_;
     SteppedClock* clock_ = nullptr;
     int32_t recordedFrames_ = -1; // once the recording is finished: its frames
+    std::string program_;
     WorldDigest::Extra extra_;
 };
 

@@ -14,7 +14,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(FiringSolution);
+ENGINE_COMPONENT(FiringSolution);
 
 namespace {
 constexpr glm::vec3 kUp{0.f, 1.f, 0.f};
@@ -102,6 +102,11 @@ void FiringSolution::UpdateFiringSolution() {
         // hit that cannot happen, so none is shown.
         lineRenderer->SetPositions({});
     LookAtAngle(shot->angle);
+}
+
+const std::vector<glm::vec3>& FiringSolution::PredictedPath() const {
+    static const std::vector<glm::vec3> none;
+    return lineRenderer ? lineRenderer->Positions : none;
 }
 
 void FiringSolution::Shoot(RigidBody& rb) {
