@@ -363,7 +363,7 @@ TEST(ReplayFileTest, AReplayNamesItsProgramAndAnotherProgramRefusesIt) {
 
 TEST(ReplayFileTest, AProgramNameThatCannotHeadAReplayIsRefused) {
     for (const std::string& name : {std::string(), std::string("two\nlines"), std::string("my replay tool"),
-                                   std::string(ReplayFile::kMaxProgram + 1, 'x')}) {
+                                    std::string(ReplayFile::kMaxProgram + 1, 'x')}) {
         SCOPED_TRACE(name);
         ReplayFile file = SampleRun();
         file.program = name;
