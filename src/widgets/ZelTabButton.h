@@ -5,7 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/EventHandlers.h"
 #include "src/ArcadeNamespace.h"
-#include "src/panels/IEventBlocker.h"
+#include "src/gestures/IEventBlocker.h"
 
 #include <memory>
 #include <string>
@@ -60,6 +60,8 @@ private:
     void Tint(const Color& color);
 
     bool isButtonEnabled = true;
+    Subscription panelOpen;
+    Subscription panelClose;
 };
 
 } // namespace arcade
