@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "src/ArcadeNamespace.h"
 
 #include <algorithm>
@@ -14,18 +15,49 @@ void TimeScaleManager::OnCreate() {
     fixedDeltaTime = Time::fixedDeltaTime();
 }
 
+namespace {
+
+double Realtime() {
+    return World::Current().GetTime().realtime;
+}
+
+} // namespace
+
 void TimeScaleManager::SetPaused(bool pause) {
     if (pause == paused)
         return;
-    paused = pause;
-    if (paused) {
+    if (pause) {
+        paused = true;
+        pauseBegan = Realtime();
         pausedScale = Time::timeScale();
         Time::SetTimeScale(0.f);
         Time::SetFixedDeltaTime(0.f);
     } else {
+        EndPause();
         Time::SetTimeScale(pausedScale);
         Time::SetFixedDeltaTime(fixedDeltaTime * pausedScale);
     }
+}
+
+void TimeScaleManager::EndPause() {
+    if (!paused)
+        return;
+    paused = false;
+    pausedSeconds += Realtime() - pauseBegan;
+}
+
+double TimeScaleManager::PausedSeconds() const {
+    return pausedSeconds + (paused ? Realtime() - pauseBegan : 0.0);
+}
+
+double TimeScaleManager::PlayRealtime() {
+    const Ref<TimeScaleManager> manager = Instance();
+    return Realtime() - (manager ? manager->PausedSeconds() : 0.0);
+}
+
+float TimeScaleManager::PlayUnscaledDeltaTime() {
+    const Ref<TimeScaleManager> manager = Instance();
+    return manager && manager->IsPaused() ? 0.f : Time::unscaledDeltaTime();
 }
 
 void TimeScaleManager::Hold(float scale, float realSeconds) {
@@ -72,7 +104,7 @@ void TimeScaleManager::OnUpdate() {
 
 void TimeScaleManager::RestoreNormalSpeed() {
     // A level left from the pause leaves the pause too.
-    paused = false;
+    EndPause();
     TimeScale = 1.f;
     Time::SetTimeScale(1.f);
     Time::SetFixedDeltaTime(fixedDeltaTime);

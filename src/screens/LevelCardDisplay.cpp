@@ -2,10 +2,10 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RichTextLabel.h"
 #include "src/core/LevelManager.h"
+#include "src/core/TimeScaleManager.h"
 #include "src/gameplay/LevelBehaviour.h"
 #include "src/gameplay/LevelCard.h"
 #include "src/gameplay/LevelController.h"
@@ -77,7 +77,7 @@ void LevelCardDisplay::Hide() {
 void LevelCardDisplay::OnUpdate() {
     if (!showing)
         return;
-    shownFor += Time::unscaledDeltaTime();
+    shownFor += TimeScaleManager::PlayUnscaledDeltaTime();
     if (shownFor >= FADE_IN_SECONDS + ShowSeconds + FadeSeconds) {
         Hide();
         return;

@@ -2,7 +2,6 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "src/core/LevelManager.h"
+#include "src/core/TimeScaleManager.h"
 #include "src/gameplay/AimMeterVolley.h"
 #include "src/gameplay/ArcherBehaviour.h"
 #include "src/gameplay/FinishHealthBehaviour.h"
@@ -184,9 +184,9 @@ void TutorialOverlay::OnUpdate() {
         builtLevelId = built ? built->InstanceId() : 0;
         NewLevel(level->Level());
     }
-    clock += Time::unscaledDeltaTime();
+    clock += TimeScaleManager::PlayUnscaledDeltaTime();
     if (level->IsPlaying())
-        playingFor += Time::unscaledDeltaTime();
+        playingFor += TimeScaleManager::PlayUnscaledDeltaTime();
     if (level->Level() == 1 && level->IsWon() && !wonLevelOne) {
         wonLevelOne = true;
         TutorialProgress::MarkSeen(TutorialProgress::LEVEL_ONE);
@@ -297,7 +297,7 @@ void TutorialOverlay::UpdateLabel(PostLabel& label, const Ref<RectTransform>& re
             show = Place(*rect, post->HealthText->GetTransform().Position(), {0.f, LabelLift}, true);
         if (show) {
             label.shown = true;
-            label.shownFor += Time::unscaledDeltaTime();
+            label.shownFor += TimeScaleManager::PlayUnscaledDeltaTime();
         }
         // Seen once it has had its time, or once the level it was shown on is over.
         const Ref<LevelManager> level = LevelManager::Instance();
@@ -328,8 +328,11 @@ void TutorialOverlay::UpdateLegend(bool playing) {
         if (volley && volley->LastCount() > 0)
             legendUsed = true;
         if (legendUsed)
-            legendLeft -= Time::unscaledDeltaTime();
-        if (legendUsed && (legendLeft <= 0.f || !playing)) {
+            legendLeft -= TimeScaleManager::PlayUnscaledDeltaTime();
+        // A pause hides the legend but does not end it: it comes back with the game.
+        const Ref<LevelManager> level = LevelManager::Instance();
+        const bool paused = level && level->IsPaused();
+        if (legendUsed && (legendLeft <= 0.f || (!playing && !paused))) {
             legendPending = false;
             show = false;
             TutorialProgress::MarkSeen(TutorialProgress::MeterBands);
