@@ -11,21 +11,18 @@ ENGINE_COMPONENT(StartObjectGenerationManagerModifier);
 void StartObjectGenerationManagerModifier::OnCreate() {
     ObjectGenerationManagerModifier::OnCreate();
     if (_generateAutomatically && generationManager)
-        subscription = generationManager->OnBeforeGenerate().Add([this] { Generate(); });
+        subscription = generationManager->OnBeforeGenerate().Subscribe([this] { Generate(); });
 }
 
 void StartObjectGenerationManagerModifier::Generate() {
-    if (_generateAutomatically && subscription) {
-        // Off first: the start object's own generation raises OnBeforeGenerate again.
-        generationManager->OnBeforeGenerate().Remove(*subscription);
-        subscription.reset();
-    }
+    // Off first: the start object's own generation raises OnBeforeGenerate again.
+    subscription.Reset();
     ObjectGenerationManagerModifier::Generate();
 }
 
 void StartObjectGenerationManagerModifier::Reflect(Fields& fields) {
     ObjectGenerationManagerModifier::Reflect(fields);
-    fields("_generateAutomatically", _generateAutomatically);
+    fields("GenerateAutomatically", _generateAutomatically).Alias("_generateAutomatically");
 }
 
 } // namespace arcade

@@ -19,11 +19,11 @@ void LevelProgressPanel::Operations(OperationTable<LevelProgressPanel>& table) {
 
 void LevelProgressPanel::Reflect(Fields& f) {
     ZelPanel::Reflect(f);
-    f("progressSliderType", progressSliderType);
-    f("stageProgressSlider", stageProgressSlider);
-    f("fillProgressSlider", fillProgressSlider);
-    f("previousLevelButtonDEBUG", previousLevelButtonDEBUG);
-    f("nextLevelButtonDEBUG", nextLevelButtonDEBUG);
+    f("ProgressSliderType", progressSliderType).Alias("progressSliderType");
+    f("StageProgressSlider", stageProgressSlider).Alias("stageProgressSlider");
+    f("FillProgressSlider", fillProgressSlider).Alias("fillProgressSlider");
+    f("PreviousLevelButtonDEBUG", previousLevelButtonDEBUG).Alias("previousLevelButtonDEBUG");
+    f("NextLevelButtonDEBUG", nextLevelButtonDEBUG).Alias("nextLevelButtonDEBUG");
 }
 
 void LevelProgressPanel::OnCreate() {
@@ -43,8 +43,10 @@ void LevelProgressPanel::OnCreate() {
 
 float LevelProgressPanel::GetFill() const {
     switch (progressSliderType) {
-    case ProgressSliderType::Stage: return stageProgressSlider ? stageProgressSlider->GetFill() : 0.f;
-    case ProgressSliderType::Fill: return fillProgressSlider ? fillProgressSlider->GetFill() : 0.f;
+    case ProgressSliderType::Stage:
+        return stageProgressSlider ? stageProgressSlider->GetFill() : 0.f;
+    case ProgressSliderType::Fill:
+        return fillProgressSlider ? fillProgressSlider->GetFill() : 0.f;
     }
     return 0.f;
 }
@@ -70,39 +72,14 @@ void LevelProgressPanel::FillFromLevelManager() {
 void LevelProgressPanel::OnEnable() {
     ZelPanel::OnEnable();
     FillFromLevelManager();
-    Ref<LevelProgressPanel> self(this);
     if (const Ref<LevelManager> level = LevelManager::Instance()) {
-        progressListener = level->OnProgressChange().Add([self] {
-            if (self)
-                self->FillFromLevelManager();
-        });
-        levelListener = level->OnLevelChange().Add([self] {
-            if (self)
-                self->FillFromLevelManager();
-        });
+        Listen(level->OnProgressChange(), [this] { FillFromLevelManager(); });
+        Listen(level->OnLevelChange(), [this] { FillFromLevelManager(); });
     }
     if (previousLevelButtonDEBUG)
-        previousClickListener = previousLevelButtonDEBUG->onClick.Add([self] {
-            if (self)
-                self->OnPreviousLevelClick();
-        });
+        Listen(previousLevelButtonDEBUG->onClick, [this] { OnPreviousLevelClick(); });
     if (nextLevelButtonDEBUG)
-        nextClickListener = nextLevelButtonDEBUG->onClick.Add([self] {
-            if (self)
-                self->OnNextLevelClick();
-        });
-}
-
-void LevelProgressPanel::OnDisable() {
-    const Ref<LevelManager> level = LevelManager::Instance();
-    if (!level)
-        return;
-    level->OnProgressChange().Remove(progressListener);
-    level->OnLevelChange().Remove(levelListener);
-    if (previousLevelButtonDEBUG)
-        previousLevelButtonDEBUG->onClick.Remove(previousClickListener);
-    if (nextLevelButtonDEBUG)
-        nextLevelButtonDEBUG->onClick.Remove(nextClickListener);
+        Listen(nextLevelButtonDEBUG->onClick, [this] { OnNextLevelClick(); });
 }
 
 void LevelProgressPanel::OnNextLevelClick() {

@@ -15,28 +15,21 @@ void ProgressSlider::ResetIndicators() {
         nextLevelIndicator->SetText(std::to_string(current + 1));
 }
 
-void ProgressSlider::OnFirstFrame() { ResetIndicators(); }
+void ProgressSlider::OnFirstFrame() {
+    ResetIndicators();
+}
 
 void ProgressSlider::OnEnable() {
     ResetIndicators();
     const Ref<LevelManager> level = LevelManager::Instance();
     if (!level)
         return;
-    Ref<ProgressSlider> self(this);
-    levelListener = level->OnLevelChange().Add([self] {
-        if (self)
-            self->OnLevelChange();
-    });
-}
-
-void ProgressSlider::OnDisable() {
-    if (const Ref<LevelManager> level = LevelManager::Instance())
-        level->OnLevelChange().Remove(levelListener);
+    Listen(level->OnLevelChange(), [this] { OnLevelChange(); });
 }
 
 void ProgressSlider::Reflect(Fields& f) {
-    f("currentLevelIndicator", currentLevelIndicator);
-    f("nextLevelIndicator", nextLevelIndicator);
+    f("CurrentLevelIndicator", currentLevelIndicator).Alias("currentLevelIndicator");
+    f("NextLevelIndicator", nextLevelIndicator).Alias("nextLevelIndicator");
 }
 
 } // namespace volley
