@@ -20,11 +20,16 @@
 #include "src/panels/PanelManager.h"
 #include "src/screens/AimPanel.h"
 #include "src/screens/LevelCardDisplay.h"
+#include "src/screens/PopUpPanel.h"
 #include "src/screens/StartPanel.h"
+#include "src/screens/TextPopUp.h"
 #include "src/screens/TutorialProgress.h"
 
 #include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
+#include <limits>
+#include <utility>
 
 namespace volley {
 
@@ -57,6 +62,21 @@ void Show(const Ref<RectTransform>& rect, bool show) {
 
 bool Shown(const Ref<SceneObject>& object) {
     return object && object->ActiveInHierarchy();
+}
+
+// How far the hand pushes forward when it shows the drag, in its canvas's units.
+constexpr float HAND_DRAG_RISE = 160.f;
+
+// The screen rectangle (low and high corners) that an object and its children cover; the hand's is
+// read while it is hidden too.
+std::pair<glm::vec2, glm::vec2> ScreenBox(const SceneObject& object) {
+    glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (const RectTransform* rect : object.GetComponentsInChildren<RectTransform>(true)) {
+        const auto corners = rect->GetWorldCorners();
+        low = glm::min(low, glm::vec2(corners[0]));
+        high = glm::max(high, glm::vec2(corners[2]));
+    }
+    return {low, high};
 }
 
 } // namespace
@@ -228,6 +248,10 @@ void TutorialOverlay::UpdateHand(bool playing) {
                 archer->AimTransform;
     if (show)
         show = Place(*Hand, archer->AimTransform->Position(), {0.f, 0.f}, false);
+    // A pop-up over the ring ("Perfect!", a streak's callout) is read first; the hand comes back
+    // when it has gone, so the two never cover each other.
+    if (show && PopUpOverHand())
+        show = false;
     Show(Hand, show);
     if (!show)
         return;
@@ -244,7 +268,7 @@ void TutorialOverlay::UpdateHand(bool playing) {
     }
     case GestureLesson::Step::Drag: {
         const float t = std::fmod(clock, 1.4f) / 1.4f;
-        rise = 160.f * std::sin(pi * std::min(1.f, t * 1.25f) * 0.5f);
+        rise = HAND_DRAG_RISE * std::sin(pi * std::min(1.f, t * 1.25f) * 0.5f);
         alpha = t > 0.85f ? 1.f - (t - 0.85f) / 0.15f : 1.f;
         caption = DragText;
         break;
@@ -265,6 +289,21 @@ void TutorialOverlay::UpdateHand(bool playing) {
         HandGroup->SetAlpha(alpha);
     if (HandCaption)
         HandCaption->SetText(caption);
+}
+
+bool TutorialOverlay::PopUpOverHand() const {
+    const PopUpPanel* panel = PanelManager::GetPanel<PopUpPanel>();
+    if (!panel || !panel->Content)
+        return false;
+    // The hand where it rests, with its caption and the way its drag pushes it forward.
+    auto [low, high] = ScreenBox(Hand->Owner());
+    high.y += std::max(0.f, Hand->GetTransform().TransformVector({0.f, HAND_DRAG_RISE, 0.f}).y);
+    for (const TextPopUp* popUp : panel->Content->Owner().GetComponentsInChildren<TextPopUp>()) {
+        const auto [popUpLow, popUpHigh] = ScreenBox(popUp->Owner());
+        if (popUpLow.x < high.x && low.x < popUpHigh.x && popUpLow.y < high.y && low.y < popUpHigh.y)
+            return true;
+    }
+    return false;
 }
 
 bool TutorialOverlay::IsLabelShown(bool onWall) const {
