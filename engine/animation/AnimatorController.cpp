@@ -32,6 +32,10 @@ void AnimatorController::OnCreate() {
     Prepare();
 }
 
+void AnimatorController::OnReloaded() {
+    Prepare();
+}
+
 int AnimatorController::FindLayer(const std::string& name) const {
     for (size_t i = 0; i < Layers.size(); ++i)
         if (Layers[i].Name == name)

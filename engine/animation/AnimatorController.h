@@ -27,6 +27,7 @@ public:
     void Reflect(Fields& f) override;
     void Validate(ContentReader& reader) override;
     void OnCreate() override;
+    void OnReloaded() override;
 
     // -1 when absent.
     int FindLayer(const std::string& name) const;

@@ -23,6 +23,9 @@ public:
     // Runs when the asset has loaded its fields from content, before OnCreate: checks them against each
     // other and reports a problem with reader.Fail, which fails the load as a content error.
     virtual void Validate(ContentReader& reader) {}
+    // Runs after a reload of its file has given it new fields (Assets::Reload): what the asset works out
+    // from its fields (in OnCreate) is worked out again here.
+    virtual void OnReloaded() {}
 
     // The content path it was loaded from ("skins/sunset"); empty for assets made at run time.
     const std::string& Path() const { return path_; }

@@ -88,6 +88,7 @@ private:
     friend class SceneObject;
     friend class World;
     friend class RoutineScheduler;
+    friend class TemplateMerge;
 
     SceneObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;

@@ -32,6 +32,7 @@ struct ApplicationOptions {
     std::filesystem::path replay;  // play this replay headless instead of a run
     std::filesystem::path compare; // with replay: the hash list or replay it must agree with
     std::filesystem::path hashes;  // write each frame's state hashes here
+    bool watch = false;            // load content files again as they are saved
     bool help = false;
 };
 
@@ -76,8 +77,8 @@ struct ApplicationConfig {
 class Application {
 public:
     // Parses the command line; on a usage error returns nullopt after printing why.
-    static std::optional<ApplicationOptions> ParseArguments(const std::vector<std::string>& args,
-                                                            const ApplicationConfig& config, std::string& error);
+    static std::optional<ApplicationOptions>
+    ParseArguments(const std::vector<std::string>& args, const ApplicationConfig& config, std::string& error);
     static std::string Usage(const ApplicationConfig& config);
     // The config's data-dir variable, else $XDG_DATA_HOME/<folder>, else ~/.local/share/<folder>.
     static std::filesystem::path DefaultDataDir(const ApplicationConfig& config);
