@@ -34,6 +34,8 @@ struct ApplicationOptions {
     std::filesystem::path hashes;  // write each frame's state hashes here
     bool watch = false;            // load content files again as they are saved
     bool help = false;
+    // Print every registered type with its fields and exit: "markdown" or "json"; empty: run.
+    std::string listTypes;
 };
 
 // Describes the program around the engine: its name, where its data lives, its first scene and the
@@ -87,6 +89,10 @@ public:
     // SIGINT and SIGTERM quit like a closed window (the frame ends, OnApplicationQuit runs, the store is
     // committed and closed), then exit with 128 + the signal's number (130, 143).
     static int Run(int argc, char** argv, const ApplicationConfig& config);
+
+private:
+    // --list-types: prints every registered type in `format` to stdout; 0 once written.
+    static int ListTypes(const std::string& format);
 };
 
 } // namespace engine
