@@ -63,7 +63,7 @@ std::string Tint(float r, float g, float b) {
 }
 
 std::string Ball(float radius) {
-    return R"({"name": "Ball", "components": [{"type": "SphereCollider", "radius": )" +
+    return R"({"name": "Ball", "components": [{"type": "SphereCollider", "Radius": )" +
            std::to_string(radius) + "}]}";
 }
 
@@ -199,14 +199,14 @@ TEST_F(ContentReloaderTest, ABrokenEditLogsOneErrorNamingFileObjectAndFieldAndTh
     const SceneObject* ball = Assets::LoadPrefab("prefabs/ball");
     world_->Step(1);
     Write("prefabs/ball.json",
-          R"({"name": "Ball", "components": [{"type": "SphereCollider", "radius": "big"}]})", Save::Rename);
+          R"({"name": "Ball", "components": [{"type": "SphereCollider", "Radius": "big"}]})", Save::Rename);
     Write("materials/tint.json",
           R"({"type": "Material", "Shader": "Unlit", "Colors": {"_BaseColor": [0, 1]}})", Save::Rename);
     world_->Step(120); // well past the time a half-written file is given
     ASSERT_EQ(errors_.size(), 2u) << "one error for each broken file";
     std::vector<std::string> errors = errors_;
     std::sort(errors.begin(), errors.end()); // "... materials/tint ..." before "... prefabs/ball ..."
-    for (const char* part : {"prefabs/ball", "object 'Ball'", "field 'radius'"})
+    for (const char* part : {"prefabs/ball", "object 'Ball'", "field 'Radius'"})
         EXPECT_NE(errors[1].find(part), std::string::npos) << part << " in " << errors[1];
     EXPECT_NE(errors[0].find("materials/tint"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("_BaseColor"), std::string::npos) << errors[0];
