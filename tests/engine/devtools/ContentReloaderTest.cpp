@@ -70,7 +70,9 @@ std::string Ball(float radius) {
 // A content folder of its own, watched, with a World drawing every frame on a device that keeps the colour.
 class ContentReloaderTest : public testing::Test {
 protected:
-    ContentReloaderTest() {
+    void SetUp() override {
+        if (!ContentWatcher::Supported())
+            GTEST_SKIP() << "content is not watched on this platform (the browser build)";
         static std::atomic<int> serial{0};
         dir_ = fs::temp_directory_path() /
                ("reload-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
@@ -97,7 +99,8 @@ protected:
         });
     }
     ~ContentReloaderTest() override {
-        Log::RemoveListener(listener_);
+        if (listener_)
+            Log::RemoveListener(listener_);
         world_.reset();
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
