@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/SystemOrder.h"
 #include "engine/core/WorldSystem.h"
 #include "engine/devtools/ContentWatcher.h"
 
@@ -21,6 +22,7 @@ namespace engine {
 // and writes in several steps never shows a passing error.
 class ContentReloader final : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = SystemOrder::ContentReload;
     static constexpr char kReloadSceneKey = 'r';
     // How long a change that was not closed waits for more writes before it is read.
     static constexpr double kSettleSeconds = 0.05;
