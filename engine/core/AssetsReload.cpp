@@ -87,6 +87,8 @@ void Assets::ReloadAsset(const std::string& path, const json& document) {
         throw ContentError(path, "", "type",
                            "the file now holds a " + RegisteredTypeName(*fresh) + ", not a " +
                                RegisteredTypeName(*kept) + "; restart to load it");
+    if (std::string problem = kept->ReloadProblem(*fresh); !problem.empty())
+        throw ContentError(path, "", "", problem + "; restart to use it");
     CloneMap map;
     map.Add(*fresh, *kept); // a field naming the asset itself keeps naming the one that stays
     FieldsOf(*fresh).CopyTo(FieldsOf(*kept), map);
