@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeDescription.h"
 #include "engine/devtools/ContentReloader.h"
+#include "engine/devtools/InspectorSwitch.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ReplayRecorder.h"
@@ -71,6 +72,9 @@ struct CommandLine {
         cli.add_flag("--virtual-clock", options.virtualClock,
                      "every frame moves the game on by exactly 1/60 s, however long it takes to draw: a slow "
                      "machine plays in slow motion rather than in jumps (as --headless always does)");
+        cli.add_flag("--devtools", options.devtools,
+                     "the developer tools: F1 (or the log console's button) shows the inspector; on in debug "
+                     "builds");
         cli.add_option("--frames", options.frames, "quit after N frames")
             ->type_name("N")
             ->check(CLI::Range(0, 1'000'000'000).description(""));
@@ -224,6 +228,12 @@ class Session {
 public:
     Session(ApplicationOptions options, ApplicationConfig config)
         : options_(std::move(options)), config_(std::move(config)) {}
+    ~Session() {
+        if (recorder_)
+            Platform::OfferRecording(nullptr);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // Opens the window and the devices, loads the first scene. A non-zero result is the exit status of
     // a run that cannot start; content and store errors are thrown.
@@ -290,8 +300,12 @@ int Session::Start() {
     }
     world_ = std::make_unique<World>(std::move(worldOptions));
     World& world = *world_;
-    if (recorder_)
+    if (recorder_) {
         recorder_->Begin(world, options.scene);
+        if (!options.record.empty())
+            Platform::OfferRecording(
+                [this](const std::filesystem::path& copy) { return recorder_->SaveCopy(copy); });
+    }
     if (window_) {
         auto device = std::make_unique<GlRenderDevice>();
         Log::Info("Rendering with " + device->Describe() + ".");
@@ -306,6 +320,8 @@ int Session::Start() {
         world.Service<AudioSystem>().SetDevice(SdlAudioDevice::Open());
         world.Service<HapticsSystem>().SetDevice(Platform::OpenHapticsDevice());
     }
+    if (options.devtools)
+        world.Service<InspectorSwitch>();
     if (!options.scene.empty())
         world.LoadScene(options.scene);
     if (options.watch || (window_ && kDebugBuild))
