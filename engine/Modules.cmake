@@ -7,6 +7,11 @@ if(NOT EMSCRIPTEN) # the browser build's come from cmake/WebDependencies.cmake u
     pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET GLOBAL epoxy)
     pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET GLOBAL imgui)
     find_package(SDL2 REQUIRED GLOBAL)
+    find_package(CURL REQUIRED GLOBAL)
+    find_package(ZLIB REQUIRED GLOBAL)
+    set(VOLLEY_NET_LIBRARIES CURL::libcurl ZLIB::ZLIB)
+else() # the browser's fetch needs no library
+    set(VOLLEY_NET_LIBRARIES "")
 endif()
 
 volley_engine_module(physics DEPENDS core LIBRARIES PkgConfig::BULLET)
@@ -18,6 +23,7 @@ volley_engine_module(audio DEPENDS core LIBRARIES SDL2::SDL2)
 volley_engine_module(haptics DEPENDS core LIBRARIES SDL2::SDL2)
 volley_engine_module(camera DEPENDS core render tween)
 volley_engine_module(devtools DEPENDS core render audio LIBRARIES PkgConfig::IMGUI)
+volley_engine_module(net DEPENDS core LIBRARIES ${VOLLEY_NET_LIBRARIES})
 
 set(VOLLEY_PLATFORM_DEPENDS physics render tween animation ui audio haptics camera devtools)
 set(VOLLEY_PLATFORM_LIBRARIES SDL2::SDL2 CLI11::CLI11)
