@@ -46,7 +46,7 @@ class Collector:
         self.delay = 0.0
         self.reject = set()
         self.stats = {"batches": 0, "stored": 0, "repeats": 0, "gzip": 0, "refused": 0, "failed": 0,
-                      "throttled": 0, "beacons": 0}
+                      "throttled": 0, "beacons": 0, "answers": []}
         if store_path:
             try:
                 with open(store_path, encoding="utf-8") as f:
@@ -69,7 +69,14 @@ class Collector:
                 self.reject = set(int(s) for s in change["reject"])
 
     def take(self, body):
-        """Returns (status, headers, text) for one batch."""
+        """Returns (status, headers, text) for one batch, and notes when it was answered how."""
+        status, headers, text = self.answer(body)
+        with self.lock:
+            self.stats["answers"].append([round(time.time(), 3), status])
+        print(f"answer {time.time():.3f} {status}", file=sys.stderr, flush=True)
+        return status, headers, text
+
+    def answer(self, body):
         try:
             lines = [json.loads(line) for line in body.decode("utf-8").splitlines() if line.strip()]
         except (UnicodeDecodeError, json.JSONDecodeError) as e:
