@@ -126,16 +126,16 @@ int main(int argc, char** argv) {
     config.scriptsPointer = [&](const engine::ApplicationOptions&) { return autoplay; };
     config.onStart = [&](engine::World& world, const engine::ApplicationOptions&) {
         if (printAnalytics) {
-            volley::AnalyticsOutbox(world.Store().GetDatabase()).WriteJsonLines(std::cout);
+            arcade::AnalyticsOutbox(world.Store().GetDatabase()).WriteJsonLines(std::cout);
             std::cout.flush();
             world.RequestQuit();
             return;
         }
-        volley::AnalyticsSettings analytics = volley::AnalyticsSettings::Of(world);
+        arcade::AnalyticsSettings analytics = arcade::AnalyticsSettings::Of(world);
         if (!analyticsEndpoint.empty())
             analytics.Endpoint = analyticsEndpoint;
         if (!analytics.Endpoint.empty())
-            world.Service<volley::AnalyticsDelivery>().Start(analytics, engine::HttpClient::Create());
+            world.Service<arcade::AnalyticsDelivery>().Start(analytics, engine::HttpClient::Create());
         if (!autoplay)
             return;
         const auto print = [](const std::string& line) { std::cout << line << std::endl; };
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
         // Memory is read when a level starts: the level is built and nothing flies yet, so two levels of
         // one template compare like for like, whatever was in the air when each ended.
         if (reportMemory)
-            if (engine::Ref<volley::LevelManager> lifecycle = volley::LevelManager::Instance())
+            if (engine::Ref<arcade::LevelManager> lifecycle = arcade::LevelManager::Instance())
                 lifecycle->OnLevelStart().Add(
                     [&world, &memoryAtStart] { memoryAtStart = DescribeMemory(world); });
         player.Output = [&world, &reportMemory, &memoryAtStart](const std::string& line) {
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
         }
         return true;
     };
-    config.digestState = volley::DigestGameState;
+    config.digestState = arcade::DigestGameState;
     config.exitStatus = [&](engine::World&) { return botExitStatus ? botExitStatus() : 0; };
     return engine::Application::Run(argc, argv, config);
 }

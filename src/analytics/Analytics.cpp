@@ -4,14 +4,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/analytics/AnalyticsOutbox.h"
 
 #include <cstdio>
 #include <exception>
 #include <random>
 
-namespace volley {
+namespace arcade {
 namespace {
 
 void Append(const char* kind, const nlohmann::ordered_json& content) {
@@ -49,9 +49,9 @@ void Analytics::ReportGameFinished(bool levelComplete, float score, const std::s
     Append(kGameFinished, content);
 }
 
-} // namespace volley
+} // namespace arcade
 
-namespace volley {
+namespace arcade {
 
 bool Analytics::SharingEnabled() {
     World* world = World::CurrentOrNull();
@@ -86,4 +86,4 @@ std::string Analytics::InstallId(KeyValueStore& store) {
     return id;
 }
 
-} // namespace volley
+} // namespace arcade

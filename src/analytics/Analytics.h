@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <map>
 #include <string>
@@ -9,7 +9,7 @@ namespace engine {
 class KeyValueStore;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 using AnalyticsProperties = std::map<std::string, std::string>;
 
@@ -41,4 +41,4 @@ public:
     static std::string InstallId(KeyValueStore& store);
 };
 
-} // namespace volley
+} // namespace arcade

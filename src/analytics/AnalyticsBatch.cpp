@@ -1,6 +1,6 @@
 #include "src/analytics/AnalyticsBatch.h"
 
-namespace volley {
+namespace arcade {
 
 std::string AnalyticsBatch::Line(const AnalyticsReport& report, const std::string& install) {
     nlohmann::ordered_json line = nlohmann::ordered_json::object();
@@ -27,4 +27,4 @@ AnalyticsBatch AnalyticsBatch::Of(const std::vector<AnalyticsReport>& reports, c
     return batch;
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/analytics/AnalyticsReport.h"
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // What one POST to the collector carries: JSON lines (application/x-ndjson), one report a line, each
 //     {"install":"<32 hex
@@ -30,4 +30,4 @@ struct AnalyticsBatch {
     static std::string Line(const AnalyticsReport& report, const std::string& install);
 };
 
-} // namespace volley
+} // namespace arcade

@@ -15,7 +15,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace volley {
+namespace arcade {
 namespace {
 
 std::chrono::system_clock::duration Days(double days) {
@@ -198,4 +198,4 @@ void AnalyticsDelivery::SendWhileLeaving(World& world) {
     client_->SendWhileLeaving(request);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/WorldSystem.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/analytics/AnalyticsSettings.h"
 #include "src/analytics/RetrySchedule.h"
 
@@ -16,7 +16,7 @@ class HttpClient;
 struct HttpResult;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 // Sends the outbox's unsent reports to the collector, oldest first, one batch (AnalyticsBatch) at a time,
 // at least once: a batch is marked sent only when the collector answered 2xx, in the frame's
@@ -75,4 +75,4 @@ private:
     bool failing_ = false;
 };
 
-} // namespace volley
+} // namespace arcade

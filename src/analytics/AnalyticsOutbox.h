@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/analytics/AnalyticsReport.h"
 
 #include <chrono>
@@ -15,7 +15,7 @@ namespace engine {
 class Database;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 // The analytics reports of the player's data file, as a table. A report joins the frame's transaction,
 // so it is durable once the frame ends, together with the store writes of the same frame; a quit
@@ -64,4 +64,4 @@ private:
     Database& database_;
 };
 
-} // namespace volley
+} // namespace arcade

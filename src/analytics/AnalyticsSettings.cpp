@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace volley {
+namespace arcade {
 
 void AnalyticsSettings::Reflect(Fields& f) {
     f("Endpoint", Endpoint);
@@ -60,4 +60,4 @@ AnalyticsSettings AnalyticsSettings::Of(World& world) {
     return settings;
 }
 
-} // namespace volley
+} // namespace arcade

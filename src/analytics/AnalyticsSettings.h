@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <filesystem>
 #include <string>
@@ -10,7 +10,7 @@ class Fields;
 class World;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 // Where and how the outbox's reports travel, from the content file "analytics" (content/analytics.json,
 // every field optional):
@@ -46,4 +46,4 @@ struct AnalyticsSettings {
     void Check(const std::string& file) const;
 };
 
-} // namespace volley
+} // namespace arcade

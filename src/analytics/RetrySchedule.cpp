@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace volley {
+namespace arcade {
 
 double RetrySchedule::Failed(std::optional<double> retryAfterSeconds) {
     ++failures_;
@@ -14,4 +14,4 @@ double RetrySchedule::Failed(std::optional<double> retryAfterSeconds) {
     return std::uniform_real_distribution<double>(delay / 2, delay)(random_);
 }
 
-} // namespace volley
+} // namespace arcade

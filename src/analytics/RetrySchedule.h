@@ -1,12 +1,12 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <cstdint>
 #include <optional>
 #include <random>
 
-namespace volley {
+namespace arcade {
 
 // How long to wait before the next try after failures in a row: capped exponential backoff with
 // jitter. The n-th failure in a row waits a random time in [d/2, d], d = min(cap, first * 2^(n-1)), so
@@ -31,4 +31,4 @@ private:
     std::mt19937 random_;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -43,6 +43,6 @@ public:
     static void Operations(OperationTable<MuteSwitch>& table);
 };
 
-VOLLEY_ENUM_NAMES(MuteSwitch::Channel, "Music", "SFX", "Vibration", "Analytics");
+ENGINE_ENUM_NAMES(MuteSwitch::Channel, "Music", "SFX", "Vibration", "Analytics");
 
 } // namespace volley

@@ -33,7 +33,7 @@ public:
         store.SetInt("Kicks", store.GetInt("Kicks") + 1);
     }
 };
-VOLLEY_COMPONENT(Kicker);
+ENGINE_COMPONENT(Kicker);
 
 // Presses the pointer on a few frames, as a bot would: only in the recorded run.
 class Presser : public Component {
@@ -46,7 +46,7 @@ public:
     }
     int frame = 0;
 };
-VOLLEY_COMPONENT(Presser);
+ENGINE_COMPONENT(Presser);
 
 class ReplayRunTest : public ::testing::Test {
 protected:

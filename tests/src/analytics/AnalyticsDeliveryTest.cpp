@@ -13,7 +13,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 
-using namespace volley;
+using namespace arcade;
 
 namespace {
 

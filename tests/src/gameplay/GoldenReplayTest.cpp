@@ -18,7 +18,7 @@ constexpr int32_t kFrames = 300;
 engine::ReplayHashes Play(const engine::ReplayFile& file) {
     engine::ApplicationConfig config;
     config.storeFile = volley::kStoreFile;
-    config.digestState = volley::DigestGameState;
+    config.digestState = arcade::DigestGameState;
     engine::ReplayRunner::Options play;
     play.frames = kFrames;
     return engine::ReplayRunner::Play(file, config, {}, play);
