@@ -149,11 +149,16 @@ void AnalyticsDelivery::SendNext(World& world) {
     KeyValueStore& store = world.Store();
     // Only rows the file holds for good: a frame's uncommitted report could still lose its sequence
     // number to a crash, and another report would take it.
-    if (!store.IsOpen() || !store.IsSaving() || !Analytics::SharingEnabled())
+    if (!store.IsOpen() || !store.IsSaving())
         return;
     Database& database = store.GetDatabase();
+    // Flipping the sharing switch is a write too, so an idle frame costs no query at all.
     if (database.InTransaction() || database.TotalChanges() == idleAtChanges_)
         return;
+    if (!Analytics::SharingEnabled()) {
+        idleAtChanges_ = database.TotalChanges();
+        return;
+    }
     const AnalyticsOutbox outbox(database);
     const std::vector<AnalyticsReport> unsent = outbox.ReadUnsent(size_t(settings_.BatchReports));
     if (unsent.empty()) {

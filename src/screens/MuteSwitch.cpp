@@ -36,7 +36,8 @@ void MuteSwitch::Toggle() {
         if (const Ref<HapticManager> haptics = HapticManager::Instance())
             haptics->ToggleMute();
     } else if (const Ref<AudioManager> audio = AudioManager::Instance()) {
-        audio->ToggleMute(Switch == Channel::Music ? AudioManager::AudioType::Music : AudioManager::AudioType::SFX);
+        audio->ToggleMute(Switch == Channel::Music ? AudioManager::AudioType::Music
+                                                   : AudioManager::AudioType::SFX);
     }
     Refresh();
 }

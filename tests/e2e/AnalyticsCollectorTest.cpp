@@ -22,8 +22,10 @@ public:
 
     void Start(const std::vector<std::string>& faults = {}) {
         Stop();
-        std::vector<std::string> all{"python3", fs::path(VOLLEY_SOURCE_CONTENT_DIR).parent_path() / "tools/collector.py",
-                                     "--port", std::to_string(port_), "--store", store_.string()};
+        std::vector<std::string> all{
+            "python3", fs::path(VOLLEY_SOURCE_CONTENT_DIR).parent_path() / "tools/collector.py",
+            "--port",  std::to_string(port_),
+            "--store", store_.string()};
         all.insert(all.end(), faults.begin(), faults.end());
         std::vector<char*> argv;
         for (std::string& arg : all)
@@ -36,7 +38,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, ends[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log_.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0644);
         if (posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ) != 0)
             throw std::runtime_error("cannot start the collector");
         posix_spawn_file_actions_destroy(&actions);
@@ -135,11 +138,18 @@ struct CollectorRun : ::testing::Test {
     }
 
     std::vector<std::string> Args(const std::string& url, std::vector<std::string> more) const {
-        std::vector<std::string> args{"--headless",     "--data-dir",     dataDir.string(),
-                                      "--content-dir",  content.string(), "--content-dir",
-                                      VOLLEY_SOURCE_CONTENT_DIR,          "--content-dir",
-                                      (fs::path(VOLLEY_SOURCE_CONTENT_DIR).parent_path() / "framework-content").string(),
-                                      "--analytics-endpoint", url};
+        std::vector<std::string> args{
+            "--headless",
+            "--data-dir",
+            dataDir.string(),
+            "--content-dir",
+            content.string(),
+            "--content-dir",
+            VOLLEY_SOURCE_CONTENT_DIR,
+            "--content-dir",
+            (fs::path(VOLLEY_SOURCE_CONTENT_DIR).parent_path() / "framework-content").string(),
+            "--analytics-endpoint",
+            url};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
@@ -238,7 +248,8 @@ TEST_F(CollectorRun, ARefusedBatchIsSetAsideWithOneWarningAndTheRestArrive) {
     EXPECT_EQ(arrived, sent);
     const std::string log = Log();
     size_t warnings = 0;
-    for (size_t at = log.find("refused the reports"); at != std::string::npos; at = log.find("refused the reports", at + 1))
+    for (size_t at = log.find("refused the reports"); at != std::string::npos;
+         at = log.find("refused the reports", at + 1))
         ++warnings;
     EXPECT_EQ(warnings, 1u) << log;
 }

@@ -9,6 +9,7 @@
 #include "src/analytics/AnalyticsBatch.h"
 #include "src/analytics/AnalyticsOutbox.h"
 #include "src/analytics/RetrySchedule.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -120,7 +121,8 @@ TEST_F(DeliveryFixture, CommittedReportsGoInOrderInBoundedBatchesEachWithTheInst
     EXPECT_EQ(Sequences(script->sent[2]), (std::vector<int64_t>{6, 7}));
     const std::string install = world.Store().GetString(Analytics::INSTALL_ID_KEY);
     EXPECT_EQ(install.size(), 32u);
-    const nlohmann::json first = nlohmann::json::parse(script->sent[0].body.substr(0, script->sent[0].body.find('\n')));
+    const nlohmann::json first =
+        nlohmann::json::parse(script->sent[0].body.substr(0, script->sent[0].body.find('\n')));
     EXPECT_EQ(first.begin().key(), "install");
     EXPECT_EQ(first.at("install"), install);
     EXPECT_EQ(first.at("report"), "GameStarted");
@@ -177,8 +179,10 @@ TEST_F(DeliveryFixture, EachAnswerSettlesTheBatchOrRetriesItAfterTheRightWait) {
     world.Step(6);
     ASSERT_EQ(script->sent.size(), 8u);
     for (size_t i = 0; i < 6; ++i)
-        EXPECT_EQ(Sequences(script->sent[i]), std::vector<int64_t>{1}) << "the same batch until it is settled";
-    EXPECT_EQ(Sequences(script->sent[6]), std::vector<int64_t>{2}) << "a refused batch no longer blocks the rest";
+        EXPECT_EQ(Sequences(script->sent[i]), std::vector<int64_t>{1})
+            << "the same batch until it is settled";
+    EXPECT_EQ(Sequences(script->sent[6]), std::vector<int64_t>{2})
+        << "a refused batch no longer blocks the rest";
     EXPECT_EQ(States(world), (std::vector<std::string>{"rejected", "sent", "sent"}));
     EXPECT_EQ(log.Count(LogLevel::Warning), 2u) << "one for the outage, one for the refusal";
     EXPECT_TRUE(log.Contains("refused the reports 1 with HTTP 400"));
@@ -216,7 +220,8 @@ TEST_F(DeliveryFixture, WithSharingOffNothingIsKeptOrSent) {
     script->answers = {Status(200)};
     world.Step(2);
     ASSERT_EQ(script->sent.size(), 1u);
-    EXPECT_EQ(Sequences(script->sent[0]), std::vector<int64_t>{3}) << "the report made while off was never kept";
+    EXPECT_EQ(Sequences(script->sent[0]), std::vector<int64_t>{3})
+        << "the report made while off was never kept";
 }
 
 TEST_F(DeliveryFixture, ThePageGoingAwaySendsTheReportsAfterTheBatchInFlightByBeacon) {
@@ -229,7 +234,8 @@ TEST_F(DeliveryFixture, ThePageGoingAwaySendsTheReportsAfterTheBatchInFlightByBe
     Delivery().SendWhileLeaving(world);
     ASSERT_EQ(script->beacons.size(), 1u);
     EXPECT_EQ(Sequences(script->beacons[0]), std::vector<int64_t>{3});
-    EXPECT_EQ(States(world), std::vector<std::string>(3, "unsent")) << "a beacon has no answer to settle them";
+    EXPECT_EQ(States(world), std::vector<std::string>(3, "unsent"))
+        << "a beacon has no answer to settle them";
 }
 
 // An outbox written before rows had a state: every row is kept, unsent, and delivered.
@@ -245,7 +251,8 @@ TEST(AnalyticsOutboxMigration, AnOlderFilesRowsAllArriveAndNoneIsLost) {
                        "('2025-05-01T00:00:00.000Z', 'GameStarted', '{\"level\":\"1\"}')");
         world.Store().Save();
     }
-    EXPECT_EQ(AnalyticsOutbox(world.Store().GetDatabase()).ReadUnsent(10).size(), 3u) << "readable before it migrates";
+    EXPECT_EQ(AnalyticsOutbox(world.Store().GetDatabase()).ReadUnsent(10).size(), 3u)
+        << "readable before it migrates";
     auto made = std::make_unique<ScriptedClient>();
     auto script = made->shared;
     script->answers = {Status(200)};
@@ -267,7 +274,7 @@ TEST(AnalyticsOutboxRetention, SettledRowsGoByAgeAndCountAndUnsentRowsNeverDo) {
     const std::chrono::system_clock::time_point day0{hours(24 * 20000)};
     for (int i = 0; i < 6; ++i)
         outbox.Append("GameStarted", {{"level", "1"}}, day0);
-    outbox.MarkSent({1, 2}, day0);                // old
+    outbox.MarkSent({1, 2}, day0);                  // old
     outbox.MarkRejected({3}, day0 + hours(24 * 9)); // recent
     outbox.MarkSent({4, 5}, day0 + hours(24 * 10));
     outbox.RemoveSettled(day0 + hours(24 * 3), 2);
@@ -275,6 +282,48 @@ TEST(AnalyticsOutboxRetention, SettledRowsGoByAgeAndCountAndUnsentRowsNeverDo) {
     for (const AnalyticsReport& report : outbox.ReadAll())
         left.push_back(report.sequence);
     EXPECT_EQ(left, (std::vector<int64_t>{4, 5, 6}));
+}
+
+// The real client's worker thread beside the frame loop: what the ThreadSanitizer run watches.
+TEST(AnalyticsDeliveryOverHttp, ReportsReachALoopbackServerWhileFramesGoOnAndAQuitWaitsOnlySoLong) {
+    using namespace std::chrono_literals;
+    volleytest::LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+                                      20ms);
+    TestWorld world;
+    AnalyticsSettings settings;
+    settings.Endpoint = server.Url();
+    settings.BatchReports = 2;
+    settings.QuitWaitSeconds = 0.05f;
+    world.Service<AnalyticsDelivery>().Start(settings, HttpClient::Create());
+    for (int i = 0; i < 5; ++i)
+        Analytics::ReportGameStarted(std::to_string(i + 1));
+    const std::vector<std::string> allSent(5, "sent");
+    for (const auto deadline = std::chrono::steady_clock::now() + 20s;
+         States(world) != allSent && std::chrono::steady_clock::now() < deadline;) {
+        world.Step(1);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(States(world), allSent);
+    const std::string received = server.Received();
+    size_t posts = 0;
+    for (size_t at = received.find("POST /reports"); at != std::string::npos;
+         at = received.find("POST /reports", at + 1))
+        ++posts;
+    EXPECT_EQ(posts, 3u) << "batches of 2, 2 and 1";
+
+    // Sixth report in flight at the quit, to a server that answers late: the quit gives up after its
+    // wait and the report stays unsent for the next run.
+    volleytest::LoopbackServer slow("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 1500ms);
+    settings.Endpoint = slow.Url();
+    world.Service<AnalyticsDelivery>().Start(settings, HttpClient::Create());
+    Analytics::ReportGameStarted("6");
+    world.Step(1);
+    ASSERT_TRUE(world.Service<AnalyticsDelivery>().InFlight());
+    world.Quit();
+    KeyValueStore store(world.StorePath());
+    const std::vector<AnalyticsReport> rows = AnalyticsOutbox(store.GetDatabase()).ReadAll();
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows.back().state, "unsent");
 }
 
 } // namespace
