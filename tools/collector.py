@@ -16,11 +16,12 @@ With --store, stored reports are appended to FILE as JSON lines and read back at
 restarted on the same file still drops repeats.
 
 Faults, for tests and for trying out a client:
-  --fail N         answer the next N batches with --status (default 503)
+  --fail N         answer the next N batches with --status (default 503); --fail-type TYPE: only the
+                   batches of that content type (text/plain: a browser's beacons)
   --throttle N     answer the next N batches with 429 and Retry-After: --retry-after (default 1) seconds
   --delay S        wait S seconds before answering each batch
   --reject SEQ     answer 400 to any batch holding a report with that sequence number (repeatable)
-The same can be changed while it runs: POST /control with a JSON object of any of "fail", "status",
+The same can be changed while it runs: POST /control with a JSON object of any of "fail", "failType", "status",
 "throttle", "retryAfter", "delay", "reject" (a list). GET /reports returns what is stored, as JSON lines in
 the order it was stored; GET /stats the counts. Python standard library only.
 """
@@ -40,6 +41,7 @@ class Collector:
         self.keys = set()
         self.store_path = store_path
         self.fail = 0
+        self.fail_type = None  # None: every batch fails; else only those of this content type
         self.status = 503
         self.throttle = 0
         self.retry_after = 1
@@ -61,6 +63,7 @@ class Collector:
     def control(self, change):
         with self.lock:
             self.fail = int(change.get("fail", self.fail))
+            self.fail_type = change.get("failType", self.fail_type) or None
             self.status = int(change.get("status", self.status))
             self.throttle = int(change.get("throttle", self.throttle))
             self.retry_after = change.get("retryAfter", self.retry_after)
@@ -68,15 +71,15 @@ class Collector:
             if "reject" in change:
                 self.reject = set(int(s) for s in change["reject"])
 
-    def take(self, body):
+    def take(self, body, kind="application/x-ndjson"):
         """Returns (status, headers, text) for one batch, and notes when it was answered how."""
-        status, headers, text = self.answer(body)
+        status, headers, text = self.answer(body, kind)
         with self.lock:
             self.stats["answers"].append([round(time.time(), 3), status])
         print(f"answer {time.time():.3f} {status}", file=sys.stderr, flush=True)
         return status, headers, text
 
-    def answer(self, body):
+    def answer(self, body, kind):
         try:
             lines = [json.loads(line) for line in body.decode("utf-8").splitlines() if line.strip()]
         except (UnicodeDecodeError, json.JSONDecodeError) as e:
@@ -91,7 +94,7 @@ class Collector:
                 self.throttle -= 1
                 self.stats["throttled"] += 1
                 return 429, {"Retry-After": str(self.retry_after)}, "slow down\n"
-            if self.fail > 0:
+            if self.fail > 0 and self.fail_type in (None, kind):
                 self.fail -= 1
                 self.stats["failed"] += 1
                 return self.status, {}, "failing on request\n"
@@ -189,7 +192,7 @@ def make_handler(collector):
                 delay = collector.delay
             if delay > 0:
                 time.sleep(delay)
-            status, headers, text = collector.take(body)
+            status, headers, text = collector.take(body, kind)
             self.reply(status, text, headers)
 
     return Handler
@@ -201,6 +204,7 @@ def main():
     parser.add_argument("--store", help="append stored reports to this file and read it back at start")
     parser.add_argument("--fail", type=int, default=0)
     parser.add_argument("--status", type=int, default=503)
+    parser.add_argument("--fail-type", help="with --fail: fail only batches of this content type")
     parser.add_argument("--throttle", type=int, default=0)
     parser.add_argument("--retry-after", default="1")
     parser.add_argument("--delay", type=float, default=0.0)
@@ -208,7 +212,7 @@ def main():
     args = parser.parse_args()
 
     collector = Collector(args.store)
-    collector.control({"fail": args.fail, "status": args.status, "throttle": args.throttle,
+    collector.control({"fail": args.fail, "failType": args.fail_type, "status": args.status, "throttle": args.throttle,
                        "retryAfter": args.retry_after, "delay": args.delay, "reject": args.reject})
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), make_handler(collector))
     server.daemon_threads = True

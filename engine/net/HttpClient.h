@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -52,6 +53,9 @@ public:
     // For a page that is going away: the browser delivers `request` after the page is gone, with no result
     // (navigator.sendBeacon). False where there is no such thing (natively) or the browser refused it.
     virtual bool SendWhileLeaving(const HttpRequest& request) { return false; }
+    // Called when the page is going away (the browser's pagehide), on the frame loop's thread, while the
+    // client lives; the place to SendWhileLeaving. Never called natively, where a quit is a quit.
+    virtual void OnLeaving(std::function<void()> handler) {}
 
     // libcurl natively, fetch in the browser.
     static std::unique_ptr<HttpClient> Create();

@@ -52,6 +52,8 @@ void AnalyticsDelivery::Start(AnalyticsSettings settings, std::unique_ptr<HttpCl
     });
     schedule_ = RetrySchedule(settings_.RetryFirstSeconds, settings_.RetryMaxSeconds, std::random_device{}());
     nextTry_ = Now();
+    if (World* world = World::CurrentOrNull())
+        client_->OnLeaving([this, world] { SendWhileLeaving(*world); });
     // An older file's outbox gains its columns, and reports settled long ago go, in the first frame.
     if (World* world = World::CurrentOrNull(); world != nullptr && world->HasStore()) {
         const auto before = Time::WallClockNow() - Days(settings_.KeepSettledDays);
@@ -184,12 +186,10 @@ void AnalyticsDelivery::SendNext(World& world) {
 void AnalyticsDelivery::SendWhileLeaving(World& world) {
     if (!client_ || !world.HasStore() || !world.Store().IsOpen() || !Analytics::SharingEnabled())
         return;
-    Database& database = world.Store().GetDatabase();
-    std::vector<AnalyticsReport> unsent =
-        AnalyticsOutbox(database).ReadUnsent(size_t(settings_.BatchReports) + inFlight_.size());
-    std::erase_if(unsent, [&](const AnalyticsReport& report) {
-        return std::find(inFlight_.begin(), inFlight_.end(), report.sequence) != inFlight_.end();
-    });
+    // The oldest unsent batch, the one in flight among them: its fetch may not outlive the page, and a
+    // repeat costs the collector nothing.
+    const std::vector<AnalyticsReport> unsent =
+        AnalyticsOutbox(world.Store().GetDatabase()).ReadUnsent(size_t(settings_.BatchReports));
     if (unsent.empty())
         return;
     if (install_.empty())

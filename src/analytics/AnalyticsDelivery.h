@@ -47,8 +47,9 @@ public:
     bool InFlight() const { return !inFlight_.empty(); }
     int FailuresInARow() const { return schedule_.Failures(); }
 
-    // The page is going away (the browser's pagehide): the unsent reports after the batch in flight
-    // go by beacon. Their rows stay unsent, as no answer can come; the next run sends them again.
+    // The page is going away (the browser's pagehide): the oldest unsent batch goes by beacon, the one
+    // in flight included, since its fetch may die with the page. The rows stay unsent, as no answer can
+    // come; the next visit sends them again and the collector drops what it has.
     void SendWhileLeaving(World& world);
 
     void OnFrameBegin(World& world) override;

@@ -5,18 +5,48 @@
 namespace engine {
 namespace {
 
+// The one handler the page's pagehide reaches (the client alive that set it last).
+std::function<void()>& LeavingHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+} // namespace
+} // namespace engine
+
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_net_page_leaving() {
+    if (engine::LeavingHandler())
+        engine::LeavingHandler()();
+}
+
+namespace engine {
+namespace {
+
 // fetch with keepalive, so a batch in flight when the page goes still arrives. The promise's outcome
-// is kept on the page (Module.volleyHttp) until the next frame asks for it: nothing calls into the
-// game from the browser's side.
+// (the status, and Retry-After as seconds, which a server on another origin must expose) is kept on the
+// page (Module.volleyHttp) until the next frame asks for it; only pagehide calls into the game, between
+// frames, on the same thread.
 class FetchHttpClient final : public HttpClient {
 public:
     FetchHttpClient() {
-        EM_ASM({ Module['volleyHttp'] = Module['volleyHttp'] || {busy : false, done : false}; });
+        // clang-format off
+        EM_ASM({
+            Module['volleyHttp'] = Module['volleyHttp'] || ({busy : false, done : false});
+            if (!Module['volleyHttpLeaving'] && typeof window != 'undefined') {
+                Module['volleyHttpLeaving'] = true;
+                window.addEventListener('pagehide', function() { _engine_net_page_leaving(); });
+            }
+        });
+        // clang-format on
     }
+    ~FetchHttpClient() override { LeavingHandler() = nullptr; }
+
+    void OnLeaving(std::function<void()> handler) override { LeavingHandler() = std::move(handler); }
 
     bool Send(HttpRequest request) override {
         if (InFlight())
             return false;
+        // clang-format off (it would split JavaScript's operators)
         const int started = EM_ASM_INT(
             {
                 var http = Module['volleyHttp'];
@@ -36,11 +66,10 @@ public:
                     })
                         .then(function(response) {
                             http.status = response.status;
-                            // Seconds, or an HTTP date; readable across origins once the server exposes it.
                             var retry = response.headers.get('Retry-After');
-                            if (retry != = null && / ^[0 - 9] + $ /.test(retry.trim()))
+                            if (retry != null && retry.trim().length > 0 && !isNaN(Number(retry.trim())))
                                 http.retryAfter = Number(retry.trim());
-                            else if (retry != = null && !isNaN(Date.parse(retry)))
+                            else if (retry != null && !isNaN(Date.parse(retry)))
                                 http.retryAfter = Math.max(0, (Date.parse(retry) - Date.now()) / 1000);
                         })
                         .catch(function() { http.status = 0; })
@@ -56,6 +85,7 @@ public:
                 }
             },
             request.url.c_str(), request.contentType.c_str(), request.body.data(), int(request.body.size()));
+        // clang-format on
         return started != 0;
     }
 
@@ -87,6 +117,7 @@ public:
 
     bool SendWhileLeaving(const HttpRequest& request) override {
         // A beacon carries only a CORS-safelisted type across origins: the lines go as text/plain.
+        // clang-format off
         return EM_ASM_INT(
                    {
                        try {
@@ -100,6 +131,7 @@ public:
                        }
                    },
                    request.url.c_str(), request.body.data(), int(request.body.size())) != 0;
+        // clang-format on
     }
 };
 

@@ -224,16 +224,18 @@ TEST_F(DeliveryFixture, WithSharingOffNothingIsKeptOrSent) {
         << "the report made while off was never kept";
 }
 
-TEST_F(DeliveryFixture, ThePageGoingAwaySendsTheReportsAfterTheBatchInFlightByBeacon) {
+TEST_F(DeliveryFixture, ThePageGoingAwaySendsTheOldestUnsentBatchByBeaconAndKeepsItUnsent) {
     AnalyticsSettings settings;
     settings.BatchReports = 2;
     Start(settings);
     Report(3);
     script->answerNow = false;
     world.Step(1);
+    ASSERT_TRUE(Delivery().InFlight());
     Delivery().SendWhileLeaving(world);
     ASSERT_EQ(script->beacons.size(), 1u);
-    EXPECT_EQ(Sequences(script->beacons[0]), std::vector<int64_t>{3});
+    EXPECT_EQ(Sequences(script->beacons[0]), (std::vector<int64_t>{1, 2}))
+        << "the batch in flight may die with the page";
     EXPECT_EQ(States(world), std::vector<std::string>(3, "unsent"))
         << "a beacon has no answer to settle them";
 }
