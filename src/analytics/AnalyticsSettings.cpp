@@ -51,11 +51,9 @@ AnalyticsSettings AnalyticsSettings::Of(World& world) {
         return settings;
     std::ostringstream text;
     text << in.rdbuf();
-    try {
-        OverwriteFromJson(text.str(), settings);
-    } catch (const ContentError& e) {
-        throw ContentError(file.string(), "", e.Field(), e.what());
-    }
+    // Named by its file, so a bad field's message says where it is.
+    ContentReader reader(file.string());
+    FieldsOf(settings).Load(ParseJsonText(text.str(), file.string()), reader);
     settings.Check(file.string());
     return settings;
 }

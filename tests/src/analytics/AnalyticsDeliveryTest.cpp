@@ -1,6 +1,7 @@
 #include "src/analytics/AnalyticsDelivery.h"
 
 #include "engine/core/Database.h"
+#include "engine/core/Errors.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
@@ -326,6 +327,37 @@ TEST(AnalyticsDeliveryOverHttp, ReportsReachALoopbackServerWhileFramesGoOnAndAQu
     const std::vector<AnalyticsReport> rows = AnalyticsOutbox(store.GetDatabase()).ReadAll();
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows.back().state, "unsent");
+}
+
+} // namespace
+
+namespace {
+
+TEST(AnalyticsSettingsTest, AnAddressThatMayNotReceiveReportsOrALimitBelowOneIsAContentError) {
+    const struct {
+        const char* field;
+        void (*spoil)(AnalyticsSettings&);
+    } cases[] = {
+        {"Endpoint", [](AnalyticsSettings& s) { s.Endpoint = "http://collector.example.com/reports"; }},
+        {"Endpoint", [](AnalyticsSettings& s) { s.Endpoint = "file:///tmp/reports"; }},
+        {"BatchReports", [](AnalyticsSettings& s) { s.BatchReports = 0; }},
+        {"BatchBytes", [](AnalyticsSettings& s) { s.BatchBytes = -1; }},
+        {"RetryMaxSeconds", [](AnalyticsSettings& s) { s.RetryMaxSeconds = 0; }},
+    };
+    AnalyticsSettings good;
+    good.Endpoint = "https://collector.example.com/reports";
+    EXPECT_NO_THROW(good.Check("analytics.json"));
+    for (const auto& c : cases) {
+        AnalyticsSettings settings = good;
+        c.spoil(settings);
+        try {
+            settings.Check("analytics.json");
+            ADD_FAILURE() << c.field << " was taken";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.Field(), c.field);
+            EXPECT_EQ(e.File(), "analytics.json");
+        }
+    }
 }
 
 } // namespace
