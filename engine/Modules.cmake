@@ -13,17 +13,29 @@ if(NOT EMSCRIPTEN) # the browser build's come from cmake/WebDependencies.cmake u
 else() # the browser's fetch needs no library
     set(VOLLEY_NET_LIBRARIES "")
 endif()
+# stb's single-file libraries (stb_truetype in ui, stb_image_write in platform): headers only, each
+# module compiles the part it uses, so nothing of stb is linked or reaches the installed package.
+add_library(volley_stb INTERFACE)
+if(EMSCRIPTEN)
+    target_link_libraries(volley_stb INTERFACE WasmDeps::headers)
+else()
+    find_path(STB_INCLUDE_DIR NAMES stb/stb_truetype.h)
+    if(NOT STB_INCLUDE_DIR)
+        message(FATAL_ERROR "stb's headers (stb/stb_truetype.h) are missing: run scripts/deps")
+    endif()
+    target_include_directories(volley_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+endif()
 
 volley_engine_module(physics DEPENDS core LIBRARIES PkgConfig::BULLET)
 volley_engine_module(render DEPENDS core LIBRARIES PkgConfig::EPOXY)
 volley_engine_module(tween DEPENDS core)
 volley_engine_module(animation DEPENDS core)
-volley_engine_module(ui DEPENDS core render tween)
+volley_engine_module(ui DEPENDS core render tween LIBRARIES $<BUILD_INTERFACE:volley_stb>)
 volley_engine_module(audio DEPENDS core LIBRARIES SDL2::SDL2)
 volley_engine_module(haptics DEPENDS core LIBRARIES SDL2::SDL2)
 volley_engine_module(camera DEPENDS core render tween)
-volley_engine_module(devtools DEPENDS core render audio LIBRARIES PkgConfig::IMGUI)
+volley_engine_module(devtools DEPENDS core render audio physics tween camera LIBRARIES PkgConfig::IMGUI)
 volley_engine_module(net DEPENDS core LIBRARIES ${VOLLEY_NET_LIBRARIES})
 
 set(VOLLEY_PLATFORM_DEPENDS physics render tween animation ui audio haptics camera devtools)
-set(VOLLEY_PLATFORM_LIBRARIES SDL2::SDL2 CLI11::CLI11)
+set(VOLLEY_PLATFORM_LIBRARIES SDL2::SDL2 CLI11::CLI11 $<BUILD_INTERFACE:volley_stb>)
