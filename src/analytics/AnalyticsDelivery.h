@@ -34,6 +34,10 @@ namespace arcade {
 // flight; one still unanswered then stays unsent for the next run.
 class AnalyticsDelivery : public WorldSystem {
 public:
+    // Frame begin (takes an answer, whose marks join the frame's writes), frame end after every engine
+    // system (sends what the frame's commit made durable), quit.
+    static constexpr int kFrameOrder = SystemOrder::Haptics + 50;
+
     // Seconds on a steady clock; a test gives its own.
     using Clock = std::function<double()>;
 
