@@ -7,6 +7,7 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeDescription.h"
+#include "engine/devtools/ContentReloader.h"
 #include "engine/devtools/InspectorSwitch.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/platform/Platform.h"
@@ -26,6 +27,13 @@
 
 namespace engine {
 namespace {
+
+// A windowed debug build watches its content without being asked.
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;
+#else
+constexpr bool kDebugBuild = true;
+#endif
 
 // The signal that asked the program to stop (SIGINT, SIGTERM); 0 while none did.
 volatile std::sig_atomic_t stopSignal = 0;
@@ -106,6 +114,8 @@ struct CommandLine {
         if (!config.defaultScene.empty())
             sceneHelp += " (default: " + config.defaultScene + ")";
         cli.add_option("--scene", options.scene, sceneHelp)->type_name("PATH");
+        cli.add_flag("--watch", options.watch,
+                     "load content files again as they are saved (always on in a windowed debug build)");
         cli.add_option(
                "--list-types", options.listTypes,
                "print every content type with its fields, their kinds and defaults, and exit; FORMAT is "
@@ -159,6 +169,19 @@ int Application::ListTypes(const std::string& format) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+namespace {
+
+// Two names of one file: the same path, or links to one file.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error, errorA, errorB;
+    if (std::filesystem::equivalent(a, b, error))
+        return true;
+    const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, errorA);
+    return !errorA && canonicalA == std::filesystem::weakly_canonical(b, errorB) && !errorB;
+}
+
+} // namespace
+
 std::filesystem::path Application::DefaultDataDir(const ApplicationConfig& config) {
     const std::string folder = DataFolder(config);
     if (const std::string dir = ReadVariable(config.dataDirVariable); !dir.empty())
@@ -207,6 +230,18 @@ std::optional<ApplicationOptions> Application::ParseArguments(const std::vector<
         }
     if (!options.screenshot.empty() && !options.frames)
         options.frames = 1;
+    // The files a run writes are emptied when it starts: one that is also read, or written twice, is lost.
+    const std::pair<const char*, const std::filesystem::path*> written[] = {{"--hashes", &options.hashes},
+                                                                            {"--record", &options.record}};
+    const std::pair<const char*, const std::filesystem::path*> named[] = {
+        {"--replay", &options.replay}, {"--compare", &options.compare}, {"--record", &options.record}};
+    for (const auto& [writer, output] : written)
+        for (const auto& [other, file] : named)
+            if (output != file && !output->empty() && !file->empty() && SameFile(*output, *file)) {
+                error = std::string(writer) + " names the file " + other + " names ('" + output->string() +
+                        "'): it would be overwritten; give another file";
+                return std::nullopt;
+            }
     return options;
 }
 
@@ -314,6 +349,8 @@ int Session::Start() {
         world.Service<InspectorSwitch>();
     if (!options.scene.empty())
         world.LoadScene(options.scene);
+    if (options.watch || (window_ && kDebugBuild))
+        world.Service<ContentReloader>().Watch(world);
     if (config_.onStart)
         config_.onStart(world, options);
     if (!options.captureDir.empty()) {
