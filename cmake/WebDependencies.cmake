@@ -48,6 +48,10 @@ set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 # browser has them); C++ exceptions caught, as the engine's errors are (emscripten turns catching off by
 # default).
 add_compile_options(-sUSE_SDL=0 -mtail-call -fexceptions)
+# The page is downloaded on a phone: the project's code is optimised for size (-Oz, compile and link, the
+# link running wasm-opt -Oz); measured in the README's browser section.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Oz")
 add_link_options(-sUSE_SDL=0 -mtail-call -fexceptions -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 
 # CMake knows no whole-archive linking for emscripten; its linker (wasm-ld) takes the GNU flags.
