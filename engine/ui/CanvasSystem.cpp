@@ -142,10 +142,10 @@ std::vector<CanvasSystem::DrawItem> CanvasSystem::GraphicsOf(const Canvas& canva
 }
 
 void CanvasSystem::FitCanvases(World& world) {
-    const glm::vec2 screen = world.GetInput().screenSize;
+    const InputState& input = world.GetInput();
     for (const auto& ref : canvases_)
         if (Canvas* c = ref.Get(); c && c->IsActiveAndEnabled())
-            c->FitToScreen(screen);
+            c->FitToScreen(input.screenSize, input.safeArea);
 }
 
 void CanvasSystem::RebuildImmediate(World& world, RectTransform& root) {
