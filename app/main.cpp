@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     config.scriptsPointer = [&](const engine::ApplicationOptions&) { return autoplay; };
     config.onStart = [&](engine::World& world, const engine::ApplicationOptions&) {
         if (printAnalytics) {
-            volley::AnalyticsOutbox(world.Store().GetDatabase()).WriteJsonLines(std::cout);
+            arcade::AnalyticsOutbox(world.Store().GetDatabase()).WriteJsonLines(std::cout);
             std::cout.flush();
             world.RequestQuit();
             return;
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         // Memory is read when a level starts: the level is built and nothing flies yet, so two levels of
         // one template compare like for like, whatever was in the air when each ended.
         if (reportMemory)
-            if (engine::Ref<volley::LevelManager> lifecycle = volley::LevelManager::Instance())
+            if (engine::Ref<arcade::LevelManager> lifecycle = arcade::LevelManager::Instance())
                 lifecycle->OnLevelStart().Add(
                     [&world, &memoryAtStart] { memoryAtStart = DescribeMemory(world); });
         player.Output = [&world, &reportMemory, &memoryAtStart](const std::string& line) {
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
         }
         return true;
     };
-    config.digestState = volley::DigestGameState;
+    config.digestState = arcade::DigestGameState;
     config.exitStatus = [&](engine::World&) { return botExitStatus ? botExitStatus() : 0; };
     return engine::Application::Run(argc, argv, config);
 }

@@ -40,15 +40,15 @@ RectTransform& Rect(TestWorld& world, const std::string& name, SceneObject& pare
 
 // A carousel panel on `o` (inactive while it is built), capturing drags along its own direction; its
 // items go under the returned content.
-volley::ZelCarousel& Carousel(TestWorld& world, SceneObject& o, volley::ControlType control) {
+arcade::ZelCarousel& Carousel(TestWorld& world, SceneObject& o, arcade::ControlType control) {
     o.AddComponent<UiImage>();
     o.AddComponent<CanvasGroup>();
     o.AddComponent<Animator>();
-    o.AddComponent<volley::ZelGestureCapturer>();
-    volley::ZelCarousel& carousel = o.AddComponent<volley::ZelCarousel>();
+    o.AddComponent<arcade::ZelGestureCapturer>();
+    arcade::ZelCarousel& carousel = o.AddComponent<arcade::ZelCarousel>();
     carousel.ControlType = control;
-    carousel.CarouselType = volley::CarouselType::FreeScrolling;
-    carousel.PanelType = volley::PanelType::Independent;
+    carousel.CarouselType = arcade::CarouselType::FreeScrolling;
+    carousel.PanelType = arcade::PanelType::Independent;
     carousel.PanelProperties.OnAwake = true;
     carousel.Content = Ref<RectTransform>(&Rect(world, "Content", o, glm::vec2(0.f), glm::vec2(100.f)));
     return carousel;
@@ -56,8 +56,8 @@ volley::ZelCarousel& Carousel(TestWorld& world, SceneObject& o, volley::ControlT
 
 struct Drawer {
     TestWorld world{TestWorldOptions{.renderFrames = true}};
-    volley::ZelPanel* drawer = nullptr;
-    volley::ZelCarousel* pages = nullptr;
+    arcade::ZelPanel* drawer = nullptr;
+    arcade::ZelCarousel* pages = nullptr;
 
     Drawer() {
         world.Input().SetScreenSize(kScreen);
@@ -72,11 +72,11 @@ struct Drawer {
         rect.SetAnchorMin(glm::vec2(0.f));
         rect.SetAnchorMax(glm::vec2(0.f));
         o.AddComponent<UiImage>();
-        auto& content = o.AddComponent<volley::ZelDraggableContent>();
-        drawer = &o.AddComponent<volley::ZelPanel>();
-        drawer->PanelType = volley::PanelType::Independent;
+        auto& content = o.AddComponent<arcade::ZelDraggableContent>();
+        drawer = &o.AddComponent<arcade::ZelPanel>();
+        drawer->PanelType = arcade::PanelType::Independent;
         drawer->PanelProperties.OnAwake = true;
-        drawer->Movement.DraggableContent = Ref<volley::ZelDraggableContent>(&content);
+        drawer->Movement.DraggableContent = Ref<arcade::ZelDraggableContent>(&content);
         SceneObject& from = world.CreateObject("Drawer From", &canvas);
         SceneObject& to = world.CreateObject("Drawer To", &canvas);
         from.GetTransform().SetPosition({540.f, -600.f, 0.f});
@@ -87,14 +87,14 @@ struct Drawer {
         drawer->Movement.DragToAnchor = Ref<SceneObject>(&o);
 
         SceneObject& strip = Rect(world, "Pages", o, {0.f, -50.f}, {1080.f, 1000.f}).Owner();
-        pages = &Carousel(world, strip, volley::ControlType::Horizontal);
+        pages = &Carousel(world, strip, arcade::ControlType::Horizontal);
         for (int p = 0; p < kPages; ++p) {
             SceneObject& page = Rect(world, "Page " + std::to_string(p), pages->Content->Owner(),
                                      {1000.f * float(p), 0.f}, {900.f, 1000.f})
                                     .Owner();
-            page.AddComponent<volley::ZelEventsPropagator>();
-            volley::ZelCarousel& list = Carousel(world, page, volley::ControlType::Vertical);
-            list.GetComponent<volley::ZelGestureCapturer>()->CaptureType = volley::GestureType::Vertical;
+            page.AddComponent<arcade::ZelEventsPropagator>();
+            arcade::ZelCarousel& list = Carousel(world, page, arcade::ControlType::Vertical);
+            list.GetComponent<arcade::ZelGestureCapturer>()->CaptureType = arcade::GestureType::Vertical;
             for (int r = 0; r < kRows; ++r) {
                 RectTransform& row = Rect(world, "Row " + std::to_string(r), list.Content->Owner(),
                                           {0.f, -110.f * float(r)}, {860.f, 100.f});
@@ -110,7 +110,7 @@ struct Drawer {
             }
         }
         o.SetActive(true);
-        world.Add<volley::PanelManager>("Panel Manager");
+        world.Add<arcade::PanelManager>("Panel Manager");
         world.Step(120);
         if (!drawer->IsOpened() || !pages->Path())
             throw std::runtime_error("the drawer did not open or its carousel has no path");
@@ -118,7 +118,7 @@ struct Drawer {
 
     void Fling(float velocity) {
         pages->SnapReaction = 0.f; // coast, never snap
-        pages->SetState(volley::CarouselState::Released);
+        pages->SetState(arcade::CarouselState::Released);
         pages->Velocity = velocity;
     }
 };
@@ -158,7 +158,7 @@ void BM_DrawerCarouselCoasting(benchmark::State& state) {
         menu.world.Frame();
         split.Add(menu.world.LastFramePhases());
     }
-    if (menu.pages->State() != volley::CarouselState::Released)
+    if (menu.pages->State() != arcade::CarouselState::Released)
         state.SkipWithError("the strip stopped coasting");
     split.Report(state);
 }

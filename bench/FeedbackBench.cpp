@@ -20,8 +20,8 @@
 
 namespace {
 
-using volley::AudioManager;
-using volley::HapticManager;
+using arcade::AudioManager;
+using arcade::HapticManager;
 
 // A content directory with one scene: the two audio channels, the audio manager with the given
 // intervals, and the haptic manager.

@@ -26,7 +26,7 @@ public:
         f("Pivot", Pivot);
     }
 };
-VOLLEY_COMPONENT(BenchSpinner);
+ENGINE_COMPONENT(BenchSpinner);
 
 class BenchTicker : public Component {
 public:

@@ -41,7 +41,7 @@ void BM_GameMenuThemesFrame(benchmark::State& state) {
     world.Step(60);
     Click(world, "Canvas/Start/Menu/Button");
     Click(world, "Canvas/Start/Menu/Drawer/Frame/Tabs/Themes Tab");
-    auto& carousel = *Find(world, "Canvas/Start/Menu/Drawer/Frame/Themes/Carousel").GetComponent<volley::ZelCarousel>();
+    auto& carousel = *Find(world, "Canvas/Start/Menu/Drawer/Frame/Themes/Carousel").GetComponent<arcade::ZelCarousel>();
     int frame = 0;
     bool forward = true;
     for (auto _ : state) {

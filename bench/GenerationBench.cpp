@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace volley;
+using namespace arcade;
 
 constexpr int kTemplateObjects = 200;
 

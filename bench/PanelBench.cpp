@@ -17,30 +17,30 @@ void BM_PanelEngineFrame(benchmark::State& state) {
     engine::TestWorld world;
     engine::SceneObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
-    std::vector<volley::ZelPanel*> moving;
+    std::vector<arcade::ZelPanel*> moving;
     for (int g = 0; g < 20; ++g) {
         engine::SceneObject& group = world.CreateObject("Group", &canvas);
         group.AddComponent<engine::RectTransform>();
         group.AddComponent<engine::CanvasGroup>();
         group.AddComponent<engine::Animator>();
-        auto& parent = group.AddComponent<volley::ZelPanel>();
-        parent.PanelType = volley::PanelType::Independent;
+        auto& parent = group.AddComponent<arcade::ZelPanel>();
+        parent.PanelType = arcade::PanelType::Independent;
         moving.push_back(&parent);
         for (int c = 0; c < 9; ++c) {
             engine::SceneObject& child = world.CreateObject("Child", &group);
             child.AddComponent<engine::RectTransform>();
             child.AddComponent<engine::CanvasGroup>();
             child.AddComponent<engine::Animator>();
-            child.AddComponent<volley::ZelPanel>().PanelType = volley::PanelType::Independent;
+            child.AddComponent<arcade::ZelPanel>().PanelType = arcade::PanelType::Independent;
         }
     }
-    world.Add<volley::PanelManager>("Panel Manager");
+    world.Add<arcade::PanelManager>("Panel Manager");
     world.Step(30);
     int frame = 0;
     for (auto _ : state) {
         // Each moving panel turns round every 10 frames, so it never rests.
         if (frame++ % 10 == 0)
-            for (volley::ZelPanel* p : moving)
+            for (arcade::ZelPanel* p : moving)
                 p->Toggle();
         world.Frame();
     }

@@ -27,7 +27,7 @@ void HashList(benchmark::State& state, ReplayHashWriter::Keep keep) {
         std::ostream discard(nullptr);
         const size_t before = AllocatedBytes();
         {
-            ReplayHashWriter writer(discard, keep);
+            ReplayHashWriter writer(discard, "bench", keep);
             for (int frame = 0; frame < frames; ++frame)
                 writer.Frame(SampleDigest(frame));
             writer.Finish();

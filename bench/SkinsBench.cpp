@@ -38,7 +38,7 @@ void operator delete(void* p, size_t) noexcept {
 
 namespace {
 
-using namespace volley;
+using namespace arcade;
 
 constexpr int kSetters = 500;
 

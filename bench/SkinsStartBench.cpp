@@ -49,7 +49,7 @@ void Start(benchmark::State& state, const engine::TestWorldOptions& options) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["start_s"] = seconds;
         state.counters["heap_MB"] = double(AllocatedBytes() - before) / 1e6;
-        state.counters["skins"] = double(volley::SkinsManager::Instance()->Skins().size());
+        state.counters["skins"] = double(arcade::SkinsManager::Instance()->Skins().size());
         state.counters["resident_MB"] = double(ResidentBytes()) / 1e6;
         world.reset();
     }
@@ -62,7 +62,7 @@ fs::path StoreWith(int count, int texts) {
         engine::TestWorld world(Options(dir));
         world.LoadScene("scenes/game");
         world.Step(1);
-        volley::SkinsSerializeManager::Instance()->SaveCurrentSkins();
+        arcade::SkinsSerializeManager::Instance()->SaveCurrentSkins();
         const std::string text = world.Store().GetString("Skin 0");
         for (int i = 0; i < texts; ++i)
             world.Store().SetString("Skin " + std::to_string(i), text);

@@ -34,9 +34,9 @@ struct VolleyRun {
 
     explicit VolleyRun(CollisionDetectionMode mode) {
         SceneObject& managers = world.CreateObject("Managers");
-        managers.AddComponent<volley::ScoreManager>();
-        managers.AddComponent<volley::LevelManager>();
-        managers.AddComponent<volley::TimeScaleManager>();
+        managers.AddComponent<arcade::ScoreManager>();
+        managers.AddComponent<arcade::LevelManager>();
+        managers.AddComponent<arcade::TimeScaleManager>();
         SceneObject& ground = world.CreateObject("Ground");
         ground.AddComponent<BoxCollider>().SetSize({200, 1, 200});
         ground.GetTransform().SetPosition({0, -0.5f, 0});
@@ -51,7 +51,7 @@ struct VolleyRun {
                                               glm::vec3(1.5f * std::cos(angle), 1.f, 3.f * std::sin(angle)));
         }
         world.Step(2);
-        volley::LevelManager::Instance()->StartLevel();
+        arcade::LevelManager::Instance()->StartLevel();
         archer->LoadArrows();
         for (const auto& arrow : archer->CurrentArrows())
             arrow->SetCollisionDetection(mode);

@@ -18,7 +18,7 @@ struct OutboxWorld {
     engine::Database& database = world.Store().GetDatabase();
 
     OutboxWorld() {
-        volley::AnalyticsOutbox(database).Append("GameStarted", {{"level", "1"}}, {});
+        arcade::AnalyticsOutbox(database).Append("GameStarted", {{"level", "1"}}, {});
         database.CommitFrame();
     }
 };
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         insert.Reset();
     }
-    volley::AnalyticsOutbox reader(database);
+    arcade::AnalyticsOutbox reader(database);
     reader.ReadAll();
     std::ostringstream lines;
     reader.WriteJsonLines(lines);

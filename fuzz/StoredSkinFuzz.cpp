@@ -16,23 +16,23 @@
 
 namespace {
 
-using volley::Skin;
-using volley::SkinsSerializeManager;
+using arcade::Skin;
+using arcade::SkinsSerializeManager;
 
 // The skins as the game's scene sets them up: the content's registry and a skin of its own, and the
 // serializer that reads the saved set back from the store.
 struct SkinsWorld {
     engine::TestWorld world;
-    std::shared_ptr<volley::SkinsTagManager> registry;
+    std::shared_ptr<arcade::SkinsTagManager> registry;
     std::shared_ptr<Skin> authored;
-    volley::SkinsManager* manager = nullptr;
+    arcade::SkinsManager* manager = nullptr;
     SkinsSerializeManager* serializer = nullptr;
 
     SkinsWorld() {
         engine::Log::SetStderrEnabled(false);
-        registry = engine::Assets::Load<volley::SkinsTagManager>("skins/tags");
+        registry = engine::Assets::Load<arcade::SkinsTagManager>("skins/tags");
         authored = engine::Assets::Load<Skin>("skins/meadow");
-        manager = &world.Add<volley::SkinsManager>("Skins");
+        manager = &world.Add<arcade::SkinsManager>("Skins");
         manager->SetSkinsTagManager(registry);
         serializer = &world.Add<SkinsSerializeManager>("Serializer");
     }
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stored->UpdateSkin(*skins.registry);
     Skin::Lerp(*stored, *skins.authored, 0.5f);
     Skin::Lerp(*skins.authored, *stored, 0.25f);
-    for (const volley::SkinTag& tag : skins.registry->GradientSkinTagsContainer().SkinTags())
+    for (const arcade::SkinTag& tag : skins.registry->GradientSkinTagsContainer().SkinTags())
         stored->GetGradient(tag).Evaluate(0.5f);
 
     // As SaveCurrentSkins writes it, without its flush to disk.

@@ -13,7 +13,7 @@ class Fields;
 // Between keys: straight lines; smooth cubics that never overshoot the keys (flat at the ends and at
 // every peak, so a key is the extreme it looks like); or each key's value held until the next.
 enum class CurveInterpolation { Linear, Smooth, Constant };
-VOLLEY_ENUM_NAMES(CurveInterpolation, "Linear", "Smooth", "Constant");
+ENGINE_ENUM_NAMES(CurveInterpolation, "Linear", "Smooth", "Constant");
 
 struct Keyframe {
     float Time = 0.f; // seconds into the clip

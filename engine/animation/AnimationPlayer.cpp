@@ -13,7 +13,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(AnimationPlayer);
+ENGINE_COMPONENT(AnimationPlayer);
 
 void AnimationPlayer::Reflect(Fields& f) {
     f("Clips", Clips);

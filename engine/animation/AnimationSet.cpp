@@ -5,7 +5,7 @@
 
 namespace engine {
 
-VOLLEY_ASSET(AnimationSet);
+ENGINE_ASSET(AnimationSet);
 
 void AnimationSet::Reflect(Fields& f) {
     f("Clips", Clips);

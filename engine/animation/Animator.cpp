@@ -12,7 +12,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(Animator);
+ENGINE_COMPONENT(Animator);
 
 namespace {
 const std::string kNoName;

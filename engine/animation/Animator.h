@@ -14,7 +14,7 @@ namespace engine {
 
 // Normal follows the scaled frame time, UnscaledTime the unscaled one (it animates at time scale 0).
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
-VOLLEY_ENUM_NAMES(AnimatorUpdateMode, "Normal", "UnscaledTime");
+ENGINE_ENUM_NAMES(AnimatorUpdateMode, "Normal", "UnscaledTime");
 
 struct AnimatorStateInfo {
     std::string name;           // empty when the layer plays nothing

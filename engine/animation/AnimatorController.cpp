@@ -9,7 +9,7 @@
 
 namespace engine {
 
-VOLLEY_ASSET(AnimatorController);
+ENGINE_ASSET(AnimatorController);
 
 void AnimatorController::Reflect(Fields& f) {
     f("Parameters", Parameters);

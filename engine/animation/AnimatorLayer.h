@@ -10,7 +10,7 @@ namespace engine {
 class Fields;
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
-VOLLEY_ENUM_NAMES(AnimatorParameterType, "Float", "Int", "Bool", "Trigger");
+ENGINE_ENUM_NAMES(AnimatorParameterType, "Float", "Int", "Bool", "Trigger");
 
 struct AnimatorParameter {
     std::string Name;
@@ -23,7 +23,7 @@ struct AnimatorParameter {
 // If / IfNot test a bool or a trigger; Greater and Less a float or int against Threshold; Equals and
 // NotEqual an int.
 enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
-VOLLEY_ENUM_NAMES(AnimatorConditionMode, "If", "IfNot", "Greater", "Less", "Equals", "NotEqual");
+ENGINE_ENUM_NAMES(AnimatorConditionMode, "If", "IfNot", "Greater", "Less", "Equals", "NotEqual");
 
 struct AnimatorCondition {
     std::string Parameter;

@@ -170,6 +170,6 @@ void AudioSource::Reflect(Fields& f) {
     f("PlayOnAwake", playOnAwake_);
 }
 
-VOLLEY_COMPONENT(AudioSource);
+ENGINE_COMPONENT(AudioSource);
 
 } // namespace engine

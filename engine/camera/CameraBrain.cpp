@@ -10,7 +10,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(CameraBrain);
+ENGINE_COMPONENT(CameraBrain);
 
 CameraView* CameraBrain::PickLive(const std::vector<CameraView*>& views) {
     CameraView* best = nullptr;

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(CameraView);
+ENGINE_COMPONENT(CameraView);
 
 namespace {
 

@@ -15,7 +15,7 @@ class Transform;
 // The frame FollowOffset is measured in: the followed transform's own axes (a chase camera that turns
 // with its target) or the world's (a camera that keeps its heading whatever the target does).
 enum class CameraOffsetSpace { Target, World };
-VOLLEY_ENUM_NAMES(CameraOffsetSpace, "Target", "World");
+ENGINE_ENUM_NAMES(CameraOffsetSpace, "Target", "World");
 
 // One way of seeing the scene, for a CameraBrain to show. The brain shows the active and enabled view
 // with the highest Priority, the most recently enabled one on a tie, so activating the object of a

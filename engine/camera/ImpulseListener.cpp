@@ -8,7 +8,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(ImpulseListener);
+ENGINE_COMPONENT(ImpulseListener);
 
 void ImpulseListener::Restore() {
     if (!applied_)

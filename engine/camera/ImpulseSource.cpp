@@ -8,7 +8,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(ImpulseSource);
+ENGINE_COMPONENT(ImpulseSource);
 
 void ImpulseSource::GenerateImpulse(float force) {
     GenerateImpulseAt(GetTransform().Position(), force);

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-VOLLEY_ASSET(ShakeSignal);
+ENGINE_ASSET(ShakeSignal);
 
 namespace {
 

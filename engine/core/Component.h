@@ -104,7 +104,7 @@ private:
 namespace detail {
 // A type overrides a handler when its member pointer no longer names Component's; a handler made
 // inaccessible by the derived type is assumed overridden.
-#define VOLLEY_HANDLER_PROBE(NAME, BIT)                                                                      \
+#define ENGINE_HANDLER_PROBE(NAME, BIT)                                                                      \
     if constexpr (requires { &T::NAME; }) {                                                                  \
         if constexpr (!std::is_same_v<decltype(&T::NAME), decltype(&Component::NAME)>)                       \
             bits |= BIT;                                                                                     \
@@ -113,19 +113,19 @@ namespace detail {
     }
 template <class T> constexpr uint32_t ComputeHandlerBits() {
     uint32_t bits = 0;
-    VOLLEY_HANDLER_PROBE(OnFirstFrame, kHandlesFirstFrame)
-    VOLLEY_HANDLER_PROBE(OnUpdate, kHandlesUpdate)
-    VOLLEY_HANDLER_PROBE(OnLateUpdate, kHandlesLateUpdate)
-    VOLLEY_HANDLER_PROBE(OnPhysicsStep, kHandlesPhysicsStep)
-    VOLLEY_HANDLER_PROBE(OnApplicationQuit, kHandlesApplicationQuit)
-    VOLLEY_HANDLER_PROBE(OnTriggerEnter, kHandlesContacts)
-    VOLLEY_HANDLER_PROBE(OnTriggerExit, kHandlesContacts)
-    VOLLEY_HANDLER_PROBE(OnCollisionEnter, kHandlesContacts)
-    VOLLEY_HANDLER_PROBE(OnCollisionStay, kHandlesContacts)
-    VOLLEY_HANDLER_PROBE(OnCollisionExit, kHandlesContacts)
+    ENGINE_HANDLER_PROBE(OnFirstFrame, kHandlesFirstFrame)
+    ENGINE_HANDLER_PROBE(OnUpdate, kHandlesUpdate)
+    ENGINE_HANDLER_PROBE(OnLateUpdate, kHandlesLateUpdate)
+    ENGINE_HANDLER_PROBE(OnPhysicsStep, kHandlesPhysicsStep)
+    ENGINE_HANDLER_PROBE(OnApplicationQuit, kHandlesApplicationQuit)
+    ENGINE_HANDLER_PROBE(OnTriggerEnter, kHandlesContacts)
+    ENGINE_HANDLER_PROBE(OnTriggerExit, kHandlesContacts)
+    ENGINE_HANDLER_PROBE(OnCollisionEnter, kHandlesContacts)
+    ENGINE_HANDLER_PROBE(OnCollisionStay, kHandlesContacts)
+    ENGINE_HANDLER_PROBE(OnCollisionExit, kHandlesContacts)
     return bits;
 }
-#undef VOLLEY_HANDLER_PROBE
+#undef ENGINE_HANDLER_PROBE
 } // namespace detail
 
 template <class T> uint32_t HandlerBitsOf() {

@@ -53,7 +53,7 @@ const std::string kTooDeep =
 } // namespace
 
 // Content names the transform like any component: {"type": "Transform"} and "Path#Transform".
-VOLLEY_COMPONENT(Transform);
+ENGINE_COMPONENT(Transform);
 
 ContentBuilder::ContentBuilder(World& world, std::string file)
     : world_(world), file_(std::move(file)), reader_(file_, &world) {}

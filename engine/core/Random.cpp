@@ -115,6 +115,6 @@ glm::vec3 Random::InsideUnitSphere() {
 }
 
 // Every World starts from the same generator state, so runs and tests do not depend on what ran before.
-VOLLEY_ON_LOAD([] { Random::InitState(Random::DefaultSeed); });
+ENGINE_ON_LOAD([] { Random::InitState(Random::DefaultSeed); });
 
 } // namespace engine

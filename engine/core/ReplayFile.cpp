@@ -211,8 +211,10 @@ private:
 };
 
 std::string EncodeHeader(const ReplayFile& file) {
+    ReplayFile::CheckProgram(file.program);
     ByteWriter out;
-    const std::string magic = std::string(ReplayFile::kMagic) + std::to_string(ReplayFile::kVersion) + "\n";
+    std::string magic = file.program;
+    magic.append(ReplayFile::kFormat).append(std::to_string(ReplayFile::kVersion)).append("\n");
     for (const char c : magic)
         out.U8(static_cast<uint8_t>(c));
     out.String(file.scene);
@@ -284,8 +286,11 @@ std::string EncodeRecord(uint64_t skipped, uint32_t mask, double step, const Inp
     return out.Take();
 }
 
-void DecodeHeader(ByteReader& in, ReplayFile& file) {
-    const std::string expected = "\"" + std::string(ReplayFile::kMagic) + "VERSION\" and a line end";
+void DecodeHeader(ByteReader& in, ReplayFile& file, std::string_view program) {
+    std::string expected = "\"";
+    expected.append(program.empty() ? "PROGRAM" : program)
+        .append(ReplayFile::kFormat)
+        .append("VERSION\" and a line end");
     std::string line;
     for (;;) {
         if (in.AtEnd())
@@ -301,10 +306,15 @@ void DecodeHeader(ByteReader& in, ReplayFile& file) {
             break;
         line += c;
     }
-    if (line.rfind(ReplayFile::kMagic, 0) != 0)
+    const size_t formatAt = line.find(ReplayFile::kFormat);
+    if (formatAt == std::string::npos || formatAt == 0)
         throw ReplayFormatError("not a replay (at byte 0): the file starts with \"" +
                                 Printable(line.substr(0, 40)) + "\", where a replay starts with " + expected);
-    const size_t versionAt = ReplayFile::kMagic.size();
+    file.program = line.substr(0, formatAt);
+    if (!program.empty() && file.program != program)
+        throw ReplayFormatError("not a replay of " + std::string(program) + ": it is a replay of " +
+                                Printable(file.program) + ", which only that program can play");
+    const size_t versionAt = formatAt + ReplayFile::kFormat.size();
     const std::string version = line.substr(versionAt);
     // A text-mode copy turns every line end into CR LF, the binary records' bytes included, so the rest
     // of such a file is damaged too: say so rather than read it.
@@ -492,10 +502,10 @@ std::string ReplayFile::Encode() const {
     return out.str();
 }
 
-ReplayFile ReplayFile::Decode(std::span<const uint8_t> bytes) {
+ReplayFile ReplayFile::Decode(std::span<const uint8_t> bytes, std::string_view program) {
     ByteReader in(bytes);
     ReplayFile file;
-    DecodeHeader(in, file);
+    DecodeHeader(in, file, program);
     ReplayFrame current;
     uint64_t frame = 0;
     uint64_t records = 0;
@@ -548,7 +558,7 @@ ReplayFile ReplayFile::Decode(std::span<const uint8_t> bytes) {
     return file;
 }
 
-ReplayFile ReplayFile::Load(const std::filesystem::path& path) {
+ReplayFile ReplayFile::Load(const std::filesystem::path& path, std::string_view program) {
     const std::string name = "'" + Printable(path.string()) + "'";
     // Reading a directory fails inside the stream, and a pipe would wait for a writer.
     std::error_code error;
@@ -567,10 +577,21 @@ ReplayFile ReplayFile::Load(const std::filesystem::path& path) {
         throw ReplayFormatError("cannot read the replay " + name + ": " + e.what());
     }
     try {
-        return Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        return Decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), program);
     } catch (const ReplayFormatError& e) {
         throw ReplayFormatError(name + ": " + e.what());
     }
+}
+
+void ReplayFile::CheckProgram(std::string_view program) {
+    const bool control = std::any_of(program.begin(), program.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (program.empty() || program.size() > kMaxProgram || control ||
+        program.find(" replay") != std::string_view::npos)
+        throw ReplayFormatError("the program's name \"" + Printable(program) +
+                                "\" cannot name a replay: it must be one line of 1 to " +
+                                std::to_string(kMaxProgram) + " characters, without \" replay\" in it");
 }
 
 void ReplayFile::Save(const std::filesystem::path& path) const {

@@ -33,7 +33,8 @@ struct ReplayFrame {
 // generator it started from, the wall clock's start (the seed of whatever reads the time of day), and
 // every frame's clock step and input.
 //
-// The file is a text line naming the format and its version ("volley replay 1"), then little-endian
+// The file is a text line naming the program the run is of, the format and its version ("volley replay
+// 1" for a run of the program volley; a program refuses another's replays), then little-endian
 // binary: the header, one record per frame whose input or step changed (the frames skipped since the
 // last record, a mask of what changed, the changed fields), an end record (the frames skipped since
 // the last record and an empty mask), and a 64-bit FNV-1a checksum of every byte before it. Whether a
@@ -45,10 +46,13 @@ struct ReplayFrame {
 // or made-up file cannot ask for a run that does not end.
 struct ReplayFile {
     static constexpr int kVersion = 1;
-    static constexpr std::string_view kMagic = "volley replay ";
+    // The first line is the program's name, kFormat and the version.
+    static constexpr std::string_view kFormat = " replay ";
     static constexpr int32_t kMaxFrames = 4 * 60 * 60 * 60;
     static constexpr int32_t kMaxHeldFrames = 10 * 60 * 60;
 
+    // The program the run is of (ApplicationConfig::name).
+    std::string program = "game";
     std::string scene;
     std::chrono::system_clock::time_point wallStart{};
     Random::State random{};
@@ -58,10 +62,16 @@ struct ReplayFile {
     int32_t frameCount = 0;
 
     std::string Encode() const;
-    // Throws ReplayFormatError naming what is wrong and where.
-    static ReplayFile Decode(std::span<const uint8_t> bytes);
-    // Throws ReplayFormatError when the file cannot be read or written, or is not a good replay.
-    static ReplayFile Load(const std::filesystem::path& file);
+    // Throws ReplayFormatError naming what is wrong and where. With `program` given, a replay of another
+    // program is refused as well; empty: a replay of any program is read.
+    static ReplayFile Decode(std::span<const uint8_t> bytes, std::string_view program = {});
+    // Throws ReplayFormatError when the file cannot be read or written, or is not a good replay (of
+    // `program`, when given).
+    static ReplayFile Load(const std::filesystem::path& file, std::string_view program = {});
+    // Throws ReplayFormatError unless `program` can name a program in a replay's or a hash list's first
+    // line: one line of at most kMaxProgram bytes, without control characters or " replay" inside.
+    static void CheckProgram(std::string_view program);
+    static constexpr size_t kMaxProgram = 40;
     void Save(const std::filesystem::path& file) const;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/core/ReplayHashes.h"
 
+#include "engine/core/Printable.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -32,13 +34,24 @@ std::string OneLine(std::string name) {
 
 } // namespace
 
-ReplayHashes ReplayHashes::Read(std::istream& in) {
+ReplayHashes ReplayHashes::Read(std::istream& in, std::string_view program) {
     std::string line;
-    const std::string magic = std::string(kMagic) + std::to_string(kVersion);
-    if (!std::getline(in, line) || line != magic)
-        throw ReplayFormatError("not a hash list of version " + std::to_string(kVersion) + ": the first line is not \"" +
-                                magic + "\"");
+    const std::string version = std::to_string(kVersion);
+    std::string expected(program.empty() ? "PROGRAM" : program);
+    expected.append(kFormat).append(version);
+    if (!std::getline(in, line))
+        throw ReplayFormatError("not a hash list of version " + version +
+                                ": the file is empty, where its first line is \"" + expected + "\"");
+    const size_t formatAt = line.find(kFormat);
+    if (formatAt == std::string::npos || formatAt == 0 || line.substr(formatAt + kFormat.size()) != version)
+        throw ReplayFormatError("not a hash list of version " + version + ": the first line is not \"" +
+                                expected + "\"");
+    const std::string listed = line.substr(0, formatAt);
+    if (!program.empty() && listed != program)
+        throw ReplayFormatError("not a hash list of " + std::string(program) + ": it lists a run of " +
+                                Printable(listed));
     ReplayHashes hashes;
+    hashes.program = listed;
     int lineNumber = 1;
     auto fail = [&](const std::string& why) {
         throw ReplayFormatError("bad hash list at line " + std::to_string(lineNumber) + ": " + why);
@@ -69,12 +82,12 @@ ReplayHashes ReplayHashes::Read(std::istream& in) {
     return hashes;
 }
 
-ReplayHashes ReplayHashes::Load(const std::filesystem::path& file) {
+ReplayHashes ReplayHashes::Load(const std::filesystem::path& file, std::string_view program) {
     std::ifstream in(file);
     if (!in)
         throw ReplayFormatError("cannot read the hash list '" + file.string() + "'");
     try {
-        return Read(in);
+        return Read(in, program);
     } catch (const ReplayFormatError& e) {
         throw ReplayFormatError("'" + file.string() + "': " + e.what());
     }
@@ -82,9 +95,12 @@ ReplayHashes ReplayHashes::Load(const std::filesystem::path& file) {
 
 bool ReplayHashes::LooksLikeHashes(const std::filesystem::path& file) {
     std::ifstream in(file);
-    std::string start(kMagic.size(), '\0');
+    // The first line's length is bounded: a replay's binary records may hold no line end for long.
+    std::string start(ReplayFile::kMaxProgram + kFormat.size() + 1, '\0');
     in.read(start.data(), static_cast<std::streamsize>(start.size()));
-    return in && start == kMagic;
+    start.resize(static_cast<size_t>(in.gcount()));
+    const size_t formatAt = start.find(kFormat);
+    return formatAt != std::string::npos && formatAt > 0 && start.find('\n') > formatAt;
 }
 
 std::optional<int32_t> ReplayHashes::FirstDifference(const ReplayHashes& expected, const ReplayHashes& actual) {
@@ -150,9 +166,12 @@ std::string ReplayHashes::Compare(const ReplayHashes& expected, const ReplayHash
     return out + " (no later frame kept its items)";
 }
 
-ReplayHashWriter::ReplayHashWriter(std::ostream& out, Keep keep, const ReplayHashes* against)
+ReplayHashWriter::ReplayHashWriter(std::ostream& out, std::string_view program, Keep keep,
+                                   const ReplayHashes* against)
     : out_(out), keep_(keep), against_(against) {
-    out_ << ReplayHashes::kMagic << ReplayHashes::kVersion << "\n";
+    ReplayFile::CheckProgram(program);
+    hashes_.program = program;
+    out_ << program << ReplayHashes::kFormat << ReplayHashes::kVersion << "\n";
 }
 
 void ReplayHashWriter::Frame(const StateDigest& digest) {

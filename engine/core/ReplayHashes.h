@@ -14,20 +14,25 @@ namespace engine {
 // A run's state hashes, one a frame, and every item's hash at every DetailEvery-th frame and the last
 // one: enough to name the first frame where two runs part and, near it, the items that differ.
 //
-// As text: a line "volley replay hashes 1", then per frame a line "FRAME TOTAL" (the total in 16 hex
-// digits), followed at a detail frame by one line per item, "  HASH NAME".
+// As text: a line naming the program the run is of, the format and its version ("volley replay hashes 1"
+// for a run of the program volley; a program refuses another's lists), then per frame a line "FRAME TOTAL"
+// (the total in 16 hex digits), followed at a detail frame by one line per item, "  HASH NAME".
 struct ReplayHashes {
     static constexpr int kVersion = 1;
-    static constexpr std::string_view kMagic = "volley replay hashes ";
+    // The first line is the program's name, kFormat and the version.
+    static constexpr std::string_view kFormat = " replay hashes ";
     static constexpr int32_t kDetailEvery = 180;
 
+    // The program the run is of (ApplicationConfig::name).
+    std::string program = "game";
     std::vector<uint64_t> totals;
     std::map<int32_t, std::vector<StateDigest::Item>> details;
 
-    // Throws ReplayFormatError naming the line that is wrong.
-    static ReplayHashes Read(std::istream& in);
-    static ReplayHashes Load(const std::filesystem::path& file);
-    // True when the file starts as a hash list does (and so is not a replay).
+    // Throws ReplayFormatError naming the line that is wrong. With `program` given, a list of another
+    // program's run is refused as well; empty: a list of any program is read.
+    static ReplayHashes Read(std::istream& in, std::string_view program = {});
+    static ReplayHashes Load(const std::filesystem::path& file, std::string_view program = {});
+    // True when the file starts as a hash list of any program does (and so is not a replay).
     static bool LooksLikeHashes(const std::filesystem::path& file);
 
     // The first frame whose totals differ, or the frame after the shorter list; none when they agree.
@@ -54,8 +59,10 @@ public:
         Everything,
     };
 
-    explicit ReplayHashWriter(std::ostream& out, Keep keep = Keep::Everything,
-                              const ReplayHashes* against = nullptr);
+    // `program` names the program the run is of; throws ReplayFormatError when it cannot
+    // (ReplayFile::CheckProgram).
+    ReplayHashWriter(std::ostream& out, std::string_view program, Keep keep = Keep::Everything,
+                     const ReplayHashes* against = nullptr);
     void Frame(const StateDigest& digest);
     void Finish();
     // What was kept of what was written.

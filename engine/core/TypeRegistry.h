@@ -179,11 +179,11 @@ private:
 
 } // namespace engine
 
-#define VOLLEY_CONCAT_INNER(a, b) a##b
-#define VOLLEY_CONCAT(a, b) VOLLEY_CONCAT_INNER(a, b)
+#define ENGINE_CONCAT_INNER(a, b) a##b
+#define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
 
 // Registers a component or data-asset type under its content name. Use once, in the type's .cpp file.
-#define VOLLEY_COMPONENT(T)                                                                                \
-    [[maybe_unused]] static const bool VOLLEY_CONCAT(volleyRegistered_, __LINE__) =                          \
+#define ENGINE_COMPONENT(T)                                                                                \
+    [[maybe_unused]] static const bool ENGINE_CONCAT(engineRegistered_, __LINE__) =                          \
         ::engine::TypeRegistry::Register<T>(#T)
-#define VOLLEY_ASSET(T) VOLLEY_COMPONENT(T)
+#define ENGINE_ASSET(T) ENGINE_COMPONENT(T)

@@ -37,7 +37,7 @@ struct WorldOptions {
 };
 
 // A function run when a World starts, before any object receives a handler; managers clear their
-// static state there. Register with VOLLEY_ON_LOAD.
+// static state there. Register with ENGINE_ON_LOAD.
 using LoadHook = void (*)();
 bool RegisterLoadHook(LoadHook hook);
 
@@ -260,5 +260,5 @@ template <class T> std::vector<T*> FindAll(bool includeInactive = false) { retur
 
 } // namespace engine
 
-#define VOLLEY_ON_LOAD(fn)                                                                                 \
-    [[maybe_unused]] static const bool VOLLEY_CONCAT(volleyOnLoad_, __LINE__) = ::engine::RegisterLoadHook(fn)
+#define ENGINE_ON_LOAD(fn)                                                                                 \
+    [[maybe_unused]] static const bool ENGINE_CONCAT(engineOnLoad_, __LINE__) = ::engine::RegisterLoadHook(fn)

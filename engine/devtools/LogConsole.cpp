@@ -215,6 +215,6 @@ void LogConsole::Reflect(Fields& f) {
     f("Filter", Filter);
 }
 
-VOLLEY_COMPONENT(LogConsole);
+ENGINE_COMPONENT(LogConsole);
 
 } // namespace engine

@@ -139,6 +139,6 @@ void PerformanceOverlay::Reflect(Fields& f) {
     f("MemoryRefreshSeconds", MemoryRefreshSeconds);
 }
 
-VOLLEY_COMPONENT(PerformanceOverlay);
+ENGINE_COMPONENT(PerformanceOverlay);
 
 } // namespace engine

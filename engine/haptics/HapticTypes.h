@@ -18,7 +18,7 @@ enum class HapticTypes {
     None = 9,
 };
 
-VOLLEY_ENUM_NAMES(HapticTypes, "Selection", "Success", "Warning", "Failure", "LightImpact", "MediumImpact",
+ENGINE_ENUM_NAMES(HapticTypes, "Selection", "Success", "Warning", "Failure", "LightImpact", "MediumImpact",
                   "HeavyImpact", "RigidImpact", "SoftImpact", "None");
 
 } // namespace engine

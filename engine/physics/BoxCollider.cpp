@@ -26,6 +26,6 @@ void BoxCollider::Reflect(Fields& f) {
     f("size", size_);
 }
 
-VOLLEY_COMPONENT(BoxCollider);
+ENGINE_COMPONENT(BoxCollider);
 
 } // namespace engine

@@ -47,6 +47,6 @@ void CapsuleCollider::Reflect(Fields& f) {
     f("direction", direction_);
 }
 
-VOLLEY_COMPONENT(CapsuleCollider);
+ENGINE_COMPONENT(CapsuleCollider);
 
 } // namespace engine

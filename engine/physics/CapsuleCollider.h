@@ -29,6 +29,6 @@ private:
     Axis direction_ = Axis::Y;
 };
 
-VOLLEY_ENUM_NAMES(CapsuleCollider::Axis, "X", "Y", "Z");
+ENGINE_ENUM_NAMES(CapsuleCollider::Axis, "X", "Y", "Z");
 
 } // namespace engine

@@ -59,6 +59,6 @@ void CharacterJoint::Reflect(Fields& f) {
     f("relaxation", relaxation_);
 }
 
-VOLLEY_COMPONENT(CharacterJoint);
+ENGINE_COMPONENT(CharacterJoint);
 
 } // namespace engine

@@ -10,6 +10,6 @@ std::unique_ptr<btTypedConstraint> FixedJoint::MakeConstraint(btRigidBody& a, bt
     return std::make_unique<btFixedConstraint>(a, b ? *b : btTypedConstraint::getFixedBody(), frameA, frameB);
 }
 
-VOLLEY_COMPONENT(FixedJoint);
+ENGINE_COMPONENT(FixedJoint);
 
 } // namespace engine

@@ -88,7 +88,7 @@ private:
     Collider* hitCollider_ = nullptr;
 };
 
-VOLLEY_ENUM_NAMES(GroundSensor::CastType, "Raycast", "RaycastArray", "Spherecast");
-VOLLEY_ENUM_NAMES(GroundSensor::CastDirection, "Forward", "Right", "Up", "Backward", "Left", "Down");
+ENGINE_ENUM_NAMES(GroundSensor::CastType, "Raycast", "RaycastArray", "Spherecast");
+ENGINE_ENUM_NAMES(GroundSensor::CastDirection, "Forward", "Right", "Up", "Backward", "Left", "Down");
 
 } // namespace engine

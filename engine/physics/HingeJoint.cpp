@@ -61,6 +61,6 @@ void HingeJoint::Reflect(Fields& f) {
     f("relaxation", relaxation_);
 }
 
-VOLLEY_COMPONENT(HingeJoint);
+ENGINE_COMPONENT(HingeJoint);
 
 } // namespace engine

@@ -31,6 +31,6 @@ void MeshCollider::Reflect(Fields& f) {
     f("points", points_);
 }
 
-VOLLEY_COMPONENT(MeshCollider);
+ENGINE_COMPONENT(MeshCollider);
 
 } // namespace engine

@@ -239,6 +239,6 @@ void RigidBody::Reflect(Fields& f) {
     f("constraints", constraints_);
 }
 
-VOLLEY_COMPONENT(RigidBody);
+ENGINE_COMPONENT(RigidBody);
 
 } // namespace engine

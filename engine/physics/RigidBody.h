@@ -20,15 +20,15 @@ enum class ForceMode {
     VelocityChange, // metres per second, at once, whatever the mass
     Acceleration,   // metres per second squared over the next step, whatever the mass
 };
-VOLLEY_ENUM_NAMES(ForceMode, "Force", "Impulse", "VelocityChange", "Acceleration");
+ENGINE_ENUM_NAMES(ForceMode, "Force", "Impulse", "VelocityChange", "Acceleration");
 
 enum class RigidbodyInterpolation { None, Interpolate };
-VOLLEY_ENUM_NAMES(RigidbodyInterpolation, "None", "Interpolate");
+ENGINE_ENUM_NAMES(RigidbodyInterpolation, "None", "Interpolate");
 
 // Bullet sweeps every continuous body against everything it can hit, so the two continuous modes behave
 // the same; both keep fast bodies from passing through thin ones.
 enum class CollisionDetectionMode { Discrete, Continuous, ContinuousDynamic };
-VOLLEY_ENUM_NAMES(CollisionDetectionMode, "Discrete", "Continuous", "ContinuousDynamic");
+ENGINE_ENUM_NAMES(CollisionDetectionMode, "Discrete", "Continuous", "ContinuousDynamic");
 
 // Axes a body may not move along or turn about; content writes the sum of the bits.
 enum class RigidbodyConstraints : uint32_t {

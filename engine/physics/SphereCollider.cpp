@@ -23,6 +23,6 @@ void SphereCollider::Reflect(Fields& f) {
     f("radius", radius_);
 }
 
-VOLLEY_COMPONENT(SphereCollider);
+ENGINE_COMPONENT(SphereCollider);
 
 } // namespace engine

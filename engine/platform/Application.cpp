@@ -235,7 +235,7 @@ int Session::Start() {
         window_ = std::make_unique<Window>(windowOptions);
     }
     if (!options.record.empty() || !options.hashes.empty())
-        recorder_.emplace(options.record, options.hashes, config_.digestState);
+        recorder_.emplace(options.record, options.hashes, config_.name, config_.digestState);
     WorldOptions worldOptions;
     worldOptions.headless = options.headless;
     if (options.virtualClock)

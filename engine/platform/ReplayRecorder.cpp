@@ -17,13 +17,14 @@ void Open(std::ofstream& out, const std::filesystem::path& path, std::ios::openm
 } // namespace
 
 ReplayRecorder::ReplayRecorder(const std::filesystem::path& replay, const std::filesystem::path& hashes,
-                               WorldDigest::Extra extra)
-    : replayPath_(replay), extra_(std::move(extra)) {
+                               std::string program, WorldDigest::Extra extra)
+    : replayPath_(replay), program_(std::move(program)), extra_(std::move(extra)) {
+    ReplayFile::CheckProgram(program_);
     if (!replay.empty())
         Open(replayOut_, replay, std::ios::binary);
     if (!hashes.empty()) {
         Open(hashesOut_, hashes, std::ios::out);
-        hashes_.emplace(hashesOut_, ReplayHashWriter::Keep::Nothing);
+        hashes_.emplace(hashesOut_, program_, ReplayHashWriter::Keep::Nothing);
     }
 }
 
@@ -47,6 +48,7 @@ void ReplayRecorder::Begin(World& world, const std::string& scene) {
     if (!replayOut_.is_open())
         return;
     ReplayFile header;
+    header.program = program_;
     header.scene = scene;
     header.wallStart = clock_->WallStart();
     header.random = Random::GetState();

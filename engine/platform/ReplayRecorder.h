@@ -21,9 +21,10 @@ class World;
 // the run took.
 class ReplayRecorder {
 public:
-    // Empty paths leave that part out. Throws ReplayFormatError when a file cannot be made.
+    // Empty paths leave that part out; both files name `program` as the program the run is of. Throws
+    // ReplayFormatError when a file cannot be made.
     ReplayRecorder(const std::filesystem::path& replay, const std::filesystem::path& hashes,
-                   WorldDigest::Extra extra);
+                   std::string program, WorldDigest::Extra extra);
     ~ReplayRecorder();
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
@@ -46,6 +47,7 @@ private:
     std::optional<ReplayWriter> replay_;
     std::optional<ReplayHashWriter> hashes_;
     SteppedClock* clock_ = nullptr;
+    std::string program_;
     WorldDigest::Extra extra_;
 };
 

@@ -62,7 +62,8 @@ ReplayHashes ReplayRunner::Play(const ReplayFile& file, const ApplicationConfig&
         config.onStart(world, options);
 
     std::ostringstream discarded;
-    ReplayHashWriter hashes(play.hashesOut ? *play.hashesOut : discarded, play.keep, play.against);
+    ReplayHashWriter hashes(play.hashesOut ? *play.hashesOut : discarded, config.name, play.keep,
+                            play.against);
     int32_t frames = 0;
     while (!playback.Finished() && !world.QuitRequested() && (!play.frames || frames < *play.frames)) {
         world.Frame();
@@ -81,7 +82,7 @@ ReplayHashes ReplayRunner::Play(const ReplayFile& file, const ApplicationConfig&
 
 int ReplayRunner::Run(const ApplicationOptions& options, const ApplicationConfig& config) {
     try {
-        const ReplayFile file = ReplayFile::Load(options.replay);
+        const ReplayFile file = ReplayFile::Load(options.replay, config.name);
         std::ofstream hashesFile;
         if (!options.hashes.empty()) {
             hashesFile.open(options.hashes, std::ios::trunc);
@@ -103,12 +104,12 @@ int ReplayRunner::Run(const ApplicationOptions& options, const ApplicationConfig
         std::optional<ReplayFile> other;
         ReplayHashes expected;
         if (againstReplay) {
-            other = ReplayFile::Load(options.compare);
+            other = ReplayFile::Load(options.compare, config.name);
             // Its items are not kept: two replays that part are both played again to name them.
             expected = Play(*other, config, options,
                             {nullptr, options.frames, nullptr, ReplayHashWriter::Keep::Totals, nullptr});
         } else {
-            expected = ReplayHashes::Load(options.compare);
+            expected = ReplayHashes::Load(options.compare, config.name);
         }
         play.against = &expected;
         const ReplayHashes actual = Play(file, config, options, play);

@@ -50,6 +50,6 @@ void BoneRenderer::Reflect(Fields& f) {
     f("Parts", Parts);
 }
 
-VOLLEY_COMPONENT(BoneRenderer);
+ENGINE_COMPONENT(BoneRenderer);
 
 } // namespace engine

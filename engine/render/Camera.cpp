@@ -171,6 +171,6 @@ void Camera::Reflect(Fields& f) {
     f("CullingMask", CullingMask);
 }
 
-VOLLEY_COMPONENT(Camera);
+ENGINE_COMPONENT(Camera);
 
 } // namespace engine

@@ -13,7 +13,7 @@
 namespace engine {
 
 enum class CameraClearFlags { SolidColor, Depth, Nothing };
-VOLLEY_ENUM_NAMES(CameraClearFlags, "SolidColor", "Depth", "Nothing");
+ENGINE_ENUM_NAMES(CameraClearFlags, "SolidColor", "Depth", "Nothing");
 
 // Looks along its transform's +z with +x to the right of the screen and +y up. Screen points are in
 // pixels from the bottom-left corner of the screen; their z is the depth along the camera's +z in

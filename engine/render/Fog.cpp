@@ -25,6 +25,6 @@ void Fog::Reflect(Fields& f) {
     f("Density", Density);
 }
 
-VOLLEY_COMPONENT(Fog);
+ENGINE_COMPONENT(Fog);
 
 } // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 class Fields;
 
 enum class GradientMode { Blend, Fixed };
-VOLLEY_ENUM_NAMES(GradientMode, "Blend", "Fixed");
+ENGINE_ENUM_NAMES(GradientMode, "Blend", "Fixed");
 
 struct GradientColorKey {
     Color color = Color::White();

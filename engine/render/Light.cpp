@@ -28,6 +28,6 @@ void Light::Reflect(Fields& f) {
     f("ShadowStrength", ShadowStrength);
 }
 
-VOLLEY_COMPONENT(Light);
+ENGINE_COMPONENT(Light);
 
 } // namespace engine

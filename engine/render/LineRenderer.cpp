@@ -55,6 +55,6 @@ void LineRenderer::Reflect(Fields& f) {
     f("MaxScreenWidth", MaxScreenWidth);
 }
 
-VOLLEY_COMPONENT(LineRenderer);
+ENGINE_COMPONENT(LineRenderer);
 
 } // namespace engine

@@ -138,6 +138,6 @@ void FieldCodec<MaterialColors>::Save(const MaterialColors& field, nlohmann::jso
         detail::SaveColor(c, out[Material::PropertyName(id)]);
 }
 
-VOLLEY_ASSET(Material);
+ENGINE_ASSET(Material);
 
 } // namespace engine

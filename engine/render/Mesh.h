@@ -13,7 +13,7 @@
 namespace engine {
 
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Quad };
-VOLLEY_ENUM_NAMES(PrimitiveType, "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad");
+ENGINE_ENUM_NAMES(PrimitiveType, "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Quad");
 
 // Triangles with one normal per face: every triangle has vertices of its own, which gives the
 // flat-shaded look without derivatives in the shader. Positions are also what physics takes as the

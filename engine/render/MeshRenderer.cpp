@@ -26,6 +26,6 @@ void MeshRenderer::Reflect(Fields& f) {
     f("Mesh", Primitive);
 }
 
-VOLLEY_COMPONENT(MeshRenderer);
+ENGINE_COMPONENT(MeshRenderer);
 
 } // namespace engine

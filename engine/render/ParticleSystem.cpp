@@ -213,6 +213,6 @@ void ParticleSystem::Reflect(Fields& f) {
     f("StopAction", StopAction);
 }
 
-VOLLEY_COMPONENT(ParticleSystem);
+ENGINE_COMPONENT(ParticleSystem);
 
 } // namespace engine

@@ -18,12 +18,12 @@ struct ParticleBurst {
 };
 
 enum class ParticleShape { Cone, Sphere };
-VOLLEY_ENUM_NAMES(ParticleShape, "Cone", "Sphere");
+ENGINE_ENUM_NAMES(ParticleShape, "Cone", "Sphere");
 
 // What happens once a system has stopped and its last particle is gone: Destroy removes its object
 // (with its children), so a one-shot effect cleans itself up.
 enum class ParticleStopAction { None, Destroy };
-VOLLEY_ENUM_NAMES(ParticleStopAction, "None", "Destroy");
+ENGINE_ENUM_NAMES(ParticleStopAction, "None", "Destroy");
 
 // Billboard particles simulated on the CPU in world space. A cycle lasts Duration seconds and
 // repeats when looping; particles are emitted at RateOverTime per second and in bursts. Stop ends

@@ -2,6 +2,6 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(SliceCapRenderer);
+ENGINE_COMPONENT(SliceCapRenderer);
 
 } // namespace engine

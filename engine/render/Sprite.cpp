@@ -11,6 +11,6 @@ void Sprite::Reflect(Fields& f) {
     f("Pivot", Pivot);
 }
 
-VOLLEY_ASSET(Sprite);
+ENGINE_ASSET(Sprite);
 
 } // namespace engine

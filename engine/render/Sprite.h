@@ -8,7 +8,7 @@
 namespace engine {
 
 enum class SpriteShape { Rectangle, Circle, SoftCircle };
-VOLLEY_ENUM_NAMES(SpriteShape, "Rectangle", "Circle", "SoftCircle");
+ENGINE_ENUM_NAMES(SpriteShape, "Rectangle", "Circle", "SoftCircle");
 
 // A flat shape drawn by a SpriteRenderer; made procedurally, so no image files are needed.
 class Sprite : public Asset {

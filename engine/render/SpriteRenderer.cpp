@@ -66,6 +66,6 @@ void SpriteRenderer::Reflect(Fields& f) {
     f("FlipY", FlipY);
 }
 
-VOLLEY_COMPONENT(SpriteRenderer);
+ENGINE_COMPONENT(SpriteRenderer);
 
 } // namespace engine

@@ -78,6 +78,6 @@ void TrailRenderer::Reflect(Fields& f) {
     f("MaxScreenWidth", MaxScreenWidth);
 }
 
-VOLLEY_COMPONENT(TrailRenderer);
+ENGINE_COMPONENT(TrailRenderer);
 
 } // namespace engine

@@ -21,7 +21,7 @@ enum class Ease {
     OutElastic,
     InOutElastic,
 };
-VOLLEY_ENUM_NAMES(Ease, "Linear", "InQuad", "OutQuad", "InOutQuad", "InCubic", "OutCubic", "InOutCubic",
+ENGINE_ENUM_NAMES(Ease, "Linear", "InQuad", "OutQuad", "InOutQuad", "InCubic", "OutCubic", "InOutCubic",
                   "InBack", "OutBack", "InOutBack", "InElastic", "OutElastic", "InOutElastic");
 
 // The eased factor at progress `t`; `t` is clamped to [0, 1].

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(TweenComponent);
+ENGINE_COMPONENT(TweenComponent);
 
 namespace {
 glm::vec4 ToVec4(const PropertyValue& value) {

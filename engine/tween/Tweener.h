@@ -14,7 +14,7 @@ class Object;
 class TweenSystem;
 
 enum class LoopType { Restart, Yoyo };
-VOLLEY_ENUM_NAMES(LoopType, "Restart", "Yoyo");
+ENGINE_ENUM_NAMES(LoopType, "Restart", "Yoyo");
 
 // The timeline of a tween, whatever it animates: duration, easing, loops, play and pause, the time it
 // follows, completion. The World's TweenSystem advances it in the frame loop's advance phase, where

@@ -18,7 +18,7 @@ enum class Alignment {
     LowerCenter,
     LowerRight,
 };
-VOLLEY_ENUM_NAMES(Alignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+ENGINE_ENUM_NAMES(Alignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                   "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");
 
 // The alignment as fractions of the free space: x 0 left .. 1 right, y 0 bottom .. 1 top.

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(Button);
+ENGINE_COMPONENT(Button);
 
 bool Button::IsInteractable() const {
     return interactable_ && CanvasGroup::InteractableAt(Owner());

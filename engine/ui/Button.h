@@ -12,7 +12,7 @@ namespace engine {
 class Graphic;
 
 enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
-VOLLEY_ENUM_NAMES(SelectionState, "Normal", "Highlighted", "Pressed", "Disabled");
+ENGINE_ENUM_NAMES(SelectionState, "Normal", "Highlighted", "Pressed", "Disabled");
 
 // A clickable widget: it tints its target graphic (its own graphic unless set) for the normal,
 // highlighted (pointer over it), pressed and disabled states, and raises onClick on a click while

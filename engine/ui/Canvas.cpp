@@ -13,7 +13,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(Canvas);
+ENGINE_COMPONENT(Canvas);
 
 float Canvas::ScaleFactorFor(glm::vec2 screen) const {
     if (ScaleMode == CanvasScaleMode::ConstantPixelSize || ReferenceResolution.x <= 0.f ||

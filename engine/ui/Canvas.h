@@ -13,17 +13,17 @@ class Camera;
 class RectTransform;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
-VOLLEY_ENUM_NAMES(CanvasRenderMode, "ScreenSpaceOverlay", "WorldSpace");
+ENGINE_ENUM_NAMES(CanvasRenderMode, "ScreenSpaceOverlay", "WorldSpace");
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
-VOLLEY_ENUM_NAMES(CanvasScaleMode, "ConstantPixelSize", "ScaleWithScreenSize");
+ENGINE_ENUM_NAMES(CanvasScaleMode, "ConstantPixelSize", "ScaleWithScreenSize");
 
 // How ScaleWithScreenSize fits the reference resolution to a screen of another shape: by the blend of
 // MatchWidthOrHeight; Expand, the largest scale at which the whole reference still fits (the canvas
 // is never narrower nor shorter than the reference, so a layout made for it is never cut); Shrink,
 // the smallest at which the reference covers the screen.
 enum class CanvasScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
-VOLLEY_ENUM_NAMES(CanvasScreenMatchMode, "MatchWidthOrHeight", "Expand", "Shrink");
+ENGINE_ENUM_NAMES(CanvasScreenMatchMode, "MatchWidthOrHeight", "Expand", "Shrink");
 
 // The root of a user interface. An overlay canvas covers the screen: its rectangle is the screen
 // divided by the scale factor, scaled back up so that world units are pixels from the bottom-left,

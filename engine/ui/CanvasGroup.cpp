@@ -5,7 +5,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(CanvasGroup);
+ENGINE_COMPONENT(CanvasGroup);
 
 float CanvasGroup::AlphaAt(const SceneObject& object) {
     float alpha = 1.f;

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(ContentSizeFitter);
+ENGINE_COMPONENT(ContentSizeFitter);
 
 RectTransform& ContentSizeFitter::Rectangle() const {
     return RequireRectTransform(Owner());

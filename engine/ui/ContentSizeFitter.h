@@ -8,7 +8,7 @@ namespace engine {
 class RectTransform;
 
 enum class FitMode { Unconstrained, MinSize, PreferredSize };
-VOLLEY_ENUM_NAMES(FitMode, "Unconstrained", "MinSize", "PreferredSize");
+ENGINE_ENUM_NAMES(FitMode, "Unconstrained", "MinSize", "PreferredSize");
 
 // Sizes its object's rectangle to what the object's layout elements (a label's text, a layout group's
 // children) ask for, along the axes it fits, keeping the anchors. Widgets derive from it and extend

@@ -2,6 +2,6 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(HorizontalLayoutGroup);
+ENGINE_COMPONENT(HorizontalLayoutGroup);
 
 } // namespace engine

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(Joystick);
+ENGINE_COMPONENT(Joystick);
 
 void Joystick::Follow(const PointerEventData& eventData) {
     auto* rect = GetComponent<RectTransform>();

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(LayoutElement);
+ENGINE_COMPONENT(LayoutElement);
 
 namespace {
 const LayoutElement* ElementOf(const SceneObject& object) {

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(RectMask);
+ENGINE_COMPONENT(RectMask);
 
 Rect RectMask::ScreenRect() const {
     const auto* rect = dynamic_cast<const RectTransform*>(&Owner().GetTransform());

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(RectTransform);
+ENGINE_COMPONENT(RectTransform);
 
 RectTransform& RequireRectTransform(SceneObject& object) {
     if (auto* rect = dynamic_cast<RectTransform*>(&object.GetTransform()))

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(RichTextLabel);
+ENGINE_COMPONENT(RichTextLabel);
 
 namespace {
 // Without the font (package missing) text still measures, roughly, so layouts stay sane.

@@ -18,7 +18,7 @@ class Font;
 // A user-interface label lives on a canvas and measures its font size in canvas units; a 3-D label
 // stands in the scene, its font size in tenths of a metre, and is drawn by the main camera.
 enum class LabelKind { UserInterface, World };
-VOLLEY_ENUM_NAMES(LabelKind, "UserInterface", "World");
+ENGINE_ENUM_NAMES(LabelKind, "UserInterface", "World");
 
 // Rich text (colour tags, see RichText) in DejaVu Sans, aligned in its rectangle, wrapped at word
 // boundaries when asked. The face and outline colours are kept as 8-bit channels. The outline is the

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(Slider);
+ENGINE_COMPONENT(Slider);
 
 namespace {
 int AxisOf(SliderDirection d) {

@@ -13,7 +13,7 @@ namespace engine {
 class RectTransform;
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
-VOLLEY_ENUM_NAMES(SliderDirection, "LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom");
+ENGINE_ENUM_NAMES(SliderDirection, "LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom");
 
 // A value between a minimum and a maximum, shown by stretching the fill rectangle's anchors over its
 // parent and by placing the handle; pressing or dragging over the slider sets it.

@@ -10,9 +10,9 @@ namespace engine {
 class Sprite;
 
 enum class ImageType { Simple, Filled };
-VOLLEY_ENUM_NAMES(ImageType, "Simple", "Filled");
+ENGINE_ENUM_NAMES(ImageType, "Simple", "Filled");
 enum class FillMethod { Horizontal, Vertical, Radial360 };
-VOLLEY_ENUM_NAMES(FillMethod, "Horizontal", "Vertical", "Radial360");
+ENGINE_ENUM_NAMES(FillMethod, "Horizontal", "Vertical", "Radial360");
 
 // A coloured rectangle, or the sprite's shape (rectangle, circle, soft circle) stretched over the
 // rectangle. Filled, it shows the fill amount of it: from the left or bottom (origin 0) or the right or

@@ -2,6 +2,6 @@
 
 namespace engine {
 
-VOLLEY_COMPONENT(VerticalLayoutGroup);
+ENGINE_COMPONENT(VerticalLayoutGroup);
 
 } // namespace engine

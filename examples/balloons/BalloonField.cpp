@@ -12,7 +12,7 @@
 
 namespace balloons {
 
-VOLLEY_COMPONENT(BalloonField);
+ENGINE_COMPONENT(BalloonField);
 
 namespace {
 
@@ -91,7 +91,7 @@ void BalloonField::Tap(glm::vec2 pixels) {
         engine::World::Current().Destroy(&(*it)->Owner());
         balloons_.erase(std::next(it).base());
         ++popped_;
-        if (engine::Ref<volley::ScoreManager> score = volley::ScoreManager::Instance()) {
+        if (engine::Ref<arcade::ScoreManager> score = arcade::ScoreManager::Instance()) {
             score->SetScore(score->Score() + 1);
             if (ScoreText)
                 ScoreText->SetText("Score " + std::to_string(score->Score()));

@@ -17,7 +17,7 @@ namespace balloons {
 // without a point.
 class BalloonField : public engine::Component {
 public:
-    engine::Ref<volley::InputPanel> Input;
+    engine::Ref<arcade::InputPanel> Input;
     engine::Ref<engine::RichTextLabel> ScoreText; // shows "Score N"
     float SpawnEvery = 0.8f;
     float RiseSpeed = 240.f; // pixels per second
@@ -41,7 +41,7 @@ private:
     float untilNext_ = 0.f;
     int popped_ = 0;
     int spawned_ = 0;
-    volley::InputPanel::InputEvent::Id tapSubscription_{};
+    arcade::InputPanel::InputEvent::Id tapSubscription_{};
 };
 
 } // namespace balloons

@@ -46,12 +46,12 @@ int main() {
     world.Step(90);
 
     auto* field = world.FindFirst<balloons::BalloonField>();
-    auto* input = world.FindFirst<volley::InputPanel>();
+    auto* input = world.FindFirst<arcade::InputPanel>();
     Expect(field && input, "the scene has its field and input panel");
     if (!field || !input)
         return 1;
     // Panels open through the framework's panel controller, which the framework's content folder holds.
-    for (const volley::ZelPanel* panel : world.FindAll<volley::ZelPanel>())
+    for (const arcade::ZelPanel* panel : world.FindAll<arcade::ZelPanel>())
         Expect(panel->IsOpened(), "the panel '" + panel->Owner().Name() + "' opened");
     Expect(field->Balloons().size() == 2, "two balloons are in the air after 1.5 s");
 
@@ -65,7 +65,7 @@ int main() {
     Tap(world, Centre(*field->Balloons().front()));
     Expect(field->Popped() == 2, "a second balloon popped");
 
-    const auto score = volley::ScoreManager::Instance();
+    const auto score = arcade::ScoreManager::Instance();
     Expect(score && score->Score() == 2, "the score counts the popped balloons");
     const auto* label = world.FindFirst<engine::RichTextLabel>();
     Expect(label && label->Text() == "Score 2", "the HUD shows the score");

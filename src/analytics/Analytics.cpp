@@ -4,12 +4,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/analytics/AnalyticsOutbox.h"
 
 #include <exception>
 
-namespace volley {
+namespace arcade {
 namespace {
 
 void Append(const char* kind, const nlohmann::ordered_json& content) {
@@ -45,4 +45,4 @@ void Analytics::ReportGameFinished(bool levelComplete, float score, const std::s
     Append(kGameFinished, content);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <map>
 #include <string>
 
-namespace volley {
+namespace arcade {
 
 using AnalyticsProperties = std::map<std::string, std::string>;
 
@@ -23,4 +23,4 @@ public:
                                    const AnalyticsProperties& properties);
 };
 
-} // namespace volley
+} // namespace arcade

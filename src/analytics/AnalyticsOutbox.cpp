@@ -1,12 +1,12 @@
 #include "src/analytics/AnalyticsOutbox.h"
 
 #include "engine/core/Database.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <cstdio>
 #include <ctime>
 
-namespace volley {
+namespace arcade {
 namespace {
 
 // AUTOINCREMENT so a sequence number is never handed out twice, even after sent rows are deleted.
@@ -73,4 +73,4 @@ void AnalyticsOutbox::WriteJsonLines(std::ostream& out) const {
         out << report.ToJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
-} // namespace volley
+} // namespace arcade

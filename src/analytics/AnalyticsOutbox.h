@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/analytics/AnalyticsReport.h"
 
 #include <chrono>
@@ -14,7 +14,7 @@ namespace engine {
 class Database;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 // The analytics reports waiting to be sent, as a table in the player's data file. A report joins the
 // frame's transaction, so it is durable once the frame ends, together with the store writes of the
@@ -41,4 +41,4 @@ private:
     Database& database_;
 };
 
-} // namespace volley
+} // namespace arcade

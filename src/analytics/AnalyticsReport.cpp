@@ -1,8 +1,8 @@
 #include "src/analytics/AnalyticsReport.h"
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 nlohmann::ordered_json AnalyticsReport::ToJson() const {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
@@ -14,4 +14,4 @@ nlohmann::ordered_json AnalyticsReport::ToJson() const {
     return out;
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace volley {
+namespace arcade {
 
 // One report as the outbox keeps it: its place in the sequence, when it was made (UTC, ISO 8601 with
 // milliseconds), its kind and its own fields.
@@ -20,4 +20,4 @@ struct AnalyticsReport {
     nlohmann::ordered_json ToJson() const;
 };
 
-} // namespace volley
+} // namespace arcade

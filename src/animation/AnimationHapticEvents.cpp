@@ -2,9 +2,9 @@
 
 #include "src/feedback/HapticManager.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(AnimationHapticEvents);
+ENGINE_COMPONENT(AnimationHapticEvents);
 
 namespace {
 
@@ -35,4 +35,4 @@ void AnimationHapticEvents::Operations(OperationTable<AnimationHapticEvents>& ta
     table.Add("HeavyHaptic", &AnimationHapticEvents::HeavyHaptic);
 }
 
-} // namespace volley
+} // namespace arcade

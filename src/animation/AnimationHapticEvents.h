@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // Haptics at chosen points of a character's clips: animation events call these operations by name.
 // Each asks the haptic manager, so its mute switch and cooldown apply.
@@ -16,4 +16,4 @@ public:
     static void Operations(OperationTable<AnimationHapticEvents>& table);
 };
 
-} // namespace volley
+} // namespace arcade

@@ -8,9 +8,9 @@
 
 #include <glm/geometric.hpp>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(CharacterAnimationController);
+ENGINE_COMPONENT(CharacterAnimationController);
 
 void CharacterAnimationController::OnCreate() {
     playbackComponent = Owner().GetComponentInChildren<AnimationPlayer>(true);
@@ -115,4 +115,4 @@ void CharacterAnimationController::Operations(OperationTable<CharacterAnimationC
     table.Add("ThrowObject", &CharacterAnimationController::ThrowObject);
 }
 
-} // namespace volley
+} // namespace arcade

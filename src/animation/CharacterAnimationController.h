@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +13,7 @@ class AnimationPlayer;
 class PlaybackState;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 class MoverController;
 
@@ -59,4 +59,4 @@ private:
     void ReportMissingEntries() const;
 };
 
-} // namespace volley
+} // namespace arcade

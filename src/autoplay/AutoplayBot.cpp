@@ -35,7 +35,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(AutoplayBot);
+ENGINE_COMPONENT(AutoplayBot);
 
 void AutoplayBot::Reflect(Fields& f) {
     f("Levels", Levels);

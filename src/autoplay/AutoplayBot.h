@@ -17,11 +17,14 @@ namespace engine {
 class ScriptedInput;
 }
 
+namespace arcade {
+class LevelManager;
+}
+
 namespace volley {
 
 class AIBehaviour;
 class ArcherBehaviour;
-class LevelManager;
 class PlayerBehaviour;
 
 // Plays the game through the pointer, as a finger would: a tap on the start screen, then for every

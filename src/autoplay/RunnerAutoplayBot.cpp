@@ -20,7 +20,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(RunnerAutoplayBot);
+ENGINE_COMPONENT(RunnerAutoplayBot);
 
 namespace {
 // How far ahead the bot looks for a coin, in metres.

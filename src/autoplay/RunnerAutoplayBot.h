@@ -7,10 +7,13 @@
 #include <functional>
 #include <string>
 
+namespace arcade {
+class MoverSlideInput;
+}
+
 namespace volley {
 
 class DemoRunnerCourse;
-class MoverSlideInput;
 
 // Runs the endless runner for CI: starts the run (and runs on after each finish), and steers as a
 // sliding finger would toward the nearest coin ahead. Quits once Metres are covered, with one line of

@@ -2,11 +2,11 @@
 
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(CoinsManager);
+ENGINE_COMPONENT(CoinsManager);
 
 int CoinsManager::Coins() const {
     return World::Current().Store().GetInt(coinsKey, 0);
@@ -17,4 +17,4 @@ void CoinsManager::SetCoins(int value) {
     OnCoinsChange.Raise();
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/core/Callbacks.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/ComponentSingleton.h"
 #include "src/core/NoOpCallbacks.h"
 
 #include <string>
 
-namespace volley {
+namespace arcade {
 
 // The coin total lives only in the key-value store and is read from there on every access, so a
 // value written by anyone else is what the next read returns.
@@ -25,4 +25,4 @@ private:
     std::string coinsKey = "Coins";
 };
 
-} // namespace volley
+} // namespace arcade

@@ -3,10 +3,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/SingletonUtility.h"
 
-namespace volley {
+namespace arcade {
 
 // The same access as SimpleSingleton, as a separate base with a protected constructor: each closed
 // type keeps an instance slot of its own.
@@ -29,4 +29,4 @@ private:
     static inline const bool loadHookRegistered_ = RegisterLoadHook(&ComponentSingleton::InitStateOnLoad);
 };
 
-} // namespace volley
+} // namespace arcade

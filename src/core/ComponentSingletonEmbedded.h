@@ -5,10 +5,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/SingletonUtility.h"
 
-namespace volley {
+namespace arcade {
 
 // A singleton held by a component rather than inherited: the owner makes one in its OnCreate. The
 // first owner becomes a scene root that survives scene loads; any later owner destroys its own object.
@@ -36,4 +36,4 @@ private:
     static inline Ref<T> s_instance;
 };
 
-} // namespace volley
+} // namespace arcade

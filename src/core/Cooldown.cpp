@@ -2,9 +2,9 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 Cooldown::Cooldown(float targetElapsedTime, float) : _tagetElapsedTime(targetElapsedTime) {}
 
@@ -37,4 +37,4 @@ void Cooldown::Reflect(Fields& fields) {
     fields("_tagetElapsedTime", _tagetElapsedTime);
 }
 
-} // namespace volley
+} // namespace arcade

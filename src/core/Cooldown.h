@@ -1,13 +1,13 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/ICooldown.h"
 
 namespace engine {
 class Fields;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 // A reusable timer on the game clock (scaled time since start), so it runs slower in slow motion.
 // A new cooldown counts as reset at game time 0. Components hold it as a field and set its length in
@@ -43,4 +43,4 @@ private:
     double resetTime = 0.0;
 };
 
-} // namespace volley
+} // namespace arcade

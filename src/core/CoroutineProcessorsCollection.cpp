@@ -1,8 +1,8 @@
 #include "src/core/CoroutineProcessorsCollection.h"
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 Routine CoroutineProcessorsCollection::InvokeAfter(WaitUntil customYieldInstruction, Action action) {
     return InvokeAfterInline(std::move(customYieldInstruction), std::move(action));
@@ -32,4 +32,4 @@ Routine CoroutineProcessorsCollection::InvokeAfterInline(std::shared_ptr<PolledW
     action();
 }
 
-} // namespace volley
+} // namespace arcade

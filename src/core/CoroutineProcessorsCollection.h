@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/core/Routine.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <concepts>
 #include <functional>
 #include <memory>
 
-namespace volley {
+namespace arcade {
 
 // The engine's one-shot waits that can delay a call.
 template <class W>
@@ -41,4 +41,4 @@ private:
     static Routine InvokeAfterInline(std::shared_ptr<PolledWait> customYieldInstruction, Action action);
 };
 
-} // namespace volley
+} // namespace arcade

@@ -4,7 +4,7 @@
 #include "src/core/LevelManager.h"
 #include "src/core/ScoreManager.h"
 
-namespace volley {
+namespace arcade {
 
 void DigestGameState(engine::World&, engine::StateDigest& digest) {
     using Hasher = engine::StateDigest::Hasher;
@@ -16,4 +16,4 @@ void DigestGameState(engine::World&, engine::StateDigest& digest) {
         digest.Add("coins", Hasher().Add(int32_t(coins->Coins())));
 }
 
-} // namespace volley
+} // namespace arcade

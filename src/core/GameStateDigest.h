@@ -6,10 +6,10 @@ namespace engine {
 class World;
 }
 
-namespace volley {
+namespace arcade {
 
 // The game core's part of a frame's state digest: "level" (number and lifecycle state), "score"
 // (score and best) and "coins", each only while its manager exists.
 void DigestGameState(engine::World& world, engine::StateDigest& digest);
 
-} // namespace volley
+} // namespace arcade

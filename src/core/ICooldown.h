@@ -1,6 +1,6 @@
 #pragma once
 
-namespace volley {
+namespace arcade {
 
 class ICooldown {
 public:
@@ -10,4 +10,4 @@ public:
     virtual void Reset() = 0;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -3,15 +3,15 @@
 #include "engine/core/Fields.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Time.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/analytics/Analytics.h"
 #include "src/core/ScoreManager.h"
 
 #include <string>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(LevelManager);
+ENGINE_COMPONENT(LevelManager);
 
 void LevelManager::OnCreate() {
     SimpleSingleton::OnCreate();
@@ -168,4 +168,4 @@ void LevelManager::Operations(OperationTable<LevelManager>& table) {
     table.Add("UpdateProgress", &LevelManager::UpdateProgress);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -3,13 +3,13 @@
 #include "engine/core/Callbacks.h"
 #include "engine/core/Routine.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/LevelStateType.h"
 #include "src/core/LevelTracker.h"
 #include "src/core/NoOpCallbacks.h"
 #include "src/core/SimpleSingleton.h"
 
-namespace volley {
+namespace arcade {
 
 // The one place that knows whether a level is being played, won or lost. It enforces the legal order
 // of the lifecycle, advances the level number after a win, sends the analytics reports and announces
@@ -41,8 +41,8 @@ public:
     Callbacks<>& OnLevelLose() { return onLevelLose; }
     Callbacks<>& OnLevelComplete() { return onLevelComplete; }
 
-    volley::LevelTracker& GetLevelTracker() { return levelTracker; }
-    const volley::LevelTracker& GetLevelTracker() const { return levelTracker; }
+    arcade::LevelTracker& GetLevelTracker() { return levelTracker; }
+    const arcade::LevelTracker& GetLevelTracker() const { return levelTracker; }
     int Level() const { return levelTracker.Level(); }
     void SetLevel(int level) { levelTracker.SetLevel(level); }
     float Progress() const { return levelTracker.Progress(); }
@@ -96,7 +96,7 @@ private:
     // Takes an advance that a killed run left pending: "Level" moves on before it is read.
     static void TakeStoredAdvance();
 
-    volley::LevelTracker levelTracker;
+    arcade::LevelTracker levelTracker;
     bool shouldCompleteLevelOnLevelComplete = false;
     // The zero value until Initialize runs on the first frame.
     LevelStateType levelState = LevelStateType::Playing;
@@ -112,4 +112,4 @@ private:
     Callbacks<> onLevelComplete = NoOpCallbacks<>();
 };
 
-} // namespace volley
+} // namespace arcade

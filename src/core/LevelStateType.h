@@ -1,10 +1,10 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <cstdint>
 
-namespace volley {
+namespace arcade {
 
 enum class LevelStateType : int32_t {
     Playing = 0,
@@ -14,4 +14,4 @@ enum class LevelStateType : int32_t {
     NotPlaying = 4,
 };
 
-} // namespace volley
+} // namespace arcade

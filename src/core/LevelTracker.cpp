@@ -2,12 +2,12 @@
 
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace volley {
+namespace arcade {
 
 namespace {
 
@@ -36,4 +36,4 @@ void LevelTracker::SetProgress(float value) {
     onProgressChange.Raise();
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/core/Callbacks.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/NoOpCallbacks.h"
 
 #include <limits>
 
-namespace volley {
+namespace arcade {
 
 // The current level number, kept in the key-value store under "Level", and the progress through the
 // level. Every accepted change is written at once and announced.
@@ -41,4 +41,4 @@ private:
     float progress = 0.f;
 };
 
-} // namespace volley
+} // namespace arcade

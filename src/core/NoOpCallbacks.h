@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Callbacks.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // A callback list that already holds one callback doing nothing, so raising it never meets an empty
 // list: the game's events all start this way.
@@ -13,4 +13,4 @@ template <class... Args> Callbacks<Args...> NoOpCallbacks() {
     return list;
 }
 
-} // namespace volley
+} // namespace arcade

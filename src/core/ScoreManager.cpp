@@ -2,11 +2,11 @@
 
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(ScoreManager);
+ENGINE_COMPONENT(ScoreManager);
 
 void ScoreManager::OnCreate() {
     ComponentSingleton::OnCreate();
@@ -35,4 +35,4 @@ void ScoreManager::SetBestScore(int value) {
     onBestScoreChange.Raise();
 }
 
-} // namespace volley
+} // namespace arcade

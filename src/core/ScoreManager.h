@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/core/Callbacks.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/ComponentSingleton.h"
 #include "src/core/NoOpCallbacks.h"
 
-namespace volley {
+namespace arcade {
 
 // The score of the current run (never stored) and the best score ever reached (stored under
 // "BestScore"). Initialize puts the best-score follower first on OnScoreChange, so a score that
@@ -37,4 +37,4 @@ private:
     int bestScore = 0;
 };
 
-} // namespace volley
+} // namespace arcade

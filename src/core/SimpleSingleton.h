@@ -3,10 +3,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/SingletonUtility.h"
 
-namespace volley {
+namespace arcade {
 
 // Base of a manager the game uses one instance of, reached through T::Instance(). A second component
 // of the same type is tolerated: it is neither registered nor destroyed, and Instance() keeps
@@ -32,4 +32,4 @@ private:
     static inline const bool loadHookRegistered_ = RegisterLoadHook(&SimpleSingleton::InitStateOnLoad);
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,13 +2,13 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 namespace engine {
 class Component;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 class SingletonUtility {
 public:
@@ -30,4 +30,4 @@ template <class T> Ref<T> FindSingletonInstance(Ref<T>& slot) {
 }
 
 } // namespace detail
-} // namespace volley
+} // namespace arcade

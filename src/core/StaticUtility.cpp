@@ -1,12 +1,12 @@
 #include "src/core/StaticUtility.h"
 
 #include "engine/core/Errors.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 void StaticUtility::InvokeStaticConstructor(const TypeInfo&, const std::vector<Value>&) {
     throw NotImplementedError(kInvokeStaticConstructorMessage);
 }
 
-} // namespace volley
+} // namespace arcade

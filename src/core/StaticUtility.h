@@ -2,11 +2,11 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Value.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 class StaticUtility {
 public:
@@ -19,4 +19,4 @@ public:
                                                      const std::vector<Value>& parameters);
 };
 
-} // namespace volley
+} // namespace arcade

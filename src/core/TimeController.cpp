@@ -1,9 +1,9 @@
 #include "src/core/TimeController.h"
 
 #include "engine/core/Time.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 Routine TimeController::TimeFreezeProcess(float timeScale, int frames) {
     Time::SetTimeScale(timeScale);
@@ -18,4 +18,4 @@ Routine TimeController::TimeFreezeProcess(float timeScale, float durationInSecon
     Time::SetTimeScale(1.f);
 }
 
-} // namespace volley
+} // namespace arcade

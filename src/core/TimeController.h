@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Routine.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // Routines that hold the engine's time scale at a value for a while and then put it back to 1. While a
 // TimeScaleManager is active it blends the scale back toward its own target from the next frame on.
@@ -15,4 +15,4 @@ public:
     static Routine TimeFreezeProcess(float timeScale, float durationInSeconds);
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,13 +2,13 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <algorithm>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(TimeScaleManager);
+ENGINE_COMPONENT(TimeScaleManager);
 
 void TimeScaleManager::OnCreate() {
     fixedDeltaTime = Time::fixedDeltaTime();
@@ -83,4 +83,4 @@ void TimeScaleManager::Reflect(Fields& fields) {
     fields("LerpTime", LerpTime);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/SimpleSingleton.h"
 
-namespace volley {
+namespace arcade {
 
 // The one writer of the engine's time scale during play. Others set the target and the per-frame
 // blend; every frame the engine's scale closes that fraction of the gap to the target, and the physics
@@ -53,4 +53,4 @@ private:
     float unheldScale = 1.f;
 };
 
-} // namespace volley
+} // namespace arcade

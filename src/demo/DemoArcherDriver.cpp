@@ -20,7 +20,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(DemoArcherDriver);
+ENGINE_COMPONENT(DemoArcherDriver);
 
 void DemoArcherDriver::Reflect(Fields& f) {
     f("Animation", Animation);

@@ -12,10 +12,13 @@ namespace engine {
 class RigidBody;
 }
 
-namespace volley {
-
+namespace arcade {
 class AudioPack;
 class CharacterAnimationController;
+} // namespace arcade
+
+namespace volley {
+
 class FiringSolution;
 
 // Puts the archer through its paces on a loop: stand, draw and hold, then release an arrow along the

@@ -9,7 +9,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(DemoPatrolInput);
+ENGINE_COMPONENT(DemoPatrolInput);
 
 void DemoPatrolInput::Reflect(Fields& f) {
     f("MinX", MinX);

@@ -12,7 +12,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(DemoProjectile);
+ENGINE_COMPONENT(DemoProjectile);
 
 namespace {
 // Below this speed the flight direction is noise, and turning to it would make a resting arrow spin.

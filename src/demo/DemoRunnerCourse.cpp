@@ -11,7 +11,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(DemoRunnerCourse);
+ENGINE_COMPONENT(DemoRunnerCourse);
 
 void DemoRunnerCourse::Operations(OperationTable<DemoRunnerCourse>& table) {
     table.Add("Continue", &DemoRunnerCourse::Continue);

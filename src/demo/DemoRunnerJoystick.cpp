@@ -11,7 +11,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(DemoRunnerJoystick);
+ENGINE_COMPONENT(DemoRunnerJoystick);
 
 void DemoRunnerJoystick::OnCreate() {
     moverController = Ref<MoverController>(GetComponent<MoverController>());

@@ -4,9 +4,11 @@
 #include "engine/core/Ref.h"
 #include "src/Namespace.h"
 
-namespace volley {
-
+namespace arcade {
 class MoverController;
+}
+
+namespace volley {
 
 // Steers a forward runner sideways with the input panel's stick, beside the slide input: the stick's
 // x moves the runner at up to SideSpeed; the forward run stays the slide input's.

@@ -12,7 +12,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(DemoRunnerPickup);
+ENGINE_COMPONENT(DemoRunnerPickup);
 
 void DemoRunnerPickup::OnTriggerEnter(Collider& other) {
     if (!other.Owner().GetComponentInParent<MoverController>())

@@ -7,7 +7,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(DemoRunnerScenery);
+ENGINE_COMPONENT(DemoRunnerScenery);
 
 void DemoRunnerScenery::OnCreate() {
     for (auto* field : Owner().GetComponentsInChildren<TemplateBoundedFieldInstantiator>(true))

@@ -9,7 +9,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(DemoShuttle);
+ENGINE_COMPONENT(DemoShuttle);
 
 void DemoShuttle::Reflect(Fields& f) {
     f("Axis", Axis);

@@ -14,7 +14,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(DemoThrowerDriver);
+ENGINE_COMPONENT(DemoThrowerDriver);
 
 void DemoThrowerDriver::Reflect(Fields& f) {
     f("Animation", Animation);

@@ -12,9 +12,12 @@ namespace engine {
 class RigidBody;
 }
 
+namespace arcade {
+class CharacterAnimationController;
+}
+
 namespace volley {
 
-class CharacterAnimationController;
 class FiringSolution;
 
 // Makes an enemy throw on a loop: the throw animation, and at its release point a clone of the rock

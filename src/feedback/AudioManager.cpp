@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(AudioManager);
+ENGINE_COMPONENT(AudioManager);
 
 namespace {
 constexpr const char* kMusicMutedKey = "MusicMuted";
@@ -147,4 +147,4 @@ Routine AudioManager::PlayAudioPackProcess(std::shared_ptr<AudioPack> audioPack,
     }
 }
 
-} // namespace volley
+} // namespace arcade

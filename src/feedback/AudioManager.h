@@ -5,14 +5,14 @@
 #include "engine/core/EnumNames.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/ComponentSingleton.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 class AudioPack;
 
@@ -77,6 +77,6 @@ private:
     float lastPlaybackTime = 0.f;
 };
 
-VOLLEY_ENUM_NAMES(AudioManager::AudioType, "Music", "SFX");
+ENGINE_ENUM_NAMES(AudioManager::AudioType, "Music", "SFX");
 
-} // namespace volley
+} // namespace arcade

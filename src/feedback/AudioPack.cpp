@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_ASSET(AudioPack);
+ENGINE_ASSET(AudioPack);
 
 void AudioPack::Reflect(Fields& f) {
     f("defaultAudioClip", defaultAudioClip);
@@ -49,4 +49,4 @@ std::shared_ptr<AudioClip> AudioPack::GetRandom() const {
     return audioClips[static_cast<size_t>(index)];
 }
 
-} // namespace volley
+} // namespace arcade

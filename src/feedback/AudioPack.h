@@ -2,13 +2,13 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Asset.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // A playlist: clips with a cursor that walks them one step at a time. The cursor is reflected so that
 // an inspector shows where a playlist stands, but whatever a file or an earlier run left in it, every
@@ -39,4 +39,4 @@ private:
     int32_t selectedAudioClipIndex = 0;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -7,9 +7,9 @@
 #include "engine/haptics/HapticRequest.h"
 #include "engine/haptics/HapticsSystem.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(HapticManager);
+ENGINE_COMPONENT(HapticManager);
 
 namespace {
 
@@ -68,4 +68,4 @@ void HapticManager::Operations(OperationTable<HapticManager>& table) {
     table.Add("Cancel", &HapticManager::Cancel);
 }
 
-} // namespace volley
+} // namespace arcade

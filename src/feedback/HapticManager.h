@@ -2,12 +2,12 @@
 
 #include "engine/core/Time.h"
 #include "engine/haptics/HapticTypes.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/ComponentSingleton.h"
 
 #include <limits>
 
-namespace volley {
+namespace arcade {
 
 // The one way the game asks for vibration. One cooldown for every type keeps bursts of events (a volley
 // landing, a ragdoll tumbling) down to one haptic per interval of game time. The mute switch is the
@@ -60,4 +60,4 @@ private:
     double hapticFeedbackCooldownTimeCheckpoint = std::numeric_limits<float>::lowest();
 };
 
-} // namespace volley
+} // namespace arcade

@@ -19,7 +19,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(AIBehaviour);
+ENGINE_COMPONENT(AIBehaviour);
 
 namespace {
 bool LevelIsPlaying() {

@@ -9,9 +9,12 @@ namespace engine {
 class RigidBody;
 }
 
+namespace arcade {
+class CharacterAnimationController;
+}
+
 namespace volley {
 
-class CharacterAnimationController;
 class FinishHealthBehaviour;
 class FiringSolution;
 

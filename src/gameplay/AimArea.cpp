@@ -10,7 +10,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(AimArea);
+ENGINE_COMPONENT(AimArea);
 
 namespace {
 

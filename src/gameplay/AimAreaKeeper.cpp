@@ -12,7 +12,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(AimAreaKeeper);
+ENGINE_COMPONENT(AimAreaKeeper);
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(AimMeterVolley);
+ENGINE_COMPONENT(AimMeterVolley);
 
 void AimMeterVolley::Reflect(Fields& f) {
     f("Archer", Archer);

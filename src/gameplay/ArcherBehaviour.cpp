@@ -14,7 +14,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(ArcherBehaviour);
+ENGINE_COMPONENT(ArcherBehaviour);
 
 void ArcherBehaviour::Reflect(Fields& f) {
     f("SpawnPoint", SpawnPoint);

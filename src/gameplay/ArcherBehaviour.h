@@ -14,9 +14,12 @@ namespace engine {
 class RigidBody;
 }
 
+namespace arcade {
+class CharacterAnimationController;
+}
+
 namespace volley {
 
-class CharacterAnimationController;
 class FiringSolution;
 
 // The volley archer: a touch loads a whole volley of arrows at the spawn point, each placed and turned

@@ -18,7 +18,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(ArrowBehaviour);
+ENGINE_COMPONENT(ArrowBehaviour);
 
 void ArrowBehaviour::Reflect(Fields& f) {
     f("UpForce", UpForce);

@@ -5,7 +5,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(CameraManager);
+ENGINE_COMPONENT(CameraManager);
 
 void CameraManager::Reflect(Fields& f) {
     f("ActiveCamera", ActiveCamera);

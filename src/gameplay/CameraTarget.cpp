@@ -6,7 +6,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(CameraTarget);
+ENGINE_COMPONENT(CameraTarget);
 
 void CameraTarget::OnLateUpdate() {
     if (!UseTargetManager) {

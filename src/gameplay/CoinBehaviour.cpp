@@ -14,7 +14,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(CoinBehaviour);
+ENGINE_COMPONENT(CoinBehaviour);
 
 void CoinBehaviour::OnUpdate() {
     GetTransform().Rotate(glm::vec3(0.f, 1.f, 0.f), Time::deltaTime() * SPIN_DEGREES_PER_SECOND, Space::Self);

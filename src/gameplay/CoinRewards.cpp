@@ -18,7 +18,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(CoinRewards);
+ENGINE_COMPONENT(CoinRewards);
 
 void CoinRewards::Reflect(Fields& f) {
     f("StreakWindow", StreakWindow);

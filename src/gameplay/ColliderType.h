@@ -13,6 +13,6 @@ enum class ColliderType : int32_t {
     meshCollider = 1,
     boxCollider = 2,
 };
-VOLLEY_ENUM_NAMES(ColliderType, "none", "meshCollider", "boxCollider");
+ENGINE_ENUM_NAMES(ColliderType, "none", "meshCollider", "boxCollider");
 
 } // namespace volley

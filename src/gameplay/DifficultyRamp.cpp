@@ -9,7 +9,7 @@
 
 namespace volley {
 
-VOLLEY_ASSET(DifficultyRamp);
+ENGINE_ASSET(DifficultyRamp);
 
 void DifficultyRamp::Reflect(Fields& f) {
     f("FromLevel", FromLevel);

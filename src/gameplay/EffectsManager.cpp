@@ -20,7 +20,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(EffectsManager);
+ENGINE_COMPONENT(EffectsManager);
 
 void EffectsManager::Confetti::Reflect(Fields& f) {
     f("confettiType", confettiType);

@@ -99,6 +99,6 @@ private:
     Ref<TextPopUp> callout;
 };
 
-VOLLEY_ENUM_NAMES(EffectsManager::ConfettiType, "Confetti_1", "Confetti_2", "Confetti_3", "Confetti_4");
+ENGINE_ENUM_NAMES(EffectsManager::ConfettiType, "Confetti_1", "Confetti_2", "Confetti_3", "Confetti_4");
 
 } // namespace volley

@@ -9,7 +9,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(EnemyBehaviour);
+ENGINE_COMPONENT(EnemyBehaviour);
 
 void EnemyBehaviour::Reflect(Fields& f) {
     f("ThisMeshRenderer", ThisMeshRenderer);

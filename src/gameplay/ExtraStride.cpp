@@ -11,7 +11,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(ExtraStride);
+ENGINE_COMPONENT(ExtraStride);
 
 void ExtraStride::Reflect(Fields& f) {
     f("Share", Share);

@@ -9,7 +9,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(FinishBehaviour);
+ENGINE_COMPONENT(FinishBehaviour);
 
 void FinishBehaviour::Reflect(Fields& f) {
     f("TriggerLayerMask", TriggerLayerMask);

@@ -8,7 +8,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(FinishHealthBehaviour);
+ENGINE_COMPONENT(FinishHealthBehaviour);
 
 void FinishHealthBehaviour::Reflect(Fields& f) {
     f("HealthText", HealthText);

@@ -14,7 +14,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(FiringSolution);
+ENGINE_COMPONENT(FiringSolution);
 
 namespace {
 constexpr glm::vec3 kUp{0.f, 1.f, 0.f};

@@ -9,7 +9,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(ImpactOnCollisionBehaviour);
+ENGINE_COMPONENT(ImpactOnCollisionBehaviour);
 
 void ImpactOnCollisionBehaviour::Reflect(Fields& f) {
     f("HitClip", HitClip);

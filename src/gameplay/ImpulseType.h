@@ -7,6 +7,6 @@ namespace volley {
 
 // The three strengths of camera shake the game asks for.
 enum class ImpulseType { Light = 0, Medium = 1, Heavy = 2 };
-VOLLEY_ENUM_NAMES(ImpulseType, "Light", "Medium", "Heavy");
+ENGINE_ENUM_NAMES(ImpulseType, "Light", "Medium", "Heavy");
 
 } // namespace volley

@@ -7,7 +7,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(KillProgressBehaviour);
+ENGINE_COMPONENT(KillProgressBehaviour);
 
 void KillProgressBehaviour::Reflect(Fields&) {}
 

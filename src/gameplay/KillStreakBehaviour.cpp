@@ -18,7 +18,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(KillStreakBehaviour);
+ENGINE_COMPONENT(KillStreakBehaviour);
 
 namespace {
 // Real seconds between clips that would otherwise be asked for in one frame.

@@ -2,6 +2,6 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(LevelBehaviour);
+ENGINE_COMPONENT(LevelBehaviour);
 
 } // namespace volley

@@ -4,7 +4,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(LevelCard);
+ENGINE_COMPONENT(LevelCard);
 
 void LevelCard::Reflect(Fields& f) {
     f("Title", Title);

@@ -9,7 +9,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(LevelController);
+ENGINE_COMPONENT(LevelController);
 
 void LevelController::OnEnable() {
     const Ref<LevelManager> level = LevelManager::Instance();

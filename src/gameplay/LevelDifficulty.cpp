@@ -20,7 +20,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(LevelDifficulty);
+ENGINE_COMPONENT(LevelDifficulty);
 
 namespace {
 

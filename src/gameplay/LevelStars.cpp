@@ -13,7 +13,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(LevelStars);
+ENGINE_COMPONENT(LevelStars);
 
 void LevelStars::Reflect(Fields& f) {
     f("ThreeStarShare", ThreeStarShare);

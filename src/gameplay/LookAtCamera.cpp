@@ -8,7 +8,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(LookAtCamera);
+ENGINE_COMPONENT(LookAtCamera);
 
 void LookAtCamera::OnFirstFrame() {
     if (CameraTransform)

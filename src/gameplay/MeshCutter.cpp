@@ -14,7 +14,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(MeshCutter);
+ENGINE_COMPONENT(MeshCutter);
 
 void MeshCutter::Reflect(Fields& f) {
     f("layerMask", layerMask);

@@ -16,7 +16,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(PlayerBehaviour);
+ENGINE_COMPONENT(PlayerBehaviour);
 
 namespace {
 constexpr glm::vec3 kUp{0.f, 1.f, 0.f};

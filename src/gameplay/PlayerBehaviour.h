@@ -10,12 +10,15 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+namespace arcade {
+class InputManager;
+class InputPanel;
+} // namespace arcade
+
 namespace volley {
 
 class AIBehaviour;
 class ArcherBehaviour;
-class InputManager;
-class InputPanel;
 
 // Turns touch into the game's one action: a touch loads a volley, a drag moves the aim mark over the
 // ground as the camera sees it, a release looses the volley, hands the picture to the shooting camera

@@ -19,7 +19,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(PostFeedback);
+ENGINE_COMPONENT(PostFeedback);
 
 void PostFeedback::Reflect(Fields& f) {
     f("Health", Health);

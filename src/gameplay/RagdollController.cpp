@@ -12,7 +12,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(RagdollController);
+ENGINE_COMPONENT(RagdollController);
 
 void RagdollController::Reflect(Fields& f) {
     f("TriggerActivation", TriggerActivation);

@@ -8,7 +8,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(RimWhileAliveBehaviour);
+ENGINE_COMPONENT(RimWhileAliveBehaviour);
 
 void RimWhileAliveBehaviour::Reflect(Fields& f) {
     f("AlsoHide", AlsoHide);

@@ -14,6 +14,6 @@ enum class ShootingType : int32_t {
     Force = 2,
 };
 
-VOLLEY_ENUM_NAMES(ShootingType, "Angle", "Time", "Force");
+ENGINE_ENUM_NAMES(ShootingType, "Angle", "Time", "Force");
 
 } // namespace volley

@@ -5,7 +5,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(TargetManager);
+ENGINE_COMPONENT(TargetManager);
 
 void TargetManager::Reflect(Fields& f) {
     f("_target", _target);

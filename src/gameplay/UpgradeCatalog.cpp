@@ -7,7 +7,7 @@
 
 namespace volley {
 
-VOLLEY_ASSET(UpgradeCatalog);
+ENGINE_ASSET(UpgradeCatalog);
 
 void UpgradeCatalog::Reflect(Fields& f) {
     f("Upgrades", Upgrades);

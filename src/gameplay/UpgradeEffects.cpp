@@ -16,7 +16,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(UpgradeEffects);
+ENGINE_COMPONENT(UpgradeEffects);
 
 void UpgradeEffects::Reflect(Fields&) {}
 

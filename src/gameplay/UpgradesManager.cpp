@@ -10,7 +10,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(UpgradesManager);
+ENGINE_COMPONENT(UpgradesManager);
 
 void UpgradesManager::Reflect(Fields& f) {
     f("Catalog", Catalog);

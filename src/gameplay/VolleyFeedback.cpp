@@ -12,7 +12,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(VolleyFeedback);
+ENGINE_COMPONENT(VolleyFeedback);
 
 void VolleyFeedback::Reflect(Fields& f) {
     f("Archer", Archer);

@@ -3,13 +3,13 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/LevelManager.h"
 #include "src/generation/DefaultGenerationManager.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(AmountGenerationModifier);
+ENGINE_COMPONENT(AmountGenerationModifier);
 
 void AmountGenerationModifier::Generate() {
     IGenerationManager& manager = *generationManager;
@@ -59,4 +59,4 @@ void AmountGenerationModifier::Reflect(Fields& fields) {
     fields("shouldGenerateOnStart", shouldGenerateOnStart);
 }
 
-} // namespace volley
+} // namespace arcade

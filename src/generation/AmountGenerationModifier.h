@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/Callbacks.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/GenerationManagerModifier.h"
 
-namespace volley {
+namespace arcade {
 
 // Generates a fixed number of pieces, and a finish, for each level: the first level's on the first
 // frame, each next one when the level lifecycle initialises it; a completed level is cleared and the
@@ -33,4 +33,4 @@ private:
     Callbacks<>::Id levelCompleteId = 0;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -3,11 +3,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // Keeps generated clones so they can be removed again: first, last, one or all.
 class Collector : public Component {
@@ -26,4 +26,4 @@ protected:
     Collector() = default;
 };
 
-} // namespace volley
+} // namespace arcade

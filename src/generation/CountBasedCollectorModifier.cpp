@@ -3,11 +3,11 @@
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(CountBasedCollectorModifier);
+ENGINE_COMPONENT(CountBasedCollectorModifier);
 
 void CountBasedCollectorModifier::OnCreate() {
     _collector = Ref<Collector>(Owner().GetComponent<Collector>());
@@ -23,4 +23,4 @@ void CountBasedCollectorModifier::Reflect(Fields& fields) {
     fields("_maxCount", _maxCount);
 }
 
-} // namespace volley
+} // namespace arcade

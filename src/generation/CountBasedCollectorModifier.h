@@ -2,10 +2,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/Collector.h"
 
-namespace volley {
+namespace arcade {
 
 // Keeps a collector at no more than a number of pieces, removing the oldest first every frame.
 class CountBasedCollectorModifier : public Component {
@@ -23,4 +23,4 @@ private:
     int _maxCount = 30;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -3,13 +3,13 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Fields.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <algorithm>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(DefaultCollector);
+ENGINE_COMPONENT(DefaultCollector);
 
 void DefaultCollector::Collect(const Ref<SceneObject>& entity) {
     collection.push_back(entity);
@@ -63,4 +63,4 @@ void DefaultCollector::Reflect(Fields& fields) {
     fields("collection", collection);
 }
 
-} // namespace volley
+} // namespace arcade

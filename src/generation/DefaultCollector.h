@@ -1,11 +1,11 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/Collector.h"
 
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // The standard collector: a list in collection order, kept with the component's scene data.
 class DefaultCollector : public Collector {
@@ -29,4 +29,4 @@ private:
     std::vector<Ref<SceneObject>> collection;
 };
 
-} // namespace volley
+} // namespace arcade

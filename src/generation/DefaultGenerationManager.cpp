@@ -2,9 +2,9 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 [[maybe_unused]] static const bool registered = TypeRegistry::Register<GenerationManager<>>("GenerationManager");
 
@@ -35,4 +35,4 @@ void GenerationManager<>::Reflect(Fields& fields) {
     fields("_finishTemplate", _finishTemplate);
 }
 
-} // namespace volley
+} // namespace arcade

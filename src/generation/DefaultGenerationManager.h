@@ -3,14 +3,14 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/DefaultGenerator.h"
 #include "src/generation/GenerationManager.h"
 #include "src/generation/SceneObjectProvider.h"
 
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // The non-generic GenerationManager (GenerationManager<>, registered for content as
 // "GenerationManager"): pieces from a SceneObjectProvider laid end to end by a DefaultGenerator. The
@@ -51,4 +51,4 @@ private:
 
 using DefaultGenerationManager = GenerationManager<>;
 
-} // namespace volley
+} // namespace arcade

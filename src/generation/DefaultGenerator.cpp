@@ -4,12 +4,12 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/LevelManager.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(DefaultGenerator);
+ENGINE_COMPONENT(DefaultGenerator);
 
 void DefaultGenerator::OnCreate() {
     if (!_root) {
@@ -65,4 +65,4 @@ void DefaultGenerator::Reflect(Fields& fields) {
     fields("_root", _root);
 }
 
-} // namespace volley
+} // namespace arcade

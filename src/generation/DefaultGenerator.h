@@ -3,7 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/DefaultCollector.h"
 #include "src/generation/DoublePointInterval.h"
 #include "src/generation/DefaultPositioner.h"
@@ -11,14 +11,14 @@
 
 #include <optional>
 
-namespace volley {
+namespace arcade {
 
 // Clones pieces under a root and chains them end to end. An end-point marker of its own follows the
 // end of every new piece, so removing old pieces never breaks the chain.
 class DefaultGenerator : public Generator<DefaultGenerator, DefaultCollector, DefaultPositioner,
                                           DefaultPositionerData, SceneObject> {
 public:
-    using DefaultPositioner = volley::DefaultPositioner;
+    using DefaultPositioner = arcade::DefaultPositioner;
     using Base = Generator<DefaultGenerator, DefaultCollector, DefaultPositioner, DefaultPositionerData,
                            SceneObject>;
 
@@ -45,7 +45,7 @@ public:
     void Reflect(Fields& fields) override;
 
 private:
-    friend class volley::DefaultPositioner;
+    friend class arcade::DefaultPositioner;
 
     std::optional<DoublePointInterval> lastGeneratedEntity;
     Ref<Transform> _temporaryEndPoint;
@@ -53,4 +53,4 @@ private:
     Ref<Transform> _root;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,10 +1,10 @@
 #include "src/generation/DefaultPositioner.h"
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/DefaultGenerator.h"
 #include "src/generation/LevelPositioner.h"
 
-namespace volley {
+namespace arcade {
 
 glm::vec3 DefaultPositioner::Place(const Data& data) {
     DefaultGenerator& generator = *data.Generator;
@@ -24,4 +24,4 @@ glm::vec3 DefaultPositioner::Place(const Data& data) {
     return position;
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/DefaultPositionerData.h"
 #include "src/generation/IPositioner.h"
 
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 class DefaultGenerator;
 
@@ -23,4 +23,4 @@ public:
     void Initialize(DefaultGenerator& generator) override {}
 };
 
-} // namespace volley
+} // namespace arcade

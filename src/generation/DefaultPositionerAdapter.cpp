@@ -1,15 +1,15 @@
 #include "src/generation/DefaultPositionerAdapter.h"
 
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_ASSET(DefaultPositionerAdapter);
+ENGINE_ASSET(DefaultPositionerAdapter);
 
 void DefaultPositionerAdapter::Initialize(DefaultGenerator& generator) {
     Positioner = DefaultPositioner();
     Positioner.Initialize(generator);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/DefaultPositioner.h"
 #include "src/generation/PositionerAdapter.h"
 
-namespace volley {
+namespace arcade {
 
 class DefaultGenerator;
 
@@ -15,4 +15,4 @@ public:
     void Initialize(DefaultGenerator& generator) override;
 };
 
-} // namespace volley
+} // namespace arcade

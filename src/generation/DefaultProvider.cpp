@@ -1,13 +1,13 @@
 #include "src/generation/DefaultProvider.h"
 
 #include "engine/core/Fields.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <memory>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(DefaultProvider);
+ENGINE_COMPONENT(DefaultProvider);
 
 void DefaultProvider::Initialize() {
     selector = std::make_shared<Selector>();
@@ -21,4 +21,4 @@ void DefaultProvider::Reflect(Fields& fields) {
     fields("KeepSameLevels", KeepSameLevels);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -2,7 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/DefaultProviderSelector.h"
 #include "src/generation/SceneObjectProvider.h"
 #include "src/generation/SpecialPiece.h"
@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // Which piece comes next along a track. The lists are scene data; the choice is made by a
 // DefaultProvider::Selector that Initialize builds.
@@ -40,4 +40,4 @@ private:
     std::vector<SpecialPiece> specialPieces;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,7 +1,7 @@
 #include "src/generation/DefaultProviderSelector.h"
 
 #include "engine/core/Time.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/LevelManager.h"
 #include "src/generation/DefaultProvider.h"
 #include "src/generation/GlobalRandomStateGuard.h"
@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 DefaultProviderSelector::DefaultProviderSelector() = default;
 DefaultProviderSelector::~DefaultProviderSelector() = default;
@@ -130,4 +130,4 @@ Ref<SceneObject> DefaultProviderSelector::Choose(int number, std::map<uint64_t, 
     return picked.Template;
 }
 
-} // namespace volley
+} // namespace arcade

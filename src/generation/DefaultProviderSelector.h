@@ -3,14 +3,14 @@
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/SceneObjectSelector.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 
-namespace volley {
+namespace arcade {
 
 class DefaultProvider;
 
@@ -55,4 +55,4 @@ private:
     std::shared_ptr<DefaultProviderSelector*> alive = std::make_shared<DefaultProviderSelector*>(this);
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,11 +2,11 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(DestructionGenerationManagerModifier);
+ENGINE_COMPONENT(DestructionGenerationManagerModifier);
 
 void DestructionGenerationManagerModifier::OnDestroy() {
     if (_clear && generationManager)
@@ -17,4 +17,4 @@ void DestructionGenerationManagerModifier::Reflect(Fields& fields) {
     fields("_clear", _clear);
 }
 
-} // namespace volley
+} // namespace arcade

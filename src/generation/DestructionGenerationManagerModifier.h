@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/GenerationManagerModifier.h"
 
-namespace volley {
+namespace arcade {
 
 // Clears the manager's content when this component is destroyed (with its object, or the scene).
 class DestructionGenerationManagerModifier : public GenerationManagerModifier {
@@ -15,4 +15,4 @@ private:
     bool _clear = true;
 };
 
-} // namespace volley
+} // namespace arcade

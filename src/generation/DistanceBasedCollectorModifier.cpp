@@ -4,15 +4,15 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/IReferenceTarget.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(DistanceBasedCollectorModifier);
+ENGINE_COMPONENT(DistanceBasedCollectorModifier);
 
 void DistanceBasedCollectorModifier::SetDistance(float value) {
     _distance = std::clamp(value, 0.f, _MAX_REASONABLE_DISTANCE);
@@ -41,4 +41,4 @@ void DistanceBasedCollectorModifier::Reflect(Fields& fields) {
     fields("_distance", _distance);
 }
 
-} // namespace volley
+} // namespace arcade

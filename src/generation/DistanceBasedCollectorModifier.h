@@ -2,10 +2,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/Collector.h"
 
-namespace volley {
+namespace arcade {
 
 // Removes, oldest first, the collected pieces that lie farther than Distance from the reference target.
 class DistanceBasedCollectorModifier : public Component {
@@ -27,4 +27,4 @@ private:
     Ref<Collector> _collector;
 };
 
-} // namespace volley
+} // namespace arcade

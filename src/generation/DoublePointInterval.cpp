@@ -1,14 +1,14 @@
 #include "src/generation/DoublePointInterval.h"
 
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <algorithm>
 #include <cctype>
 #include <glm/geometric.hpp>
 #include <string>
 
-namespace volley {
+namespace arcade {
 
 namespace {
 
@@ -68,4 +68,4 @@ void DoublePointInterval::Reflect(Fields& fields) {
     fields("Ending", Ending);
 }
 
-} // namespace volley
+} // namespace arcade

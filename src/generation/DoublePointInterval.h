@@ -3,11 +3,11 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 // A piece laid end to end with others: moved by its pivot, starting at its beginning and ending at
 // its ending. The markers are found among the pivot's direct children by name.
@@ -43,4 +43,4 @@ public:
     void Reflect(Fields& fields);
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,14 +1,14 @@
 #include "src/generation/DoublePointIntervalComponent.h"
 
 #include "engine/core/Fields.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(DoublePointIntervalComponent);
+ENGINE_COMPONENT(DoublePointIntervalComponent);
 
 void DoublePointIntervalComponent::Reflect(Fields& fields) {
     fields("interval", interval);
 }
 
-} // namespace volley
+} // namespace arcade

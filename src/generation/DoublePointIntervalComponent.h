@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/DoublePointInterval.h"
 
-namespace volley {
+namespace arcade {
 
 // A piece whose three points are set by hand in the scene instead of found by name.
 class DoublePointIntervalComponent : public Component {
@@ -19,4 +19,4 @@ private:
     DoublePointInterval interval;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -4,15 +4,15 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/IReferenceTarget.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(EndlessGenerationManagerModifier);
+ENGINE_COMPONENT(EndlessGenerationManagerModifier);
 
 namespace {
 // Less than this between two ends, and a piece is taken as not advancing.
@@ -55,4 +55,4 @@ void EndlessGenerationManagerModifier::Reflect(Fields& fields) {
     fields("_distance", _distance);
 }
 
-} // namespace volley
+} // namespace arcade

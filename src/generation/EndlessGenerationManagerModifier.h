@@ -1,12 +1,12 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/GenerationManagerModifier.h"
 
 #include <set>
 #include <string>
 
-namespace volley {
+namespace arcade {
 
 // Keeps generating while the reference target is closer than Distance to where the content ends.
 class EndlessGenerationManagerModifier : public GenerationManagerModifier {
@@ -29,4 +29,4 @@ private:
     std::set<std::string> warnedTemplates;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -3,12 +3,12 @@
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/EndlessGenerationManagerModifier.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(FinishObjectGenerationManagerModifier);
+ENGINE_COMPONENT(FinishObjectGenerationManagerModifier);
 
 void FinishObjectGenerationManagerModifier::Generate() {
     ObjectGenerationManagerModifier::Generate();
@@ -23,4 +23,4 @@ void FinishObjectGenerationManagerModifier::Reflect(Fields& fields) {
     fields("_stopEndlessGeneration", _stopEndlessGeneration);
 }
 
-} // namespace volley
+} // namespace arcade

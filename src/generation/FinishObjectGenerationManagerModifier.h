@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/ObjectGenerationManagerModifier.h"
 
-namespace volley {
+namespace arcade {
 
 // Generates its template when asked and, by default, stops the endless generation beside it.
 class FinishObjectGenerationManagerModifier : public ObjectGenerationManagerModifier {
@@ -15,4 +15,4 @@ private:
     bool _stopEndlessGeneration = true;
 };
 
-} // namespace volley
+} // namespace arcade

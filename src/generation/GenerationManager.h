@@ -6,7 +6,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/CoroutineProcessorsCollection.h"
 #include "src/generation/ICollectingGenerator.h"
 #include "src/generation/IGenerationManager.h"
@@ -15,7 +15,7 @@
 
 #include <type_traits>
 
-namespace volley {
+namespace arcade {
 
 template <class... Ts> class GenerationManager;
 
@@ -105,4 +105,4 @@ private:
     Callbacks<Ref<TGenerationResult>> onGenerate;
 };
 
-} // namespace volley
+} // namespace arcade

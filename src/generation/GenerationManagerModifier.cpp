@@ -1,12 +1,12 @@
 #include "src/generation/GenerationManagerModifier.h"
 
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 void GenerationManagerModifier::OnCreate() {
     generationManager = Ref<IGenerationManager>(Owner().GetComponent<IGenerationManager>());
 }
 
-} // namespace volley
+} // namespace arcade

@@ -2,10 +2,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/IGenerationManager.h"
 
-namespace volley {
+namespace arcade {
 
 // Base of the small components that sit beside a generation manager and drive it.
 class GenerationManagerModifier : public Component {
@@ -19,4 +19,4 @@ protected:
     Ref<IGenerationManager> generationManager;
 };
 
-} // namespace volley
+} // namespace arcade

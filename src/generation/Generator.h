@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/Collector.h"
 #include "src/generation/ICollectingGenerator.h"
 #include "src/generation/IPositioner.h"
@@ -11,7 +11,7 @@
 
 #include <type_traits>
 
-namespace volley {
+namespace arcade {
 
 // The generic generator: clones what it is given, has its positioner place the clone and hands it to
 // its collector (scene data). TSelf is the concrete generator; leaving out TInValue makes it TOutValue.
@@ -24,7 +24,7 @@ public:
     TPositioner& Positioner() { return Partner(positioner); }
 
     // The collector seen as the framework's collector; empty when none is set.
-    Ref<::volley::Collector> BaseCollector() final { return Ref<::volley::Collector>(collector); }
+    Ref<::arcade::Collector> BaseCollector() final { return Ref<::arcade::Collector>(collector); }
     void Clear() override { Collector().Clear(); }
     void Clear(const Ref<Object>& object) override { Collector().Clear(object); }
     void ResetPosition() override = 0;
@@ -40,7 +40,7 @@ public:
 protected:
     Generator() {
         static_assert(std::is_base_of_v<Generator, TSelf>, "TSelf names the concrete generator.");
-        static_assert(std::is_base_of_v<::volley::Collector, TCollector>);
+        static_assert(std::is_base_of_v<::arcade::Collector, TCollector>);
         static_assert(std::is_base_of_v<IPositioner<TPositionerData, TSelf>, TPositioner>);
     }
 
@@ -48,4 +48,4 @@ protected:
     PartnerSlot<TPositioner> positioner{};
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Random.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // Puts the global generator's state back however the scope is left: the selectors draw with a state
 // of their own swapped in, and no other user of the global generator may notice.
@@ -18,4 +18,4 @@ private:
     Random::State saved_;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/Collector.h"
 #include "src/generation/IGenerator.h"
 
-namespace volley {
+namespace arcade {
 
 // A generator that keeps what it made in a collector, so it can take it away again.
 template <class... Ts> class ICollectingGenerator;
@@ -26,4 +26,4 @@ public:
     virtual void Clear(const Ref<Object>& object) = 0;
 };
 
-} // namespace volley
+} // namespace arcade

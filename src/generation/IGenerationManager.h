@@ -4,10 +4,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/Collector.h"
 
-namespace volley {
+namespace arcade {
 
 // Ties a provider to a generator. The Generate forms are not virtual on purpose: a concrete manager
 // may offer Generate forms of its own (returning the clone) that hide these, while code holding an
@@ -37,4 +37,4 @@ protected:
     virtual Ref<Object> GenerateObject(const Ref<Object>& object) = 0;
 };
 
-} // namespace volley
+} // namespace arcade

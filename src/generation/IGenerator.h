@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/PartnerSlot.h"
 
-namespace volley {
+namespace arcade {
 
 // IGenerator<TOutValue, TInValue> makes a TOutValue from a TInValue; IGenerator<> takes and gives
 // nothing.
@@ -21,4 +21,4 @@ public:
     virtual void Generate() = 0;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 // Decides where a generated clone goes.
 template <class TData, class TGenerator> class IPositioner {
@@ -15,4 +15,4 @@ public:
     virtual void Initialize(TGenerator& generator) = 0;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/PartnerSlot.h"
 
-namespace volley {
+namespace arcade {
 
 // Decides which template comes next.
 template <class TData> class IProvider {
@@ -13,4 +13,4 @@ public:
     virtual void ResetState() = 0;
 };
 
-} // namespace volley
+} // namespace arcade

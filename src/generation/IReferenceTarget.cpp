@@ -1,13 +1,13 @@
 #include "src/generation/IReferenceTarget.h"
 
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 Ref<Transform> IReferenceTarget::Find() {
     const IReferenceTarget* holder = FindFirst<IReferenceTarget>();
     return holder ? holder->Target() : Ref<Transform>();
 }
 
-} // namespace volley
+} // namespace arcade

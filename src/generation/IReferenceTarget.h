@@ -2,9 +2,9 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // The scene's reference target, as distance-based generation sees it. The framework cannot know the
 // game's holder of that target, so the holder (the game's TargetManager) implements this and the
@@ -18,4 +18,4 @@ public:
     static Ref<Transform> Find();
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/PartnerSlot.h"
 
-namespace volley {
+namespace arcade {
 
 // The choice a provider delegates. TProvider implements IProvider<TProviderData>.
 template <class TProvider, class TProviderData, class TData> class ISelector {
@@ -14,4 +14,4 @@ public:
     virtual void Initialize(TProvider& provider) = 0;
 };
 
-} // namespace volley
+} // namespace arcade

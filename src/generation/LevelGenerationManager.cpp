@@ -2,13 +2,13 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/CoroutineProcessorsCollection.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(LevelGenerationManager);
-VOLLEY_ON_LOAD(&LevelGenerationManager::ResetSingleton);
+ENGINE_COMPONENT(LevelGenerationManager);
+ENGINE_ON_LOAD(&LevelGenerationManager::ResetSingleton);
 
 void LevelGenerationManager::ResetSingleton() {
     S_Singleton_.reset();
@@ -92,4 +92,4 @@ void LevelGenerationManager::Reflect(Fields& fields) {
     fields("EditorLevel", EditorLevel);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -3,7 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/ComponentSingletonEmbedded.h"
 #include "src/generation/GenerationManager.h"
 #include "src/generation/LevelGenerator.h"
@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // Level generation for the game: the template of each level number, its clone laid after the previous
 // level, and clearing. One per run: the first becomes a root kept across scene loads, a later one
@@ -68,4 +68,4 @@ private:
     static inline std::optional<ComponentSingletonEmbedded<LevelGenerationManager>> S_Singleton_;
 };
 
-} // namespace volley
+} // namespace arcade

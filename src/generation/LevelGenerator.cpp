@@ -3,13 +3,13 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/LevelManager.h"
 #include "src/generation/LevelInfo.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(LevelGenerator);
+ENGINE_COMPONENT(LevelGenerator);
 
 int LevelGenerator::CurrentLevel() {
     return LevelManager::Instance()->Level();
@@ -99,4 +99,4 @@ void LevelGenerator::ResetPosition() {
     throw NotImplementedError();
 }
 
-} // namespace volley
+} // namespace arcade

@@ -2,7 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/DefaultCollector.h"
 #include "src/generation/DoublePointInterval.h"
 #include "src/generation/Generator.h"
@@ -12,14 +12,14 @@
 #include <optional>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // Builds levels: clones a level's template, activates it, tags it with its level number, lays it after
 // the previous level and keeps it, per level number, until it is cleared.
 class LevelGenerator
     : public Generator<LevelGenerator, DefaultCollector, LevelPositioner, LevelPositionerData, SceneObject> {
 public:
-    using LevelPositioner = volley::LevelPositioner;
+    using LevelPositioner = arcade::LevelPositioner;
     using Base =
         Generator<LevelGenerator, DefaultCollector, LevelPositioner, LevelPositionerData, SceneObject>;
 
@@ -60,7 +60,7 @@ public:
     const std::optional<DoublePointInterval>& LastGeneratedEntity() const { return lastGeneratedEntity; }
 
 private:
-    friend class volley::LevelPositioner;
+    friend class arcade::LevelPositioner;
 
     static int CurrentLevel();
     void Discard(const Ref<SceneObject>& clone);
@@ -69,4 +69,4 @@ private:
     std::optional<DoublePointInterval> lastGeneratedEntity;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,14 +1,14 @@
 #include "src/generation/LevelInfo.h"
 
 #include "engine/core/Fields.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(LevelInfo);
+ENGINE_COMPONENT(LevelInfo);
 
 void LevelInfo::Reflect(Fields& fields) {
     fields("Level", level);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // The level number of a built level, added to each level clone; components inside a level read it.
 class LevelInfo : public Component {
@@ -17,4 +17,4 @@ private:
     int level = 0;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,10 +1,10 @@
 #include "src/generation/LevelPositioner.h"
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/DoublePointIntervalComponent.h"
 #include "src/generation/LevelGenerator.h"
 
-namespace volley {
+namespace arcade {
 
 DoublePointInterval LevelPositioner::IntervalOf(SceneObject& clone) {
     if (const auto* component = clone.GetComponent<DoublePointIntervalComponent>();
@@ -30,4 +30,4 @@ glm::vec3 LevelPositioner::Place(const Data& data) {
     return position;
 }
 
-} // namespace volley
+} // namespace arcade

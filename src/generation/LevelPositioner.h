@@ -1,13 +1,13 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/DoublePointInterval.h"
 #include "src/generation/IPositioner.h"
 #include "src/generation/LevelPositionerData.h"
 
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 class LevelGenerator;
 
@@ -27,4 +27,4 @@ public:
     static DoublePointInterval IntervalOf(SceneObject& clone);
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,12 +2,12 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/DoublePointInterval.h"
 
 #include <optional>
 
-namespace volley {
+namespace arcade {
 
 class LevelGenerator;
 
@@ -24,4 +24,4 @@ struct LevelPositionerData {
           PreviousGeneratedEntity(std::move(previousGeneratedEntity)) {}
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,16 +2,16 @@
 
 #include "engine/core/ContentReader.h"
 #include "engine/core/Fields.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <numeric>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(LevelProvider);
+ENGINE_COMPONENT(LevelProvider);
 
 Ref<SceneObject> LevelProvider::Provide() {
     return Partner(selector).Select();
@@ -65,4 +65,4 @@ void LevelProvider::Validate(ContentReader& reader) {
                 ": every level needs a template");
 }
 
-} // namespace volley
+} // namespace arcade

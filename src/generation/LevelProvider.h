@@ -2,7 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/LevelSelectorAdapter.h"
 #include "src/generation/Provider.h"
 #include "src/generation/SpecialPiece.h"
@@ -12,13 +12,13 @@
 #include <optional>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // Which template each level number plays. The lists are scene data; the choice is made by the
 // LevelSelector held in the `selector` asset.
 class LevelProvider : public Provider<LevelProvider, LevelSelectorAdapter, SceneObject> {
 public:
-    using LevelSelector = volley::LevelSelector;
+    using LevelSelector = arcade::LevelSelector;
 
     // The regular levels, in play order.
     std::vector<Ref<SceneObject>> levels;
@@ -45,4 +45,4 @@ public:
     std::optional<int> FirstLevelWithoutTemplate() const;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,7 +1,7 @@
 #include "src/generation/LevelSelector.h"
 
 #include "engine/core/Errors.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/LevelManager.h"
 #include "src/generation/GlobalRandomStateGuard.h"
 #include "src/generation/LevelProvider.h"
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 LevelSelector::LevelSelector() = default;
 LevelSelector::LevelSelector(const LevelSelector& other) = default;
@@ -153,4 +153,4 @@ void LevelSelector::Reset() {
     throw NotImplementedError();
 }
 
-} // namespace volley
+} // namespace arcade

@@ -3,13 +3,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/Selector.h"
 
 #include <cstdint>
 #include <map>
 
-namespace volley {
+namespace arcade {
 
 class LevelProvider;
 
@@ -54,4 +54,4 @@ private:
     Random::State randomState{};
 };
 
-} // namespace volley
+} // namespace arcade

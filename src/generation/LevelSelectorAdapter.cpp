@@ -1,16 +1,16 @@
 #include "src/generation/LevelSelectorAdapter.h"
 
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/LevelProvider.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_ASSET(LevelSelectorAdapter);
+ENGINE_ASSET(LevelSelectorAdapter);
 
 void LevelSelectorAdapter::Initialize(LevelProvider& provider) {
     Selector = LevelSelector();
     Selector.Initialize(provider);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -2,11 +2,11 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/LevelSelector.h"
 #include "src/generation/SelectorAdapter.h"
 
-namespace volley {
+namespace arcade {
 
 // The level selector as content: each Initialize replaces the selector with a fresh, freshly seeded one.
 class LevelSelectorAdapter : public SelectorAdapter<LevelSelector, LevelProvider, SceneObject, SceneObject> {
@@ -16,4 +16,4 @@ public:
     using SelectorAdapter::Select;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,14 +1,14 @@
 #include "src/generation/LevelShowcase.h"
 
 #include "engine/core/Fields.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/LevelGenerationManager.h"
 
 #include <iostream>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(LevelShowcase);
+ENGINE_COMPONENT(LevelShowcase);
 
 void LevelShowcase::OnFirstFrame() {
     StartRoutine(Show());
@@ -41,4 +41,4 @@ void LevelShowcase::Reflect(Fields& fields) {
     fields("CameraOffset", CameraOffset);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -4,11 +4,11 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 // Plays a run of levels without the game around them: builds each level in turn from the level
 // generation manager, shows it for a while with the camera over it, then clears it as the next one is
@@ -30,4 +30,4 @@ private:
     Routine Show();
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #include "src/generation/ObjectGenerationManagerModifier.h"
 
 #include "engine/core/Fields.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 void ObjectGenerationManagerModifier::Generate() {
     _generatedObject = generationManager->Generate(Ref<Object>(_template));
@@ -17,4 +17,4 @@ void ObjectGenerationManagerModifier::Reflect(Fields& fields) {
     fields("_template", _template);
 }
 
-} // namespace volley
+} // namespace arcade

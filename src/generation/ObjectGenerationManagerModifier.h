@@ -3,11 +3,11 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/GenerationManagerModifier.h"
 #include "src/generation/IGenerator.h"
 
-namespace volley {
+namespace arcade {
 
 // Generates one given template through the manager (placed and collected like any piece), and can
 // clear it again.
@@ -28,4 +28,4 @@ protected:
     Ref<Object> _generatedObject;
 };
 
-} // namespace volley
+} // namespace arcade

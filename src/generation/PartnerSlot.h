@@ -5,13 +5,13 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <memory>
 #include <string_view>
 #include <type_traits>
 
-namespace volley {
+namespace arcade {
 
 // How a value travels between the generation roles: platform objects by Ref (so a destroyed one reads
 // as empty), anything else by value.
@@ -61,4 +61,4 @@ template <class Slot> void ReflectPartner(Fields& fields, std::string_view name,
         fields(name, slot);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -2,9 +2,9 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // A candidate while a level's template is chosen.
 struct PieceWithDistance {
@@ -15,4 +15,4 @@ struct PieceWithDistance {
     int Distance = 0;
 };
 
-} // namespace volley
+} // namespace arcade

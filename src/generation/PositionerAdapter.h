@@ -2,13 +2,13 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Fields.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/IPositioner.h"
 #include "src/generation/PartnerSlot.h"
 
 #include <type_traits>
 
-namespace volley {
+namespace arcade {
 
 // A data asset holding a positioner with its settings, so that one positioner can be shared as content.
 template <class TPositioner, class TData, class TGenerator>
@@ -25,4 +25,4 @@ protected:
     PositionerAdapter() { static_assert(std::is_base_of_v<IPositioner<TData, TGenerator>, TPositioner>); }
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/IProvider.h"
 #include "src/generation/ISelector.h"
 #include "src/generation/PartnerSlot.h"
@@ -10,7 +10,7 @@
 
 #include <type_traits>
 
-namespace volley {
+namespace arcade {
 
 // The generic provider, in three forms:
 //   Provider<TSelf, TSelector, TProviderData, TSelectorData>  leaves Provide and ResetState open;
@@ -55,4 +55,4 @@ protected:
     Provider() = default;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/IProvider.h"
 #include "src/generation/ISelector.h"
 
 #include <type_traits>
 
-namespace volley {
+namespace arcade {
 
 // The generic selector: a plain object that a provider initialises with itself.
 template <class TProvider, class TProviderData, class TData>
@@ -24,4 +24,4 @@ protected:
     Ref<TProvider> provider;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,14 +2,14 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Errors.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/ISelector.h"
 #include "src/generation/PartnerSlot.h"
 #include "src/generation/Selector.h"
 
 #include <type_traits>
 
-namespace volley {
+namespace arcade {
 
 // A data asset holding a selector, so that the choice of selector is content.
 // SelectorAdapter<TSelector, TProvider, TProviderData, TData>, or SelectorAdapter<TProvider,
@@ -29,7 +29,7 @@ public:
 
 protected:
     SelectorAdapter() {
-        static_assert(std::is_base_of_v<::volley::Selector<TProvider, TProviderData, TData>, TSelector>);
+        static_assert(std::is_base_of_v<::arcade::Selector<TProvider, TProviderData, TData>, TSelector>);
     }
 };
 
@@ -40,4 +40,4 @@ protected:
     SelectorAdapter() = default;
 };
 
-} // namespace volley
+} // namespace arcade

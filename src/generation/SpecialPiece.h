@@ -3,9 +3,9 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // A template pinned to level From and, with a Repeat above 0, to every Repeat-th level after it.
 struct SpecialPiece {
@@ -28,4 +28,4 @@ struct SpecialPiece {
     }
 };
 
-} // namespace volley
+} // namespace arcade

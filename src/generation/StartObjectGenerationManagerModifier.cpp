@@ -2,11 +2,11 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(StartObjectGenerationManagerModifier);
+ENGINE_COMPONENT(StartObjectGenerationManagerModifier);
 
 void StartObjectGenerationManagerModifier::OnCreate() {
     ObjectGenerationManagerModifier::OnCreate();
@@ -28,4 +28,4 @@ void StartObjectGenerationManagerModifier::Reflect(Fields& fields) {
     fields("_generateAutomatically", _generateAutomatically);
 }
 
-} // namespace volley
+} // namespace arcade

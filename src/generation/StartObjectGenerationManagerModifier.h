@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/core/Callbacks.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/generation/ObjectGenerationManagerModifier.h"
 
 #include <optional>
 
-namespace volley {
+namespace arcade {
 
 // Generates its template once, right before the manager's first generation and so before that piece.
 class StartObjectGenerationManagerModifier : public ObjectGenerationManagerModifier {
@@ -20,4 +20,4 @@ private:
     std::optional<Callbacks<>::Id> subscription;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -6,11 +6,11 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(TemplateBoundedFieldInstantiator);
+ENGINE_COMPONENT(TemplateBoundedFieldInstantiator);
 
 void TemplateBoundedFieldInstantiator::Box::Reflect(Fields& fields) {
     fields("center", center);
@@ -47,4 +47,4 @@ void TemplateBoundedFieldInstantiator::Reflect(Fields& fields) {
     fields("quantity", quantity);
 }
 
-} // namespace volley
+} // namespace arcade

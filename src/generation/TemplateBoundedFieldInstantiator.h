@@ -4,11 +4,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 // Fills a box around itself with copies of one template, each at a random point of the box.
 class TemplateBoundedFieldInstantiator : public Component {
@@ -37,4 +37,4 @@ private:
     int quantity = 10000;
 };
 
-} // namespace volley
+} // namespace arcade

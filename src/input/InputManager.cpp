@@ -5,19 +5,19 @@
 #include "engine/ui/Joystick.h"
 #include "src/panels/PanelManager.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(InputManager);
+ENGINE_COMPONENT(InputManager);
 
 InputPanel* InputManager::InputPanel() {
     if (_inputPanel && !_inputPanel->IsMarkedForDestruction())
         return _inputPanel.Get();
-    _inputPanel.Reset(PanelManager::GetPanel<volley::InputPanel>());
+    _inputPanel.Reset(PanelManager::GetPanel<arcade::InputPanel>());
     return _inputPanel.Get();
 }
 
 Joystick* InputManager::InputJoystick() {
-    volley::InputPanel* panel = InputPanel();
+    arcade::InputPanel* panel = InputPanel();
     return panel ? panel->Joystick.Get() : nullptr;
 }
 
@@ -39,7 +39,7 @@ void InputManager::OnInputPanelRegistered() {
 
 void InputManager::SubscribeToPanel() {
     // A scene without an input panel simply has no input to follow until one registers.
-    volley::InputPanel* panel = InputPanel();
+    arcade::InputPanel* panel = InputPanel();
     if (!panel || subscribedPanel_.Get() == panel)
         return;
     UnsubscribeFromPanel();
@@ -60,4 +60,4 @@ void InputManager::Reflect(Fields& f) {
     f("_hasInputStarted", _hasInputStarted);
 }
 
-} // namespace volley
+} // namespace arcade

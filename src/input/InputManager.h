@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/core/Callbacks.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/core/ComponentSingleton.h"
 #include "src/input/InputPanel.h"
 
-namespace volley {
+namespace arcade {
 
 // The scene-wide access to touch input: finds the input panel, forwards subscriptions to its events
 // and records whether an input is in progress.
@@ -14,27 +14,27 @@ public:
     // One of the panel's events seen through the manager: it holds no list of its own.
     template <class E> class PanelEvent {
     public:
-        PanelEvent(InputManager& manager, E volley::InputPanel::*event) : manager_(manager), event_(event) {}
+        PanelEvent(InputManager& manager, E arcade::InputPanel::*event) : manager_(manager), event_(event) {}
         // The panel must exist; adding without one throws InvalidReferenceError.
         template <class F> auto Add(F&& fn) {
-            volley::InputPanel* panel = manager_.InputPanel();
+            arcade::InputPanel* panel = manager_.InputPanel();
             if (!panel)
                 throw InvalidReferenceError("There is no InputPanel to subscribe to.");
             return (panel->*event_).Add(std::forward<F>(fn));
         }
         // Without a live panel there is nothing to remove from.
         template <class Id> void Remove(Id id) {
-            if (volley::InputPanel* panel = manager_.InputPanel())
+            if (arcade::InputPanel* panel = manager_.InputPanel())
                 (panel->*event_).Remove(id);
         }
 
     private:
         InputManager& manager_;
-        E volley::InputPanel::*event_;
+        E arcade::InputPanel::*event_;
     };
 
     // The cached panel while it lives, else the panel manager's InputPanel (cached for next time).
-    volley::InputPanel* InputPanel();
+    arcade::InputPanel* InputPanel();
     engine::Joystick* InputJoystick();
     bool HasInputStarted() const { return _hasInputStarted; }
 
@@ -65,12 +65,12 @@ private:
     void SubscribeToPanel();
     void UnsubscribeFromPanel();
 
-    Ref<volley::InputPanel> _inputPanel;
-    Ref<volley::InputPanel> subscribedPanel_;
+    Ref<arcade::InputPanel> _inputPanel;
+    Ref<arcade::InputPanel> subscribedPanel_;
     bool _hasInputStarted = false;
     InputPanel::InputEvent::Id startId_ = 0;
     InputPanel::InputEvent::Id endId_ = 0;
     Callbacks<> onInputPanelAvailable_;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -5,9 +5,9 @@
 #include "engine/ui/Joystick.h"
 #include "src/input/InputManager.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(InputPanel);
+ENGINE_COMPONENT(InputPanel);
 
 void InputPanel::Operations(OperationTable<InputPanel>& table) {
     AddPanelOperations(table);
@@ -124,4 +124,4 @@ void InputPanel::OnPointerUp(PointerEventData& eventData) {
     }
 }
 
-} // namespace volley
+} // namespace arcade

@@ -2,7 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/panels/ZelPanel.h"
 
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace engine {
 class Joystick;
 }
 
-namespace volley {
+namespace arcade {
 
 // The full-screen panel all gameplay input enters through. Pointer down and up on it (or on the
 // joystick inside it) and the pointer position read every frame become input start, end, movement,
@@ -59,4 +59,4 @@ private:
     bool isSwipeDetected = false;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // An input that turns a camera: its horizontal and vertical axes.
 class CameraInput : public Component {
@@ -12,4 +12,4 @@ public:
     virtual float GetVerticalCameraInput() = 0;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -6,9 +6,9 @@
 #include "engine/render/DebugDraw.h"
 #include "src/movement/MoverMath.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(CeilingDetector);
+ENGINE_COMPONENT(CeilingDetector);
 
 void CeilingDetector::Reflect(Fields& f) {
     f("ceilingAngleLimit", ceilingAngleLimit);
@@ -54,4 +54,4 @@ void CeilingDetector::CheckCollisionAngles(const Collision& collision) {
     }
 }
 
-} // namespace volley
+} // namespace arcade

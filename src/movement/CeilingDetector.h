@@ -2,11 +2,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <cstdint>
 
-namespace volley {
+namespace arcade {
 
 // Watches the character's contacts and notes when it bumps its head, so that a jump can end.
 class CeilingDetector : public Component {
@@ -37,7 +37,7 @@ private:
     Transform* tr = nullptr;
 };
 
-VOLLEY_ENUM_NAMES(CeilingDetector::CeilingDetectionMethod, "OnlyCheckFirstContact", "CheckAllContacts",
+ENGINE_ENUM_NAMES(CeilingDetector::CeilingDetectionMethod, "OnlyCheckFirstContact", "CheckAllContacts",
                   "CheckAverageOfAllContacts");
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // An input a character controller polls: the sideways and forward axes, each normally in [-1, 1], and
 // the jump key.
@@ -14,4 +14,4 @@ public:
     virtual bool IsJumpKeyPressed() = 0;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,11 +2,11 @@
 
 #include "engine/core/Callbacks.h"
 #include "engine/core/Component.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 // Callbacks taking a 3-D vector.
 using VectorEvent = Callbacks<glm::vec3>;
@@ -24,4 +24,4 @@ public:
     virtual bool IsGrounded() const = 0;
 };
 
-} // namespace volley
+} // namespace arcade

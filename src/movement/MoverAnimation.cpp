@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(MoverAnimation);
+ENGINE_COMPONENT(MoverAnimation);
 
 void MoverAnimation::Reflect(Fields& f) {
     f("useStrafeAnimations", useStrafeAnimations);
@@ -69,4 +69,4 @@ void MoverAnimation::OnUpdate() {
     animator->SetBool("IsStrafing", useStrafeAnimations);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -3,7 +3,7 @@
 #include "engine/core/Callbacks.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec3.hpp>
 
@@ -11,7 +11,7 @@ namespace engine {
 class Animator;
 }
 
-namespace volley {
+namespace arcade {
 
 class Controller;
 
@@ -42,4 +42,4 @@ private:
     Callbacks<glm::vec3>::Id jumpSubscription = 0;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -10,9 +10,9 @@
 #include "src/movement/MoverMath.h"
 #include "src/movement/MoverPhysics.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(MoverController);
+ENGINE_COMPONENT(MoverController);
 
 void MoverController::Reflect(Fields& f) {
     f("movementSpeed", movementSpeed);
@@ -293,4 +293,4 @@ glm::vec3 MoverController::GetMomentum() const {
     return ToWorld(momentum);
 }
 
-} // namespace volley
+} // namespace arcade

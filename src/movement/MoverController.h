@@ -2,13 +2,13 @@
 
 #include "engine/core/EnumNames.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/movement/Controller.h"
 
 #include <cstdint>
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 class CeilingDetector;
 class CharacterInput;
@@ -107,6 +107,6 @@ private:
     glm::vec3 ToStored(const glm::vec3& world) const;
 };
 
-VOLLEY_ENUM_NAMES(MoverController::ControllerState, "Grounded", "Sliding", "Falling", "Rising", "Jumping");
+ENGINE_ENUM_NAMES(MoverController::ControllerState, "Grounded", "Sliding", "Falling", "Rising", "Jumping");
 
-} // namespace volley
+} // namespace arcade

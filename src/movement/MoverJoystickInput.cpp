@@ -8,9 +8,9 @@
 #include "src/movement/MoverMath.h"
 #include "src/panels/PanelManager.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(MoverJoystickInput);
+ENGINE_COMPONENT(MoverJoystickInput);
 
 void MoverJoystickInput::Reflect(Fields& f) {
     f("Aim", Aim);
@@ -41,4 +41,4 @@ void MoverJoystickInput::OnPhysicsStep() {
         DirectionFor(GetTransform().Position(), Aim->Position(), JoystickAxes());
 }
 
-} // namespace volley
+} // namespace arcade

@@ -2,12 +2,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 class MoverController;
 
@@ -32,4 +32,4 @@ private:
     Ref<MoverController> moverController;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <cmath>
 #include <glm/common.hpp>
@@ -8,7 +8,7 @@
 #include <glm/trigonometric.hpp>
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 // The vector splits the movers are built from. A direction is normalised first unless its squared
 // length is exactly 1, so unit axes pass through untouched and bit-exact.
@@ -53,4 +53,4 @@ public:
     }
 };
 
-} // namespace volley
+} // namespace arcade

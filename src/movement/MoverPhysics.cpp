@@ -14,9 +14,9 @@
 
 #include <algorithm>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(MoverPhysics);
+ENGINE_COMPONENT(MoverPhysics);
 
 void MoverPhysics::Reflect(Fields& f) {
     f("stepHeightRatio", stepHeightRatio);
@@ -195,4 +195,4 @@ void MoverPhysics::OnLateUpdate() {
     DebugDraw::Ray(point, sensor->GetNormal(), Color{1.f, 0.f, 0.f, 1.f});
 }
 
-} // namespace volley
+} // namespace arcade

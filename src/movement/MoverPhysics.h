@@ -4,7 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/GroundSensor.h"
 #include "engine/physics/LayerMask.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec3.hpp>
 #include <memory>
@@ -19,7 +19,7 @@ class SphereCollider;
 class Transform;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 // The body of a moving character: shapes its collider so that the lower part is left free for steps,
 // senses the ground with a downward cast every physics step and turns the velocity the controller
@@ -83,4 +83,4 @@ private:
     std::unique_ptr<GroundSensor> sensor;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(MoverRotateTowardVelocity);
+ENGINE_COMPONENT(MoverRotateTowardVelocity);
 
 void MoverRotateTowardVelocity::Reflect(Fields& f) {
     f("controller", controller);
@@ -73,4 +73,4 @@ void MoverRotateTowardVelocity::OnLateUpdate() {
     tr->SetLocalRotation(Transform::FromEuler({0.f, currentYRotation, 0.f}));
 }
 
-} // namespace volley
+} // namespace arcade

@@ -2,9 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 class Controller;
 
@@ -34,4 +34,4 @@ private:
     float currentYRotation = 0.f;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -5,9 +5,9 @@
 #include "src/input/InputManager.h"
 #include "src/movement/MoverController.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(MoverSlideInput);
+ENGINE_COMPONENT(MoverSlideInput);
 
 void MoverSlideInput::Reflect(Fields& f) {
     f("Speed", Speed);
@@ -56,4 +56,4 @@ void MoverSlideInput::OnPhysicsStep() {
         moverController->MoveByDirection = glm::vec3(0.f, 0.f, 1.f) * Speed;
 }
 
-} // namespace volley
+} // namespace arcade

@@ -2,12 +2,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <cstdint>
 #include <glm/vec2.hpp>
 
-namespace volley {
+namespace arcade {
 
 class InputManager;
 class MoverController;
@@ -40,4 +40,4 @@ private:
     uint64_t inputMoveSubscription = 0;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 class ZelGestureCapturer;
 
@@ -15,4 +15,4 @@ public:
     virtual void UnblockEvents(ZelGestureCapturer* gestureCapturer) = 0;
 };
 
-} // namespace volley
+} // namespace arcade

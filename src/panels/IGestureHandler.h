@@ -1,8 +1,8 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // Reactions to a gesture capturer deciding about the pointer. Found up the parent chain like the
 // pointer handlers, so a capturer can tell the first interested object above it.
@@ -16,4 +16,4 @@ public:
     virtual void OnGestureEnd() = 0;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -4,10 +4,10 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/widgets/ZelDraggableContent.h"
 
-namespace volley {
+namespace arcade {
 
 // Drag settings of a panel: a panel naming its draggable content follows the finger between the poses
 // of DragFrom and DragTo (or its content's own position when they are not set).
@@ -29,4 +29,4 @@ struct Movement {
     }
 };
 
-} // namespace volley
+} // namespace arcade

@@ -4,9 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(PanelManager);
+ENGINE_COMPONENT(PanelManager);
 
 const bool PanelManager::loadHookRegistered = RegisterLoadHook(&PanelManager::ResetOnLoad);
 
@@ -111,4 +111,4 @@ void PanelManager::OnUpdate() {
         engine.Rebuild();
 }
 
-} // namespace volley
+} // namespace arcade

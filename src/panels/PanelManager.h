@@ -2,13 +2,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/panels/ZelPanel.h"
 #include "src/panels/ZelPanelsEngine.h"
 
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // The scene's panel manager: builds the panel tree when it starts, drives the engine every frame and
 // opens and closes panels by type for the rest of the game.
@@ -93,4 +93,4 @@ private:
     static const bool loadHookRegistered;
 };
 
-} // namespace volley
+} // namespace arcade

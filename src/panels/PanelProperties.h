@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Fields.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // How a panel opens and closes relative to its relatives; designer values.
 struct PanelProperties {
@@ -39,4 +39,4 @@ struct PanelProperties {
     }
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "engine/core/EnumNames.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <cstdint>
 
-namespace volley {
+namespace arcade {
 
 // Dependent siblings exclude one another: opening one closes the others.
 enum class PanelType : int32_t { Dependent = 0, Independent = 1 };
-VOLLEY_ENUM_NAMES(PanelType, "Dependent", "Independent");
+ENGINE_ENUM_NAMES(PanelType, "Dependent", "Independent");
 
 // The engine never assigns IsBeingDragged; a drag is tracked on the node.
 enum class PanelState : int32_t {
@@ -22,7 +22,7 @@ enum class PanelState : int32_t {
     IsWaitingToClose = 6,
     IsBeingDragged = 7,
 };
-VOLLEY_ENUM_NAMES(PanelState, "NotDefined", "Opened", "Closed", "IsOpening", "IsClosing", "IsWaitingToOpen",
+ENGINE_ENUM_NAMES(PanelState, "NotDefined", "Opened", "Closed", "IsOpening", "IsClosing", "IsWaitingToOpen",
                   "IsWaitingToClose", "IsBeingDragged");
 
-} // namespace volley
+} // namespace arcade

@@ -20,9 +20,9 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(ZelPanel);
+ENGINE_COMPONENT(ZelPanel);
 
 void ZelPanel::Open() {
     PanelManager::Open(this);
@@ -270,4 +270,4 @@ void ZelPanel::Reflect(Fields& f) {
     f("OnPanelCloseEnd", OnPanelCloseEnd);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -4,7 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventHandlers.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/panels/IEventBlocker.h"
 #include "src/panels/Movement.h"
 #include "src/panels/PanelProperties.h"
@@ -20,7 +20,7 @@ class RectTransform;
 class RichTextLabel;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 // A screen or overlay that the panel engine opens and closes with an animation. The engine tells the
 // panel's object about each step through named hooks ("OnInit", "OnOpen", "OnOpenEnd", "OnClose",
@@ -49,16 +49,16 @@ public:
 
     Ref<RectTransform> Content;
     Ref<RichTextLabel> Title;
-    volley::PanelType PanelType = volley::PanelType::Dependent;
-    volley::PanelProperties PanelProperties;
-    volley::Movement Movement;
+    arcade::PanelType PanelType = arcade::PanelType::Dependent;
+    arcade::PanelProperties PanelProperties;
+    arcade::Movement Movement;
     // Invoked right after the hooks of the same step.
     Event<> OnPanelOpen;
     Event<> OnPanelClose;
     Event<> OnPanelOpenEnd;
     Event<> OnPanelCloseEnd;
 
-    volley::PanelState PanelState = volley::PanelState::NotDefined;
+    arcade::PanelState PanelState = arcade::PanelState::NotDefined;
     bool InitCalled = false;
     glm::vec3 StartDragPosition{0.f, 0.f, 0.f};
     glm::vec3 EndDragPosition{0.f, 300.f, 0.f};
@@ -74,14 +74,14 @@ public:
     // hooks; it is initialised when it registers itself.
     void Init();
 
-    volley::PanelState GetPanelState() const { return PanelState; }
-    bool IsOpened() const { return PanelState == volley::PanelState::Opened; }
-    bool IsClosed() const { return PanelState == volley::PanelState::Closed; }
-    bool IsOpening() const { return PanelState == volley::PanelState::IsOpening; }
-    bool IsClosing() const { return PanelState == volley::PanelState::IsClosing; }
-    bool IsWaitingToOpen() const { return PanelState == volley::PanelState::IsWaitingToOpen; }
-    bool IsWaitingToClose() const { return PanelState == volley::PanelState::IsWaitingToClose; }
-    bool IsNotDefined() const { return PanelState == volley::PanelState::NotDefined; }
+    arcade::PanelState GetPanelState() const { return PanelState; }
+    bool IsOpened() const { return PanelState == arcade::PanelState::Opened; }
+    bool IsClosed() const { return PanelState == arcade::PanelState::Closed; }
+    bool IsOpening() const { return PanelState == arcade::PanelState::IsOpening; }
+    bool IsClosing() const { return PanelState == arcade::PanelState::IsClosing; }
+    bool IsWaitingToOpen() const { return PanelState == arcade::PanelState::IsWaitingToOpen; }
+    bool IsWaitingToClose() const { return PanelState == arcade::PanelState::IsWaitingToClose; }
+    bool IsNotDefined() const { return PanelState == arcade::PanelState::NotDefined; }
     bool IsOpenedOrOpening() const { return IsOpened() || IsOpening(); }
     bool IsClosedOrClosing() const { return IsClosed() || IsClosing(); }
     bool IsClosedOrNotDefined() const { return IsClosed() || IsNotDefined(); }
@@ -150,4 +150,4 @@ private:
     bool eventsBlocked = false;
 };
 
-} // namespace volley
+} // namespace arcade

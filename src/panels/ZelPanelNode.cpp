@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace volley {
+namespace arcade {
 
 void ZelPanelNode::ResetClips() {
     openingAnimation = closingAnimation = nullptr;
@@ -73,4 +73,4 @@ void ZelPanelNode::SamplePanelAnimator(bool force) {
     animator->Stop();
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/panels/PanelType.h"
 #include "src/panels/ZelPanel.h"
 
@@ -13,7 +13,7 @@ struct AnimationClip;
 class Transform;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 // The engine's record of one registered panel: its place in the panel tree and its simulated time
 // (0 = closed pose, 1 = opened pose). Kept across rebuilds, so a panel keeps its pose and state.
@@ -40,8 +40,8 @@ public:
     float previousSampleTime = -1.f;
 
     // The panel's state, read and written through these; setting one to false does nothing.
-    volley::PanelState State() const { return Panel ? Panel->PanelState : volley::PanelState::NotDefined; }
-    void SetState(volley::PanelState state) {
+    arcade::PanelState State() const { return Panel ? Panel->PanelState : arcade::PanelState::NotDefined; }
+    void SetState(arcade::PanelState state) {
         if (Panel)
             Panel->PanelState = state;
     }
@@ -61,8 +61,8 @@ public:
     void SetIsWaitingToOpen(bool value) { SetIf(value, PanelState::IsWaitingToOpen); }
     void SetIsWaitingToClose(bool value) { SetIf(value, PanelState::IsWaitingToClose); }
 
-    bool IsDependent() const { return Panel && Panel->PanelType == volley::PanelType::Dependent; }
-    const volley::PanelProperties& Properties() const { return Panel->PanelProperties; }
+    bool IsDependent() const { return Panel && Panel->PanelType == arcade::PanelType::Dependent; }
+    const arcade::PanelProperties& Properties() const { return Panel->PanelProperties; }
 
     // The opening clip in the opening states, the closing clip otherwise (the opening clip when the
     // panel is mirrored); nullptr when the panel has none.
@@ -77,7 +77,7 @@ public:
     void ResetClips();
 
 private:
-    void SetIf(bool value, volley::PanelState state) {
+    void SetIf(bool value, arcade::PanelState state) {
         if (value)
             SetState(state);
     }
@@ -88,4 +88,4 @@ private:
     bool alreadySearched = false;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,7 +2,7 @@
 
 #include "engine/core/World.h"
 
-namespace volley {
+namespace arcade {
 
 const bool ZelPanelsEngine::loadHookRegistered = RegisterLoadHook(&ZelPanelsEngine::ResetOnLoad);
 
@@ -17,4 +17,4 @@ ZelPanelsEngine& ZelPanelsEngine::Instance() {
 
 ZelPanelsEngine* ZelPanelsEngine::InstanceIfExists() { return instance.get(); }
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/panels/ZelPanelsEngineCore.h"
 
-namespace volley {
+namespace arcade {
 
 // The scene's one panel engine, made on first use. Every access through Instance first rebuilds the
 // tree when it was never built or a registered panel has gone.
@@ -19,4 +19,4 @@ private:
     static const bool loadHookRegistered;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <unordered_map>
 
-namespace volley {
+namespace arcade {
 
 namespace {
 
@@ -820,4 +820,4 @@ void ZelPanelsEngineCore::ProcessAlwaysOnTop(ZelPanel& panel) {
         panel.Owner().SetAsLastSibling();
 }
 
-} // namespace volley
+} // namespace arcade

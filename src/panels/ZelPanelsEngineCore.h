@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/panels/ZelPanelNode.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace engine {
 class AnimatorController;
 }
 
-namespace volley {
+namespace arcade {
 
 // The registry of the scene's panels, their tree (following the scene hierarchy) and the state machine
 // that opens and closes them frame by frame.
@@ -131,4 +131,4 @@ private:
     std::shared_ptr<AnimatorController> defaultAnimator;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -11,7 +11,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(AimPanel);
+ENGINE_COMPONENT(AimPanel);
 
 void AimPanel::Operations(OperationTable<AimPanel>& table) {
     AddPanelOperations(table);

@@ -14,7 +14,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(CoinFlyer);
+ENGINE_COMPONENT(CoinFlyer);
 
 void CoinFlyer::Reflect(Fields& f) {
     f("Duration", Duration);

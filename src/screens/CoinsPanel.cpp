@@ -15,7 +15,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(CoinsPanel);
+ENGINE_COMPONENT(CoinsPanel);
 
 void CoinsPanel::Operations(OperationTable<CoinsPanel>& table) {
     AddPanelOperations(table);

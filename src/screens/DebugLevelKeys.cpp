@@ -6,7 +6,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(DebugLevelKeys);
+ENGINE_COMPONENT(DebugLevelKeys);
 
 void DebugLevelKeys::OnUpdate() {
     if constexpr (IS_DEBUG_BUILD) {

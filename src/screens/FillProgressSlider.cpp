@@ -7,7 +7,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(FillProgressSlider);
+ENGINE_COMPONENT(FillProgressSlider);
 
 void FillProgressSlider::SetFill(float value) {
     fill = std::clamp(value, 0.f, 1.f);

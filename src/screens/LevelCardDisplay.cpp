@@ -15,7 +15,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(LevelCardDisplay);
+ENGINE_COMPONENT(LevelCardDisplay);
 
 void LevelCardDisplay::Reflect(Fields& f) {
     f("Card", Card);

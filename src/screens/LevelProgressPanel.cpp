@@ -9,7 +9,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(LevelProgressPanel);
+ENGINE_COMPONENT(LevelProgressPanel);
 
 void LevelProgressPanel::Operations(OperationTable<LevelProgressPanel>& table) {
     AddPanelOperations(table);

@@ -47,6 +47,6 @@ private:
     uint64_t previousClickListener = 0;
     uint64_t nextClickListener = 0;
 };
-VOLLEY_ENUM_NAMES(LevelProgressPanel::ProgressSliderType, "Stage", "Fill");
+ENGINE_ENUM_NAMES(LevelProgressPanel::ProgressSliderType, "Stage", "Fill");
 
 } // namespace volley

@@ -5,7 +5,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(LogConsoleActivationPanel);
+ENGINE_COMPONENT(LogConsoleActivationPanel);
 
 void LogConsoleActivationPanel::OnPointerDown(PointerEventData& eventData) {
     ZelPanel::OnPointerDown(eventData);

@@ -11,7 +11,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(LosePanel);
+ENGINE_COMPONENT(LosePanel);
 
 void LosePanel::Operations(OperationTable<LosePanel>& table) {
     AddPanelOperations(table);

@@ -8,7 +8,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(MuteSwitch);
+ENGINE_COMPONENT(MuteSwitch);
 
 void MuteSwitch::Operations(OperationTable<MuteSwitch>& table) {
     table.Add("Toggle", &MuteSwitch::Toggle);

@@ -42,6 +42,6 @@ public:
     static void Operations(OperationTable<MuteSwitch>& table);
 };
 
-VOLLEY_ENUM_NAMES(MuteSwitch::Channel, "Music", "SFX", "Vibration");
+ENGINE_ENUM_NAMES(MuteSwitch::Channel, "Music", "SFX", "Vibration");
 
 } // namespace volley

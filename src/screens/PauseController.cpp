@@ -14,7 +14,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(PauseController);
+ENGINE_COMPONENT(PauseController);
 
 void PauseController::Reflect(Fields& f) {
     f("PauseCard", PauseCard);

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
-namespace volley {
-
+namespace arcade {
 class ZelPanel;
+}
+
+namespace volley {
 
 // Pauses a level and leads out of the pause. The HUD's pause button, or the game losing the player's
 // attention (another window, a hidden tab) while a level is played, pauses it through the lifecycle;

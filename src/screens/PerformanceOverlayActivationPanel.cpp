@@ -6,7 +6,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(PerformanceOverlayActivationPanel);
+ENGINE_COMPONENT(PerformanceOverlayActivationPanel);
 
 void PerformanceOverlayActivationPanel::OnPointerDown(PointerEventData& eventData) {
     ZelPanel::OnPointerDown(eventData);

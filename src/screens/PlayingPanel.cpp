@@ -9,7 +9,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(PlayingPanel);
+ENGINE_COMPONENT(PlayingPanel);
 
 void PlayingPanel::Operations(OperationTable<PlayingPanel>& table) {
     AddPanelOperations(table);

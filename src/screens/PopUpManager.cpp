@@ -5,7 +5,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(PopUpManager);
+ENGINE_COMPONENT(PopUpManager);
 
 void PopUpManager::Reflect(Fields& f) {
     f("textPopUpController", textPopUpController);

@@ -10,7 +10,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(PopUpPanel);
+ENGINE_COMPONENT(PopUpPanel);
 
 void PopUpPanel::Operations(OperationTable<PopUpPanel>& table) {
     AddPanelOperations(table);

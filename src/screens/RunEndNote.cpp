@@ -7,7 +7,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(RunEndNote);
+ENGINE_COMPONENT(RunEndNote);
 
 void RunEndNote::Reflect(Fields& f) {
     f("NoteText", NoteText);

@@ -8,7 +8,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(ScorePanel);
+ENGINE_COMPONENT(ScorePanel);
 
 void ScorePanel::Operations(OperationTable<ScorePanel>& table) {
     AddPanelOperations(table);

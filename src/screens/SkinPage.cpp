@@ -13,7 +13,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(SkinPage);
+ENGINE_COMPONENT(SkinPage);
 
 std::string SkinPage::DisplayName(const std::string& name) {
     std::string out;

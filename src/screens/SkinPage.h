@@ -13,9 +13,11 @@ class RichTextLabel;
 class SceneObject;
 } // namespace engine
 
-namespace volley {
-
+namespace arcade {
 class Skin;
+}
+
+namespace volley {
 
 // One page of the menu's themes: a theme's name, the levels it shows on, and a scrolling list with a
 // row for each of its colours (a swatch and the tag's name), cloned from a row template.

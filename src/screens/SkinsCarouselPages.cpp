@@ -12,7 +12,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(SkinsCarouselPages);
+ENGINE_COMPONENT(SkinsCarouselPages);
 
 namespace {
 // Enough repeats for a player to see the cycle.

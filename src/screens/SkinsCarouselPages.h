@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+namespace arcade {
+class ZelCarousel;
+}
+
 namespace volley {
 
 class SkinPage;
-class ZelCarousel;
 
 // Fills the carousel on its object with the pages of the skins manager's skins, cloned from a page
 // template, and lays the pages out side by side, each as large as the carousel, again whenever the

@@ -10,7 +10,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(StageProgressSlider);
+ENGINE_COMPONENT(StageProgressSlider);
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(StartPanel);
+ENGINE_COMPONENT(StartPanel);
 
 void StartPanel::Operations(OperationTable<StartPanel>& table) {
     AddPanelOperations(table);

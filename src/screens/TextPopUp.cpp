@@ -9,7 +9,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(TextPopUp);
+ENGINE_COMPONENT(TextPopUp);
 
 void TextPopUp::Settings::Reflect(Fields& f) {
     f("UpDistance", UpDistance);

@@ -28,7 +28,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(TutorialOverlay);
+ENGINE_COMPONENT(TutorialOverlay);
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(UpgradeRow);
+ENGINE_COMPONENT(UpgradeRow);
 
 void UpgradeRow::Reflect(Fields& f) {
     f("UpgradeId", UpgradeId);

@@ -13,7 +13,7 @@
 
 namespace volley {
 
-VOLLEY_COMPONENT(WinPanel);
+ENGINE_COMPONENT(WinPanel);
 
 void WinPanel::Operations(OperationTable<WinPanel>& table) {
     AddPanelOperations(table);

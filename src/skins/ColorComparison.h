@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace volley::color_detail {
+namespace arcade::color_detail {
 
 inline constexpr float COMPARISON_EPSILON = 0.01f;
 
@@ -26,4 +26,4 @@ inline size_t HashOfFour(float a, float b, float c, float d) {
     return seed;
 }
 
-} // namespace volley::color_detail
+} // namespace arcade::color_detail

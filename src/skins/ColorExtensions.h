@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/core/Color.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 struct ColorExtensions {
     // The overlay drawn over the colour with its own alpha, on all four channels.
@@ -26,4 +26,4 @@ struct ColorExtensions {
     }
 };
 
-} // namespace volley
+} // namespace arcade

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace volley {
+namespace arcade {
 
 using namespace color_detail;
 
@@ -84,4 +84,4 @@ bool operator!=(const ColorLAB& l, const ColorLAB& r) {
     return Beyond(l.L, r.L) || Beyond(l.A, r.A) || Beyond(l.B, r.B);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <glm/vec4.hpp>
 
-namespace volley {
+namespace arcade {
 
 // A CIE 1976 L*a*b* colour against the D65 white, from sRGB.
 struct ColorLAB {
@@ -43,4 +43,4 @@ struct ColorLAB {
     friend bool operator!=(const ColorLAB& l, const ColorLAB& r);
 };
 
-} // namespace volley
+} // namespace arcade

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace volley {
+namespace arcade {
 
 using namespace color_detail;
 
@@ -41,4 +41,4 @@ bool operator!=(const ColorXYZ& l, const ColorXYZ& r) {
     return Beyond(l.x, r.x) || Beyond(l.y, r.y) || Beyond(l.z, r.z);
 }
 
-} // namespace volley
+} // namespace arcade

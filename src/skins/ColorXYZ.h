@@ -1,11 +1,11 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <cstddef>
 #include <glm/vec4.hpp>
 
-namespace volley {
+namespace arcade {
 
 // A CIE XYZ colour; X, Y and Z are kept inside the D65 white's range whenever they are set.
 class ColorXYZ {
@@ -39,4 +39,4 @@ private:
     float x, y, z, alpha;
 };
 
-} // namespace volley
+} // namespace arcade

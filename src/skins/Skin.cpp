@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <array>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_ASSET(Skin);
+ENGINE_ASSET(Skin);
 
 const Gradient Skin::s_defaultGradient;
 
@@ -169,4 +169,4 @@ void Skin::Reflect(Fields& f) {
     f("Sprites", Sprites);
 }
 
-} // namespace volley
+} // namespace arcade

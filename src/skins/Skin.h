@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 class SkinsTagManager;
 
@@ -51,4 +51,4 @@ private:
     static const Gradient s_defaultGradient;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -3,7 +3,7 @@
 #include "engine/core/Color.h"
 #include "src/skins/SkinTag.h"
 
-namespace volley {
+namespace arcade {
 
 struct SkinColor {
     SkinTag Tag;
@@ -16,4 +16,4 @@ struct SkinColor {
     void Reflect(Fields& f);
 };
 
-} // namespace volley
+} // namespace arcade

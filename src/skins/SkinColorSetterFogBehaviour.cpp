@@ -6,9 +6,9 @@
 #include "engine/render/Fog.h"
 #include "src/skins/SkinsManager.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(SkinColorSetterFogBehaviour);
+ENGINE_COMPONENT(SkinColorSetterFogBehaviour);
 
 void SkinColorSetterFogBehaviour::OnCreate() {
     const Ref<SkinsManager> manager = SkinsManager::Instance();
@@ -46,4 +46,4 @@ void SkinColorSetterFogBehaviour::Reflect(Fields& f) {
     f("skinChangeType", skinChangeType);
 }
 
-} // namespace volley
+} // namespace arcade

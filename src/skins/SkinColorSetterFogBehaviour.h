@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace volley {
+namespace arcade {
 
 class Skin;
 
@@ -27,4 +27,4 @@ private:
     SkinSetterModuleBase::SkinChangeType skinChangeType = SkinSetterModuleBase::SkinChangeType::Normal;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -3,7 +3,7 @@
 #include "src/skins/SkinGradient.h"
 #include "src/skins/SkinSprite.h"
 
-namespace volley {
+namespace arcade {
 
 void SkinColor::Reflect(Fields& f) {
     f("SkinTag", Tag);
@@ -20,4 +20,4 @@ void SkinSprite::Reflect(Fields& f) {
     f("Sprite", Value);
 }
 
-} // namespace volley
+} // namespace arcade

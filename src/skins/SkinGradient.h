@@ -3,7 +3,7 @@
 #include "engine/render/Gradient.h"
 #include "src/skins/SkinTag.h"
 
-namespace volley {
+namespace arcade {
 
 // The gradient is held by value: a skin owns its gradients, and a blended skin needs new ones anyway.
 struct SkinGradient {
@@ -16,4 +16,4 @@ struct SkinGradient {
     void Reflect(Fields& f);
 };
 
-} // namespace volley
+} // namespace arcade

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(SkinSetter);
+ENGINE_COMPONENT(SkinSetter);
 
 void SkinSetter::SetSkin(const std::shared_ptr<Skin>& skin) {
     if (!isActive)
@@ -85,4 +85,4 @@ void SkinSetter::Reflect(Fields& f) {
     f("skinSetterModuleTrailRenderer", skinSetterModuleTrailRenderer);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // Brings the skin onto the components of its object: when created it makes one module per kind of
 // component it finds there (or the material module when there is none); each module then follows
@@ -126,4 +126,4 @@ template <class M> M& SkinSetter::FieldOf() {
         return skinSetterModuleTrailRenderer;
 }
 
-} // namespace volley
+} // namespace arcade

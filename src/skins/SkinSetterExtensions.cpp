@@ -2,7 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 
-namespace volley {
+namespace arcade {
 
 namespace {
 
@@ -62,4 +62,4 @@ void TrailRendererExtensions::SkinSetGradientType(TrailRenderer& trailRenderer, 
     ModuleOf<SkinSetterModuleTrailRenderer>(trailRenderer).SetGradientType(skinTag);
 }
 
-} // namespace volley
+} // namespace arcade

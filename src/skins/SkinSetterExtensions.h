@@ -2,7 +2,7 @@
 
 #include "src/skins/SkinSetter.h"
 
-namespace volley {
+namespace arcade {
 
 // One call to give a component a skin tag: finds or adds the object's SkinSetter, takes its module for
 // that kind of component and writes the tag, which shows the active skin at once.
@@ -32,4 +32,4 @@ struct TrailRendererExtensions {
     static void SkinSetGradientType(TrailRenderer& trailRenderer, const SkinTag& skinTag);
 };
 
-} // namespace volley
+} // namespace arcade

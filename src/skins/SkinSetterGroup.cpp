@@ -3,7 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 
-namespace volley {
+namespace arcade {
 
 void SkinSetterGroup::Initialize() {
     targetsSkinSetters.clear();
@@ -15,4 +15,4 @@ void SkinSetterGroup::Reflect(Fields& f) {
     f("targetsSkinSetters", targetsSkinSetters);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // Setters of an object and its descendants acted on together by a user-interface control.
 class SkinSetterGroup : public Component {
@@ -22,4 +22,4 @@ protected:
     std::vector<Ref<SkinSetter>> targetsSkinSetters;
 };
 
-} // namespace volley
+} // namespace arcade

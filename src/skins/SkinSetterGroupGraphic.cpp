@@ -3,9 +3,9 @@
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(SkinSetterGroupGraphic);
+ENGINE_COMPONENT(SkinSetterGroupGraphic);
 
 void SkinSetterGroupGraphic::Toggle() {
     for (const Ref<SkinSetter>& setter : targetsSkinSetters) {
@@ -22,4 +22,4 @@ void SkinSetterGroupGraphic::Reflect(Fields& f) {
     f("skinColorTypeTwo", skinColorTypeTwo);
 }
 
-} // namespace volley
+} // namespace arcade

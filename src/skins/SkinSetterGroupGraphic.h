@@ -2,7 +2,7 @@
 
 #include "src/skins/SkinSetterGroup.h"
 
-namespace volley {
+namespace arcade {
 
 // Switches the graphics of its setters between two colour tags (a light and a dark button, say).
 class SkinSetterGroupGraphic : public SkinSetterGroup {
@@ -17,4 +17,4 @@ private:
     SkinTag skinColorTypeTwo = SkinTag::NotSetColor;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace volley {
+namespace arcade {
 
 // The common part of every module: the target it colours (found on the setter's object unless the
 // scene presets it), which skin event it follows, and the level it belongs to. Inside a level object a
@@ -21,7 +21,7 @@ public:
     SkinChangeType GetSkinChangeType() const { return skinChangeType; }
     void SetSkinChangeType(SkinChangeType value) { skinChangeType = value; }
 
-    void Initialize(volley::SkinSetter& owner) override {
+    void Initialize(arcade::SkinSetter& owner) override {
         SkinSetterModuleBase::Initialize(owner);
         RetrieveTarget();
     }
@@ -115,4 +115,4 @@ private:
     SkinsManager::SkinEvent::Id subscription = 0;
 };
 
-} // namespace volley
+} // namespace arcade

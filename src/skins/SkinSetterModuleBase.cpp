@@ -3,7 +3,7 @@
 #include "engine/core/Errors.h"
 #include "src/skins/SkinSetter.h"
 
-namespace volley {
+namespace arcade {
 
 void SkinSetterModuleBase::StartModule() {
     throw NotImplementedError("A skin setter module must say how it starts.");
@@ -29,4 +29,4 @@ Ref<Component> SkinSetterModuleBase::OwnerRef() const {
     return Ref<Component>(static_cast<Component*>(skinSetter));
 }
 
-} // namespace volley
+} // namespace arcade

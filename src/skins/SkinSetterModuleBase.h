@@ -2,7 +2,7 @@
 
 #include "engine/core/EnumNames.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/skins/SkinTag.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@ class Component;
 class SceneObject;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 class Skin;
 class SkinSetter;
@@ -26,9 +26,9 @@ public:
 
     virtual ~SkinSetterModuleBase() = default;
 
-    volley::SkinSetter* SkinSetter() const { return skinSetter; }
+    arcade::SkinSetter* SkinSetter() const { return skinSetter; }
 
-    virtual void Initialize(volley::SkinSetter& owner) { skinSetter = &owner; }
+    virtual void Initialize(arcade::SkinSetter& owner) { skinSetter = &owner; }
     virtual void StartModule();
     virtual void Dispose();
     virtual bool ValidateSet(const SkinTag& skinTag) const;
@@ -40,8 +40,8 @@ protected:
     bool OwnerIsActive() const;
     Ref<Component> OwnerRef() const;
 
-    volley::SkinSetter* skinSetter = nullptr;
+    arcade::SkinSetter* skinSetter = nullptr;
 };
-VOLLEY_ENUM_NAMES(SkinSetterModuleBase::SkinChangeType, "Normal", "Lerp");
+ENGINE_ENUM_NAMES(SkinSetterModuleBase::SkinChangeType, "Normal", "Lerp");
 
-} // namespace volley
+} // namespace arcade

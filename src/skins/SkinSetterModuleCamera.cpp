@@ -1,10 +1,10 @@
 #include "src/skins/SkinSetterModuleCamera.h"
 
-namespace volley {
+namespace arcade {
 
 void SkinSetterModuleCamera::SetSkinInternal(const Skin& skin) {
     if (target && ValidateSet(backgroundColorType))
         target->ClearColor = skin.GetColor(backgroundColorType);
 }
 
-} // namespace volley
+} // namespace arcade

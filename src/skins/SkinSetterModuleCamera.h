@@ -3,7 +3,7 @@
 #include "engine/render/Camera.h"
 #include "src/skins/SkinSetterModule.h"
 
-namespace volley {
+namespace arcade {
 
 // A camera's background (clear) colour.
 class SkinSetterModuleCamera : public SkinSetterModule<Camera> {
@@ -22,4 +22,4 @@ private:
     SkinTag backgroundColorType = SkinTag::NotSetColor;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,10 +1,10 @@
 #include "src/skins/SkinSetterModuleGraphic.h"
 
-namespace volley {
+namespace arcade {
 
 void SkinSetterModuleGraphic::SetSkinInternal(const Skin& skin) {
     if (target && ValidateSet(colorType))
         target->SetColor(skin.GetColor(colorType));
 }
 
-} // namespace volley
+} // namespace arcade

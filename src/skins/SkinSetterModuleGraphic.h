@@ -3,7 +3,7 @@
 #include "engine/ui/Graphic.h"
 #include "src/skins/SkinSetterModule.h"
 
-namespace volley {
+namespace arcade {
 
 // A user-interface graphic's colour: an image's, or a label's face.
 class SkinSetterModuleGraphic : public SkinSetterModule<Graphic> {
@@ -22,4 +22,4 @@ private:
     SkinTag colorType = SkinTag::NotSetColor;
 };
 
-} // namespace volley
+} // namespace arcade

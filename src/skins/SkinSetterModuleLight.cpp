@@ -1,10 +1,10 @@
 #include "src/skins/SkinSetterModuleLight.h"
 
-namespace volley {
+namespace arcade {
 
 void SkinSetterModuleLight::SetSkinInternal(const Skin& skin) {
     if (target && ValidateSet(colorType))
         target->LightColor = skin.GetColor(colorType);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -3,7 +3,7 @@
 #include "engine/render/Light.h"
 #include "src/skins/SkinSetterModule.h"
 
-namespace volley {
+namespace arcade {
 
 // A light's colour.
 class SkinSetterModuleLight : public SkinSetterModule<Light> {
@@ -22,4 +22,4 @@ private:
     SkinTag colorType = SkinTag::NotSetColor;
 };
 
-} // namespace volley
+} // namespace arcade

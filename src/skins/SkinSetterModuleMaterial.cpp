@@ -1,6 +1,6 @@
 #include "src/skins/SkinSetterModuleMaterial.h"
 
-namespace volley {
+namespace arcade {
 
 void SkinSetterModuleMaterial::SetSkinInternal(const Skin& skin) {
     if (!target)
@@ -10,4 +10,4 @@ void SkinSetterModuleMaterial::SetSkinInternal(const Skin& skin) {
     target->SetColor(Material::PropertyToId(emissionColorReferenceTag), skin.GetColor(emissionColorType));
 }
 
-} // namespace volley
+} // namespace arcade

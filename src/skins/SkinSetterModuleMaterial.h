@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace volley {
+namespace arcade {
 
 // A material asset shared by every renderer that uses it; the scene presets it.
 class SkinSetterModuleMaterial : public SkinSetterModule<Material, std::shared_ptr<Material>> {
@@ -33,4 +33,4 @@ private:
     std::string emissionColorReferenceTag = "_EmissionColor";
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,6 +1,6 @@
 #include "src/skins/SkinSetterModuleParticleSystem.h"
 
-namespace volley {
+namespace arcade {
 
 void SkinSetterModuleParticleSystem::SetSkinInternal(const Skin& skin) {
     if (!target)
@@ -13,4 +13,4 @@ void SkinSetterModuleParticleSystem::SetSkinInternal(const Skin& skin) {
         target->ColorBySpeed = skin.GetGradient(gradientColorBySpeedType);
 }
 
-} // namespace volley
+} // namespace arcade

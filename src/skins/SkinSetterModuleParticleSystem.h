@@ -3,7 +3,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "src/skins/SkinSetterModule.h"
 
-namespace volley {
+namespace arcade {
 
 // A particle system's start colour and its colour gradients over lifetime and by speed.
 class SkinSetterModuleParticleSystem : public SkinSetterModule<ParticleSystem> {
@@ -30,4 +30,4 @@ private:
     SkinTag gradientColorBySpeedType = SkinTag::NotSetGradient;
 };
 
-} // namespace volley
+} // namespace arcade

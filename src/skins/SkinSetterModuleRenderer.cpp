@@ -1,6 +1,6 @@
 #include "src/skins/SkinSetterModuleRenderer.h"
 
-namespace volley {
+namespace arcade {
 
 void SkinSetterModuleRenderer::SetSkinInternal(const Skin& skin) {
     if (!target)
@@ -14,4 +14,4 @@ void SkinSetterModuleRenderer::SetSkinInternal(const Skin& skin) {
         target->material()->SetColor(emissionColorId, skin.GetColor(emissionColorType));
 }
 
-} // namespace volley
+} // namespace arcade

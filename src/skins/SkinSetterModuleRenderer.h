@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace volley {
+namespace arcade {
 
 // A renderer's base and emission colours, on its own material instance.
 class SkinSetterModuleRenderer : public SkinSetterModule<Renderer> {
@@ -31,4 +31,4 @@ private:
     std::string emissionColorReferenceTag = "_EmissionColor";
 };
 
-} // namespace volley
+} // namespace arcade

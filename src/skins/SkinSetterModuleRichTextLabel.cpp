@@ -1,10 +1,10 @@
 #include "src/skins/SkinSetterModuleRichTextLabel.h"
 
-namespace volley {
+namespace arcade {
 
 void SkinSetterModuleRichTextLabel::SetSkinInternal(const Skin& skin) {
     if (target && ValidateSet(outlineColorType))
         target->SetOutlineColor(skin.GetColor(outlineColorType));
 }
 
-} // namespace volley
+} // namespace arcade

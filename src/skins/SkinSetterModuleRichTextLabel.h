@@ -3,7 +3,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "src/skins/SkinSetterModule.h"
 
-namespace volley {
+namespace arcade {
 
 // A rich-text label's outline colour (its face colour is the graphic module's).
 class SkinSetterModuleRichTextLabel : public SkinSetterModule<RichTextLabel> {
@@ -22,4 +22,4 @@ private:
     SkinTag outlineColorType = SkinTag::NotSetColor;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,6 +1,6 @@
 #include "src/skins/SkinSetterModuleSpriteGradient.h"
 
-namespace volley {
+namespace arcade {
 
 void SkinSetterModuleSpriteGradient::SetSkinInternal(const Skin& skin) {
     if (!target || !ValidateSet(gradientType))
@@ -11,4 +11,4 @@ void SkinSetterModuleSpriteGradient::SetSkinInternal(const Skin& skin) {
     material->SetColor(bottomColorId, gradient.colorKeys().back().color);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -4,7 +4,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "src/skins/SkinSetterModule.h"
 
-namespace volley {
+namespace arcade {
 
 // A gradient-shaded sprite: the first colour key at its top, the last at its bottom.
 class SkinSetterModuleSpriteGradient : public SkinSetterModule<SpriteRenderer> {
@@ -25,4 +25,4 @@ private:
     int bottomColorId = Material::PropertyToId("_BottomColor");
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,6 +1,6 @@
 #include "src/skins/SkinSetterModuleSpriteRenderer.h"
 
-namespace volley {
+namespace arcade {
 
 void SkinSetterModuleSpriteRenderer::SetSkinInternal(const Skin& skin) {
     if (!target)
@@ -11,4 +11,4 @@ void SkinSetterModuleSpriteRenderer::SetSkinInternal(const Skin& skin) {
         target->SpriteColor = skin.GetColor(colorType);
 }
 
-} // namespace volley
+} // namespace arcade

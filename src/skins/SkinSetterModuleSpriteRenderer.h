@@ -3,7 +3,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "src/skins/SkinSetterModule.h"
 
-namespace volley {
+namespace arcade {
 
 // A sprite renderer's sprite and colour.
 class SkinSetterModuleSpriteRenderer : public SkinSetterModule<SpriteRenderer> {
@@ -26,4 +26,4 @@ private:
     SkinTag colorType = SkinTag::NotSetColor;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,10 +1,10 @@
 #include "src/skins/SkinSetterModuleTrailRenderer.h"
 
-namespace volley {
+namespace arcade {
 
 void SkinSetterModuleTrailRenderer::SetSkinInternal(const Skin& skin) {
     if (target && ValidateSet(gradientType))
         target->ColorGradient = skin.GetGradient(gradientType);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -3,7 +3,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "src/skins/SkinSetterModule.h"
 
-namespace volley {
+namespace arcade {
 
 // A trail's colour gradient.
 class SkinSetterModuleTrailRenderer : public SkinSetterModule<TrailRenderer> {
@@ -22,4 +22,4 @@ private:
     SkinTag gradientType = SkinTag::NotSetGradient;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace volley {
+namespace arcade {
 
 // Sprites are content assets, saved by their content path so a saved skin still finds them next run.
 struct SkinSprite {
@@ -18,4 +18,4 @@ struct SkinSprite {
     void Reflect(Fields& f);
 };
 
-} // namespace volley
+} // namespace arcade

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 namespace {
 
@@ -105,18 +105,18 @@ void SkinTag::Reflect(Fields& f) {
     f("skinTagType", skinTagType);
 }
 
-} // namespace volley
+} // namespace arcade
 
-void engine::FieldCodec<volley::SkinTag>::Load(volley::SkinTag& field, const nlohmann::json& value,
+void engine::FieldCodec<arcade::SkinTag>::Load(arcade::SkinTag& field, const nlohmann::json& value,
                                                ContentReader& reader) {
     reader.Expect(value.is_object(), value, "a tag object with a name");
-    volley::SkinTag loaded;
+    arcade::SkinTag loaded;
     FieldsOf(loaded).Load(value, reader);
     if (!value.contains("id"))
-        loaded.id = volley::SkinTag::ComputeId(loaded.name);
+        loaded.id = arcade::SkinTag::ComputeId(loaded.name);
     field = std::move(loaded);
 }
 
-void engine::FieldCodec<volley::SkinTag>::Save(const volley::SkinTag& field, nlohmann::json& out) {
+void engine::FieldCodec<arcade::SkinTag>::Save(const arcade::SkinTag& field, nlohmann::json& out) {
     FieldsOf(field).SaveTo(out);
 }

@@ -2,7 +2,7 @@
 
 #include "engine/core/EnumNames.h"
 #include "engine/core/Fields.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <any>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace volley {
+namespace arcade {
 
 // A name shared by designers and code for one value of a skin. Tags are identified by the hash of their
 // name alone: ids are stored in content and in saved skins, so the hash must never change.
@@ -54,18 +54,18 @@ struct SkinTag {
 
     void Reflect(engine::Fields& f);
 };
-VOLLEY_ENUM_NAMES(SkinTag::SkinTagType, "Undefined", "Color", "Gradient", "Sprite");
+ENGINE_ENUM_NAMES(SkinTag::SkinTagType, "Undefined", "Color", "Gradient", "Sprite");
 
-} // namespace volley
+} // namespace arcade
 
 // Content may leave out a tag's id: it is the hash of the name. Saving always writes all three fields.
-template <> struct engine::FieldCodec<volley::SkinTag> {
+template <> struct engine::FieldCodec<arcade::SkinTag> {
     static constexpr FieldKind Kind() { return FieldKind::Record; }
-    static void Load(volley::SkinTag& field, const nlohmann::json& value, ContentReader& reader);
-    static void Save(const volley::SkinTag& field, nlohmann::json& out);
-    static void Copy(const volley::SkinTag& from, volley::SkinTag& to, const CloneMap&) { to = from; }
+    static void Load(arcade::SkinTag& field, const nlohmann::json& value, ContentReader& reader);
+    static void Save(const arcade::SkinTag& field, nlohmann::json& out);
+    static void Copy(const arcade::SkinTag& from, arcade::SkinTag& to, const CloneMap&) { to = from; }
 };
 
-template <> struct std::hash<volley::SkinTag> {
-    size_t operator()(const volley::SkinTag& tag) const noexcept { return static_cast<size_t>(tag.id); }
+template <> struct std::hash<arcade::SkinTag> {
+    size_t operator()(const arcade::SkinTag& tag) const noexcept { return static_cast<size_t>(tag.id); }
 };

@@ -8,9 +8,9 @@
 #include "engine/core/TypeRegistry.h"
 #include "src/core/LevelManager.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(SkinsManager);
+ENGINE_COMPONENT(SkinsManager);
 
 void SkinsManager::SetSkins(std::vector<std::shared_ptr<Skin>> value) {
     for (size_t i = 0; i < value.size(); ++i)
@@ -139,4 +139,4 @@ void SkinsManager::Reflect(Fields& f) {
     f("skinsTagManager", skinsTagManager);
 }
 
-} // namespace volley
+} // namespace arcade

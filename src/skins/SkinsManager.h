@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // Chooses the active skin from the level number (a new one every levelsPerSkin levels, cycling) and
 // blends from the old skin to the new one over lerpTime seconds of game time, one blended skin a frame.
@@ -32,8 +32,8 @@ public:
     const std::shared_ptr<Skin>& LerpingSkin() const { return lerpingSkin; }
     int LevelsPerSkin() const { return levelsPerSkin; }
     void SetLevelsPerSkin(int value) { levelsPerSkin = value; }
-    const std::shared_ptr<volley::SkinsTagManager>& SkinsTagManager() const { return skinsTagManager; }
-    void SetSkinsTagManager(std::shared_ptr<volley::SkinsTagManager> value) {
+    const std::shared_ptr<arcade::SkinsTagManager>& SkinsTagManager() const { return skinsTagManager; }
+    void SetSkinsTagManager(std::shared_ptr<arcade::SkinsTagManager> value) {
         skinsTagManager = std::move(value);
     }
     int SelectedSkinIndex() const { return selectedSkinIndex; }
@@ -70,8 +70,8 @@ private:
     std::shared_ptr<Skin> lerpingSkin;
     RoutineHandle skinLerpProcess;
     int32_t levelsPerSkin = 1;
-    std::shared_ptr<volley::SkinsTagManager> skinsTagManager;
+    std::shared_ptr<arcade::SkinsTagManager> skinsTagManager;
 };
-VOLLEY_ENUM_NAMES(SkinsManager::SkinChangeProcessType, "Incremental", "Random", "Decremental");
+ENGINE_ENUM_NAMES(SkinsManager::SkinChangeProcessType, "Incremental", "Random", "Decremental");
 
-} // namespace volley
+} // namespace arcade

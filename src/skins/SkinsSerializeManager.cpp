@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(SkinsSerializeManager);
+ENGINE_COMPONENT(SkinsSerializeManager);
 
 namespace {
 
@@ -185,4 +185,4 @@ void SkinsSerializeManager::Reflect(Fields& f) {
     f("restoreSavedSkinsOnCreate", restoreSavedSkinsOnCreate);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace volley {
+namespace arcade {
 
 // Saves the skins manager's list into the key-value store and loads it back: the custom set ("Skin N",
 // "SkinCount") and the default set, a snapshot of the authored skins written once, to reset to.
@@ -58,4 +58,4 @@ private:
     bool restoreSavedSkinsOnCreate = false;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -4,9 +4,9 @@
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_ASSET(SkinsTagManager);
+ENGINE_ASSET(SkinsTagManager);
 
 void SkinsTagManager::Reflect(Fields& f) {
     f("allSkinTagsContainer", allSkinTagsContainer);
@@ -24,4 +24,4 @@ void SkinsTagManager::Validate(ContentReader& reader) {
                             std::to_string(SkinTag::ComputeId(tag.name)));
 }
 
-} // namespace volley
+} // namespace arcade

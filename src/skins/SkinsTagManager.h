@@ -3,7 +3,7 @@
 #include "engine/core/Asset.h"
 #include "src/skins/SkinsTagsContainer.h"
 
-namespace volley {
+namespace arcade {
 
 // The tag registry: every skin holds one entry per tag of the three typed containers, in their order,
 // from position 1 on. The all-tags container is for authoring only.
@@ -31,4 +31,4 @@ private:
     SkinsTagsContainer spriteSkinTagsContainer;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace volley {
+namespace arcade {
 
 void SkinsTagsContainer::Add(const SkinTag& skinTag, bool preventAdditionOfDuplicateTags) {
     if (preventAdditionOfDuplicateTags && Contains(skinTag))
@@ -33,4 +33,4 @@ void SkinsTagsContainer::Reflect(Fields& f) {
     f("skinTags", skinTags);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // An ordered list of tags. Position 0 of a typed container is reserved: skins hold no value for it, so
 // FindIndex answering 0 for a missing tag points at no value.
@@ -29,4 +29,4 @@ private:
     std::vector<SkinTag> skinTags;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,11 +2,11 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Value.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 class GenericExtensions {
 public:
@@ -20,4 +20,4 @@ public:
     }
 };
 
-} // namespace volley
+} // namespace arcade

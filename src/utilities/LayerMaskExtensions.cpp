@@ -2,9 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // Any shared bit counts, layer 31 included: a signed "greater than zero" test would miss exactly the
 // sign bit.
@@ -24,4 +24,4 @@ bool LayerMaskExtensions::Contains(uint32_t mask, uint32_t other) {
     return (mask & other) != 0;
 }
 
-} // namespace volley
+} // namespace arcade

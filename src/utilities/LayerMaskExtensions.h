@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <cstdint>
 
@@ -9,7 +9,7 @@ class Component;
 class SceneObject;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 // Layer membership in a 32-bit layer mask. The mask is unsigned so that a layer index and a second
 // mask stay distinct overloads.
@@ -23,4 +23,4 @@ public:
     static bool Contains(uint32_t mask, uint32_t other);
 };
 
-} // namespace volley
+} // namespace arcade

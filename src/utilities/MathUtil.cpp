@@ -1,11 +1,11 @@
 #include "src/utilities/MathUtil.h"
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>
 
-namespace volley {
+namespace arcade {
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
@@ -32,4 +32,4 @@ glm::vec3 MathUtil::GetDirectionFromAngle(float angleInDegrees, float localRotat
     return {std::sin(theta), 0.f, std::cos(theta)};
 }
 
-} // namespace volley
+} // namespace arcade

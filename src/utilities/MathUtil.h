@@ -1,11 +1,11 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 class MathUtil {
 public:
@@ -16,4 +16,4 @@ public:
     static glm::vec3 GetDirectionFromAngle(float angleInDegrees, float localRotationAngle);
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Fields.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // Two bounds set by a designer, and a random value drawn between them. Ranges are plain records held
 // by components and edited in content; nothing changes them at run time.
@@ -24,4 +24,4 @@ public:
     }
 };
 
-} // namespace volley
+} // namespace arcade

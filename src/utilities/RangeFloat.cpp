@@ -1,9 +1,9 @@
 #include "src/utilities/RangeFloat.h"
 
 #include "engine/core/Random.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 float RangeFloat::GetRandom() const {
     return Random::Range(Min, Max);
@@ -19,4 +19,4 @@ float RangeFloat::Clamp(float value) const {
     return value;
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/utilities/Range.h"
 
-namespace volley {
+namespace arcade {
 
 class RangeFloat : public Range<float> {
 public:
@@ -14,4 +14,4 @@ public:
     float Clamp(float value) const;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,12 +1,12 @@
 #include "src/utilities/RangeInt.h"
 
 #include "engine/core/Random.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 int RangeInt::GetRandom() const {
     return Random::Range(Min, Max);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/utilities/Range.h"
 
-namespace volley {
+namespace arcade {
 
 class RangeInt : public Range<int> {
 public:
@@ -13,4 +13,4 @@ public:
     int GetRandom() const override;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/utilities/Range.h"
 
-namespace volley {
+namespace arcade {
 
 template <class T> class RangeVector : public Range<T> {
 public:
@@ -13,4 +13,4 @@ public:
     virtual T GetRandomPointOnLine() const = 0;
 };
 
-} // namespace volley
+} // namespace arcade

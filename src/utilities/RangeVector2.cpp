@@ -1,11 +1,11 @@
 #include "src/utilities/RangeVector2.h"
 
 #include "engine/core/Random.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <algorithm>
 
-namespace volley {
+namespace arcade {
 
 glm::vec2 RangeVector2::GetRandom() const {
     const float x = Random::Range(Min.x, Max.x);
@@ -18,4 +18,4 @@ glm::vec2 RangeVector2::GetRandomPointOnLine() const {
     return Min + (Max - Min) * t;
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/utilities/RangeVector.h"
 
 #include <glm/vec2.hpp>
 
-namespace volley {
+namespace arcade {
 
 class RangeVector2 : public RangeVector<glm::vec2> {
 public:
@@ -16,4 +16,4 @@ public:
     glm::vec2 GetRandomPointOnLine() const override;
 };
 
-} // namespace volley
+} // namespace arcade

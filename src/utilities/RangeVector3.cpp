@@ -1,11 +1,11 @@
 #include "src/utilities/RangeVector3.h"
 
 #include "engine/core/Random.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <algorithm>
 
-namespace volley {
+namespace arcade {
 
 glm::vec3 RangeVector3::GetRandom() const {
     const float x = Random::Range(Min.x, Max.x);
@@ -19,4 +19,4 @@ glm::vec3 RangeVector3::GetRandomPointOnLine() const {
     return Min + (Max - Min) * t;
 }
 
-} // namespace volley
+} // namespace arcade

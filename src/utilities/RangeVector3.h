@@ -1,11 +1,11 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/utilities/RangeVector.h"
 
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 class RangeVector3 : public RangeVector<glm::vec3> {
 public:
@@ -16,4 +16,4 @@ public:
     glm::vec3 GetRandomPointOnLine() const override;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -3,11 +3,11 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(RotateObject);
+ENGINE_COMPONENT(RotateObject);
 
 void RotateObject::OnUpdate() {
     tr->Rotate(rotationAxis * rotationSpeed * Time::deltaTime(), Space::Self);
@@ -18,4 +18,4 @@ void RotateObject::Reflect(Fields& fields) {
     fields("rotationAxis", rotationAxis);
 }
 
-} // namespace volley
+} // namespace arcade

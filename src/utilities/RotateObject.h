@@ -2,11 +2,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 // Spins its object about an axis of its own at a constant rate (degrees per second of game time).
 class RotateObject : public Component {
@@ -22,4 +22,4 @@ private:
     Transform* tr = nullptr;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,8 +1,8 @@
 #include "src/utilities/SceneExtensions.h"
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 std::vector<SceneObject*> SceneExtensions::GetAllGameObjects(const Scene& scene) {
     std::vector<SceneObject*> out;
@@ -20,4 +20,4 @@ void SceneExtensions::GetAllGameObjects(const Scene& scene, std::vector<SceneObj
         });
 }
 
-} // namespace volley
+} // namespace arcade

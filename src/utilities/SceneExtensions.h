@@ -2,11 +2,11 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 class SceneExtensions {
 public:
@@ -25,4 +25,4 @@ public:
     }
 };
 
-} // namespace volley
+} // namespace arcade

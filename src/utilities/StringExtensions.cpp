@@ -1,12 +1,12 @@
 #include "src/utilities/StringExtensions.h"
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace volley {
+namespace arcade {
 namespace {
 
 bool IsUpper(char c) {
@@ -187,4 +187,4 @@ std::string StringExtensions::ToTaggedDisplayValue(const std::string& value, con
     return ToTaggedDisplayValue(value, tag, static_cast<int>(tag.size()));
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/core/Color.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <set>
 #include <string>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // Text helpers for display names, rich text and file and class names. Character classes follow
 // invariant (ASCII) rules; bytes outside ASCII pass through untouched.
@@ -44,4 +44,4 @@ public:
     static std::string ToTaggedDisplayValue(const std::string& value, const std::string& tag);
 };
 
-} // namespace volley
+} // namespace arcade

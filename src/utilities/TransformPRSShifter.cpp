@@ -2,11 +2,11 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(TransformPRSShifter);
+ENGINE_COMPONENT(TransformPRSShifter);
 
 void TransformPRSShifter::Shift() {
     Transform& transform = GetTransform();
@@ -25,4 +25,4 @@ void TransformPRSShifter::Reflect(Fields& fields) {
     fields("uniformScaling", uniformScaling);
 }
 
-} // namespace volley
+} // namespace arcade

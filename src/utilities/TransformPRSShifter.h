@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/utilities/TransformShifter.h"
 
-namespace volley {
+namespace arcade {
 
 // Position, then rotation, then scale, each shifted as its own shifter would.
 class TransformPRSShifter : public TransformShifter {
@@ -19,4 +19,4 @@ public:
     void Reflect(Fields& fields) override;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,11 +2,11 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(TransformPositionShifter);
+ENGINE_COMPONENT(TransformPositionShifter);
 
 void TransformPositionShifter::Reflect(Fields& fields) {
     TransformShifter::Reflect(fields);
@@ -14,4 +14,4 @@ void TransformPositionShifter::Reflect(Fields& fields) {
     fields("local", local);
 }
 
-} // namespace volley
+} // namespace arcade

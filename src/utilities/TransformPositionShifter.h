@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/utilities/TransformShifter.h"
 
-namespace volley {
+namespace arcade {
 
 // Moves its object by a random offset, in local or world space.
 class TransformPositionShifter : public TransformShifter {
@@ -15,4 +15,4 @@ public:
     void Reflect(Fields& fields) override;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,11 +2,11 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(TransformRotationShifter);
+ENGINE_COMPONENT(TransformRotationShifter);
 
 void TransformRotationShifter::Reflect(Fields& fields) {
     TransformShifter::Reflect(fields);
@@ -14,4 +14,4 @@ void TransformRotationShifter::Reflect(Fields& fields) {
     fields("space", space);
 }
 
-} // namespace volley
+} // namespace arcade

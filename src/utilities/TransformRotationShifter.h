@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/utilities/TransformShifter.h"
 
-namespace volley {
+namespace arcade {
 
 // Turns its object by random Euler angles (degrees), in its own or in world space.
 class TransformRotationShifter : public TransformShifter {
@@ -15,4 +15,4 @@ public:
     void Reflect(Fields& fields) override;
 };
 
-} // namespace volley
+} // namespace arcade

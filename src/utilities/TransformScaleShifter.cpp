@@ -2,11 +2,11 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(TransformScaleShifter);
+ENGINE_COMPONENT(TransformScaleShifter);
 
 void TransformScaleShifter::Reflect(Fields& fields) {
     TransformShifter::Reflect(fields);
@@ -14,4 +14,4 @@ void TransformScaleShifter::Reflect(Fields& fields) {
     fields("uniformScaling", uniformScaling);
 }
 
-} // namespace volley
+} // namespace arcade

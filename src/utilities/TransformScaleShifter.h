@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/utilities/TransformShifter.h"
 
-namespace volley {
+namespace arcade {
 
 // Adds a random amount to its object's local scale; uniformly by default, keeping its proportions.
 class TransformScaleShifter : public TransformShifter {
@@ -15,4 +15,4 @@ public:
     void Reflect(Fields& fields) override;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -2,9 +2,9 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/World.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 void TransformShifter::OnCreate() {
     if (shiftOnAwake)
@@ -45,4 +45,4 @@ void TransformShifter::Reflect(Fields& fields) {
     fields("autoDestroyOnshift", autoDestroyOnshift);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -2,10 +2,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/utilities/RangeVector3.h"
 
-namespace volley {
+namespace arcade {
 
 // Gives its object a random offset once, so that copies of one template look different: when created
 // and on its first frame (each when its flag is set), removing itself after the shift by default. With
@@ -36,4 +36,4 @@ private:
     void ShiftAndRemove();
 };
 
-} // namespace volley
+} // namespace arcade

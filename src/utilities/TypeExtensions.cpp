@@ -2,12 +2,12 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <charconv>
 #include <memory>
 
-namespace volley {
+namespace arcade {
 namespace {
 
 // A step of the walk: the root's reflected fields, or a value saved below them.
@@ -125,4 +125,4 @@ std::optional<FieldDescription> TypeExtensions::GetParentObjectFieldInfoViaPath(
     return GetParentObjectFieldInfoViaPath(type, SplitPath(path));
 }
 
-} // namespace volley
+} // namespace arcade

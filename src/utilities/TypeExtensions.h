@@ -2,7 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/TypeRegistry.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace volley {
+namespace arcade {
 
 // What a field path leads to. The engine reflects one level of fields with their kinds; deeper levels
 // are known from the saved value only, so `kind` is set for a field of the root and empty below it.
@@ -47,4 +47,4 @@ public:
     static std::vector<std::string> SplitPath(const std::string& path);
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-namespace volley {
+namespace arcade {
 
 // Between the ground plane and 2-D coordinates: a point's z becomes the 2-D y and back.
 class VectorExtensions {
@@ -14,4 +14,4 @@ public:
     static glm::vec3 ToXZ(const glm::vec2& v, float yValue) { return {v.x, yValue, v.y}; }
 };
 
-} // namespace volley
+} // namespace arcade

@@ -5,9 +5,9 @@
 
 #include <glm/common.hpp>
 
-namespace volley::Core {
+namespace arcade::Core {
 
-VOLLEY_COMPONENT(AdvancedContentSizeFitter);
+ENGINE_COMPONENT(AdvancedContentSizeFitter);
 
 void AdvancedContentSizeFitter::OnEnable() {
     ContentSizeFitter::OnEnable();
@@ -42,4 +42,4 @@ void AdvancedContentSizeFitter::Reflect(Fields& f) {
     f("m_maxSize", m_maxSize);
 }
 
-} // namespace volley::Core
+} // namespace arcade::Core

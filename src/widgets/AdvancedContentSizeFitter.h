@@ -2,7 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/ui/ContentSizeFitter.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec2.hpp>
 
@@ -10,7 +10,7 @@ namespace engine {
 class RectTransform;
 }
 
-namespace volley::Core {
+namespace arcade::Core {
 
 // A content size fitter whose result stays within a minimum and a maximum size, so a label or a list
 // grows with its content up to a limit.
@@ -30,4 +30,4 @@ private:
     Ref<RectTransform> m_rectTransfrom;
 };
 
-} // namespace volley::Core
+} // namespace arcade::Core

@@ -2,13 +2,13 @@
 
 #include "engine/core/Fields.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(CarouselItemBehaviour);
+ENGINE_COMPONENT(CarouselItemBehaviour);
 
 void CarouselItemBehaviour::Reflect(Fields& f) {
     f("OnItemSelected", OnItemSelected);
     f("OnItemUnselected", OnItemUnselected);
 }
 
-} // namespace volley
+} // namespace arcade

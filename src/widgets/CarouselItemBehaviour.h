@@ -2,9 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 // A carousel item's place on the carousel's path and the events of its selection.
 class CarouselItemBehaviour : public Component {
@@ -21,4 +21,4 @@ public:
     void Reflect(Fields& f) override;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 #include <limits>
 
-namespace volley {
+namespace arcade {
 
 namespace {
 
@@ -159,4 +159,4 @@ CarouselPath::PathPoint CarouselPath::GetPathPoint(glm::vec3 point) const {
     return best;
 }
 
-} // namespace volley
+} // namespace arcade

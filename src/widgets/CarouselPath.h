@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <glm/vec3.hpp>
 #include <vector>
@@ -9,7 +9,7 @@ namespace engine {
 class Transform;
 }
 
-namespace volley {
+namespace arcade {
 
 // The polyline a carousel's items move along, in the local space of the carousel's content: the
 // parameter runs from 0 at the first point to 1 at the last, and the path goes on in straight lines
@@ -63,4 +63,4 @@ private:
     Segment GetPathSegment(float t) const;
 };
 
-} // namespace volley
+} // namespace arcade

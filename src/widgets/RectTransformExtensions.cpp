@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace volley::Assistance {
+namespace arcade::Assistance {
 
 namespace {
 
@@ -89,4 +89,4 @@ void RectTransformExtensions::Reset(RectTransform& rectTransform, AnchorPreset a
     rectTransform.SetAnchoredPosition(glm::vec2(0.f));
 }
 
-} // namespace volley::Assistance
+} // namespace arcade::Assistance

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/core/EnumNames.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 namespace engine {
 class RectTransform;
 }
 
-namespace volley::Assistance {
+namespace arcade::Assistance {
 
 enum class AnchorPreset {
     TopLeft = 0,
@@ -27,7 +27,7 @@ enum class AnchorPreset {
     VerticalStretchRight = 14,
     FullRectStretch = 15,
 };
-VOLLEY_ENUM_NAMES(AnchorPreset, "TopLeft", "TopCenter", "TopRight", "MiddleLeft", "MiddleCenter",
+ENGINE_ENUM_NAMES(AnchorPreset, "TopLeft", "TopCenter", "TopRight", "MiddleLeft", "MiddleCenter",
                   "MiddleRight", "BottomLeft", "BottomCenter", "BottomRight", "HorizontalStretchTop",
                   "HorizontalStretchMiddle", "HorizontalStretchBottom", "VerticalStretchLeft",
                   "VerticalStretchCenter", "VerticalStretchRight", "FullRectStretch");
@@ -43,7 +43,7 @@ enum class PivotPreset {
     BottomCenter = 7,
     BottomRight = 8,
 };
-VOLLEY_ENUM_NAMES(PivotPreset, "TopLeft", "TopCenter", "TopRight", "MiddleLeft", "MiddleCenter",
+ENGINE_ENUM_NAMES(PivotPreset, "TopLeft", "TopCenter", "TopRight", "MiddleLeft", "MiddleCenter",
                   "MiddleRight", "BottomLeft", "BottomCenter", "BottomRight");
 
 // Sets a rectangle's anchors and pivot from the editor's named presets. A value outside the presets
@@ -57,4 +57,4 @@ struct RectTransformExtensions {
                       bool setPosition);
 };
 
-} // namespace volley::Assistance
+} // namespace arcade::Assistance

@@ -1,8 +1,8 @@
 #include "src/widgets/ZelButton.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(ZelButton);
+ENGINE_COMPONENT(ZelButton);
 
 void ZelButton::Operations(OperationTable<ZelButton>& table) {
     table.Add("Press", static_cast<void (ZelButton::*)()>(&ZelButton::Press));
@@ -29,4 +29,4 @@ void ZelButton::UnblockEvents(ZelGestureCapturer*) {
     isButtonEnabled = true;
 }
 
-} // namespace volley
+} // namespace arcade

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/ui/Button.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/panels/IEventBlocker.h"
 
-namespace volley {
+namespace arcade {
 
 // A button that a gesture capturer above it can silence: the release that ends a captured drag
 // clicks nothing.
@@ -22,4 +22,4 @@ private:
     bool isButtonEnabled = true;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -18,9 +18,9 @@
 #include <glm/geometric.hpp>
 #include <limits>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(ZelCarousel);
+ENGINE_COMPONENT(ZelCarousel);
 
 namespace {
 
@@ -150,7 +150,7 @@ Transform* ZelCarousel::PreviousItem() const {
 
 void ZelCarousel::OnScroll(PointerEventData& eventData) {
     const glm::vec2 wheel = eventData.scrollDelta;
-    const bool vertical = ControlType == volley::ControlType::Vertical;
+    const bool vertical = ControlType == arcade::ControlType::Vertical;
     if (vertical && wheel.y == 0.f) {
         if (Owner().Parent())
             engine::EventSystem::Send<engine::IScrollHandler>(Owner().Parent(), eventData);
@@ -207,9 +207,9 @@ float ZelCarousel::GetUniversalGrabPosition() const {
         return 0.f;
     const glm::vec3 p = ToContent(captureControlItem->GetWorldInputPosition());
     switch (ControlType) {
-    case volley::ControlType::Horizontal:
+    case arcade::ControlType::Horizontal:
         return p.x / path->Magnitude;
-    case volley::ControlType::Vertical:
+    case arcade::ControlType::Vertical:
         return p.y / path->Magnitude;
     default:
         return path->GetParametricPosition(p);
@@ -268,8 +268,8 @@ void ZelCarousel::TryToClick() {
 void ZelCarousel::PanelUpdate() {
     if (captureControlItem)
         captureControlItem->CaptureType =
-            ControlType == volley::ControlType::Horizontal ? GestureType::Horizontal
-            : ControlType == volley::ControlType::Vertical ? GestureType::Vertical
+            ControlType == arcade::ControlType::Horizontal ? GestureType::Horizontal
+            : ControlType == arcade::ControlType::Vertical ? GestureType::Vertical
                                                            : GestureType::Any;
     if (!path)
         RebuildPath();
@@ -279,7 +279,7 @@ void ZelCarousel::PanelUpdate() {
     if (shouldExecuteControlLostOnLateUpdate) {
         state = CarouselState::Released;
         shouldExecuteControlLostOnLateUpdate = false;
-        if (shouldSwipe && CarouselType == volley::CarouselType::OneByOne)
+        if (shouldSwipe && CarouselType == arcade::CarouselType::OneByOne)
             Swipe();
         shouldSwipe = false;
     }
@@ -378,7 +378,7 @@ void ZelCarousel::SelectAndAnimate() {
         OnCarouselItemChange.Invoke();
 
     if (state == CarouselState::Released &&
-        (CarouselType == volley::CarouselType::OneByOne ||
+        (CarouselType == arcade::CarouselType::OneByOne ||
          ((!repelling || !AllowBounceFromSides) && std::abs(Velocity) < SnapReaction * 0.05f)))
         state = CarouselState::Transitioning;
 
@@ -433,4 +433,4 @@ void ZelCarousel::Reflect(Fields& f) {
     f("OnCarouselItemChange", OnCarouselItemChange);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -4,7 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventHandlers.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/panels/IGestureHandler.h"
 #include "src/panels/ZelPanel.h"
 #include "src/widgets/CarouselPath.h"
@@ -18,21 +18,21 @@ class Animator;
 class Transform;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 class ZelGestureCapturer;
 
 // How the pointer maps onto the carousel's path.
 enum class ControlType { Horizontal = 0, Vertical = 1, AlongPath = 2 };
-VOLLEY_ENUM_NAMES(ControlType, "Horizontal", "Vertical", "AlongPath");
+ENGINE_ENUM_NAMES(ControlType, "Horizontal", "Vertical", "AlongPath");
 
 // OneByOne: a release moves at most one item; FreeScrolling: the strip coasts, then snaps.
 enum class CarouselType { OneByOne = 0, FreeScrolling = 1 };
-VOLLEY_ENUM_NAMES(CarouselType, "OneByOne", "FreeScrolling");
+ENGINE_ENUM_NAMES(CarouselType, "OneByOne", "FreeScrolling");
 
 // Repelling is never entered: an overshoot is the separate `repelling` flag.
 enum class CarouselState { Idle = 0, Grabbed = 1, Released = 2, Transitioning = 3, Repelling = 4 };
-VOLLEY_ENUM_NAMES(CarouselState, "Idle", "Grabbed", "Released", "Transitioning", "Repelling");
+ENGINE_ENUM_NAMES(CarouselState, "Idle", "Grabbed", "Released", "Transitioning", "Repelling");
 
 // A strip of items (the children of the panel's Content) that the finger drags along a path through
 // their starting places; the item nearest the selector is the selected one. Its motion is a small
@@ -48,8 +48,8 @@ public:
     static constexpr const char* ITEM_SELECTED = "ItemSelected";
     static constexpr const char* ITEM_UNSELECTED = "ItemUnselected";
 
-    volley::ControlType ControlType = volley::ControlType::Horizontal;
-    volley::CarouselType CarouselType = volley::CarouselType::OneByOne;
+    arcade::ControlType ControlType = arcade::ControlType::Horizontal;
+    arcade::CarouselType CarouselType = arcade::CarouselType::OneByOne;
     Ref<Transform> Selector;
     bool ElementsRetainPositions = true;
     float GrabDrag = 1.f;
@@ -122,4 +122,4 @@ private:
     Ref<ZelGestureCapturer> captureControlItem;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -3,9 +3,9 @@
 #include "engine/core/Fields.h"
 #include "src/panels/ZelPanel.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(ZelDraggableContent);
+ENGINE_COMPONENT(ZelDraggableContent);
 
 void ZelDraggableContent::Reflect(Fields& f) {
     f("Panel", Panel);
@@ -15,4 +15,4 @@ void ZelDraggableContent::Reflect(Fields& f) {
     f("BreakingForce", BreakingForce);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -2,9 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
-namespace volley {
+namespace arcade {
 
 class ZelPanel;
 
@@ -25,4 +25,4 @@ public:
     void Reflect(Fields& f) override;
 };
 
-} // namespace volley
+} // namespace arcade

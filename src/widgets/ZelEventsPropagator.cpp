@@ -4,9 +4,9 @@
 #include "engine/ui/EventSystem.h"
 #include "src/widgets/ZelGestureCapturer.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(ZelEventsPropagator);
+ENGINE_COMPONENT(ZelEventsPropagator);
 
 template <class I> void ZelEventsPropagator::Forward(PointerEventData* eventData) {
     SceneObject* parent = Owner().Parent();
@@ -82,4 +82,4 @@ void ZelEventsPropagator::OnDisable() {
     StopListening();
 }
 
-} // namespace volley
+} // namespace arcade

@@ -4,11 +4,11 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/PointerEventData.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 
 #include <optional>
 
-namespace volley {
+namespace arcade {
 
 class ZelGestureCapturer;
 
@@ -49,4 +49,4 @@ private:
     uint64_t listener = 0;
 };
 
-} // namespace volley
+} // namespace arcade

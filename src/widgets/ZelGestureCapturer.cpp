@@ -13,9 +13,9 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(ZelGestureCapturer);
+ENGINE_COMPONENT(ZelGestureCapturer);
 
 namespace {
 
@@ -55,7 +55,7 @@ void ZelGestureCapturer::OnPointerDown(PointerEventData& eventData) {
     offset = glm::vec3(0.f);
     if (CaptureType == GestureType::DontCapture)
         return;
-    gestureState = volley::GestureState::Possible;
+    gestureState = arcade::GestureState::Possible;
     startDragPosition = GetWorldInputPosition();
 }
 
@@ -64,18 +64,18 @@ void ZelGestureCapturer::OnPointerUp(PointerEventData&) {
 }
 
 void ZelGestureCapturer::EndWatch() {
-    if (gestureState == volley::GestureState::NotPossible)
+    if (gestureState == arcade::GestureState::NotPossible)
         return;
     // Listeners still see the state the press ended in.
-    if (gestureState == volley::GestureState::Active)
+    if (gestureState == arcade::GestureState::Active)
         NotifyGestureEnd();
     else
         NotifyAttemptEnd(false);
-    gestureState = volley::GestureState::NotPossible;
+    gestureState = arcade::GestureState::NotPossible;
 }
 
 void ZelGestureCapturer::OnLateUpdate() {
-    if (CaptureType != GestureType::DontCapture && gestureState != volley::GestureState::NotPossible)
+    if (CaptureType != GestureType::DontCapture && gestureState != arcade::GestureState::NotPossible)
         Watch();
 }
 
@@ -85,7 +85,7 @@ void ZelGestureCapturer::Watch() {
         return;
     }
     offset = GetWorldInputPosition() - startDragPosition;
-    if (gestureState == volley::GestureState::Active)
+    if (gestureState == arcade::GestureState::Active)
         return;
     // Until the pointer moves its drag has no direction: the decision waits for the first movement.
     if (glm::length(offset) <= 0.f)
@@ -95,13 +95,13 @@ void ZelGestureCapturer::Watch() {
     const float angle = AngleBetween(offset, axis);
     if ((90.f - dAngle < angle && angle < 90.f + dAngle) || CaptureType == GestureType::Any) {
         if (glm::length(offset) > captureMagnitude) {
-            gestureState = volley::GestureState::Active;
+            gestureState = arcade::GestureState::Active;
             NotifyAttemptEnd(true);
             NotifyGestureStart();
         }
         return;
     }
-    gestureState = volley::GestureState::NotPossible;
+    gestureState = arcade::GestureState::NotPossible;
     NotifyAttemptEnd(false);
 }
 
@@ -144,4 +144,4 @@ void ZelGestureCapturer::Reflect(Fields& f) {
     f("captureMagnitude", captureMagnitude);
 }
 
-} // namespace volley
+} // namespace arcade

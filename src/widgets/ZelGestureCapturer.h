@@ -4,7 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventHandlers.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/panels/IGestureHandler.h"
 #include "src/widgets/GestureState.h"
 #include "src/widgets/GestureType.h"
@@ -15,7 +15,7 @@ namespace engine {
 class Canvas;
 }
 
-namespace volley {
+namespace arcade {
 
 // The capturer is a gesture handler of its own object whose reactions do nothing; its events, which
 // share the reactions' names, serve the listeners instead.
@@ -47,7 +47,7 @@ public:
     float dAngle = 30.f;
     float captureMagnitude = 0.1f;
 
-    volley::GestureState GestureState() const { return gestureState; }
+    arcade::GestureState GestureState() const { return gestureState; }
     int PointerId() const { return pointerId; }
     glm::vec3 Offset() const { return offset; }
     // The watched pointer in the canvas's world space (screen pixels on an overlay canvas), z = 0.
@@ -69,11 +69,11 @@ private:
     void NotifyGestureEnd();
     Routine UnblockAtEndOfFrame();
 
-    volley::GestureState gestureState = volley::GestureState::NotPossible;
+    arcade::GestureState gestureState = arcade::GestureState::NotPossible;
     glm::vec3 startDragPosition{0.f};
     glm::vec3 offset{0.f};
     int pointerId = -1;
     Ref<engine::Canvas> parentCanvas;
 };
 
-} // namespace volley
+} // namespace arcade

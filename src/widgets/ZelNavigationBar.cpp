@@ -4,9 +4,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RichTextLabel.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(ZelNavigationBar);
+ENGINE_COMPONENT(ZelNavigationBar);
 
 void ZelNavigationBar::Operations(OperationTable<ZelNavigationBar>& table) {
     AddPanelOperations(table);
@@ -57,4 +57,4 @@ void ZelNavigationBar::Reflect(Fields& f) {
     f("Panel", Panel);
 }
 
-} // namespace volley
+} // namespace arcade

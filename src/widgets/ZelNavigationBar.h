@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/panels/ZelPanel.h"
 
 namespace engine {
@@ -9,7 +9,7 @@ class Button;
 class RichTextLabel;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 // Shows a panel's title and, when there is a panel to go back to, a back button named after it.
 class ZelNavigationBar : public ZelPanel {
@@ -30,4 +30,4 @@ public:
     static void Operations(OperationTable<ZelNavigationBar>& table);
 };
 
-} // namespace volley
+} // namespace arcade

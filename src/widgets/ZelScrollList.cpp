@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(ZelScrollList);
+ENGINE_COMPONENT(ZelScrollList);
 
 void ZelScrollList::OnCreate() {
     capturer.Reset(GetComponent<ZelGestureCapturer>());
@@ -107,4 +107,4 @@ void ZelScrollList::Reflect(Fields& f) {
     f("WheelStep", WheelStep);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -3,14 +3,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventHandlers.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/panels/IGestureHandler.h"
 
 namespace engine {
 class RectTransform;
 }
 
-namespace volley {
+namespace arcade {
 
 class ZelGestureCapturer;
 
@@ -61,4 +61,4 @@ private:
     float velocity = 0.f;
 };
 
-} // namespace volley
+} // namespace arcade

@@ -1,7 +1,7 @@
 #include "src/widgets/ZelTabBar.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(ZelTabBar);
+ENGINE_COMPONENT(ZelTabBar);
 
-} // namespace volley
+} // namespace arcade

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/panels/ZelPanel.h"
 
-namespace volley {
+namespace arcade {
 
 // A panel that holds tab buttons; it opens and closes with its parent like any panel.
 class ZelTabBar : public ZelPanel {
@@ -11,4 +11,4 @@ public:
     static void Operations(OperationTable<ZelTabBar>& table) { AddPanelOperations(table); }
 };
 
-} // namespace volley
+} // namespace arcade

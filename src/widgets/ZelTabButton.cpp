@@ -7,9 +7,9 @@
 #include "engine/ui/UiImage.h"
 #include "src/panels/ZelPanel.h"
 
-namespace volley {
+namespace arcade {
 
-VOLLEY_COMPONENT(ZelTabButton);
+ENGINE_COMPONENT(ZelTabButton);
 
 void ZelTabButton::Operations(OperationTable<ZelTabButton>& table) {
     table.Add("ChangeState", &ZelTabButton::ChangeState);
@@ -93,4 +93,4 @@ void ZelTabButton::Reflect(Fields& f) {
     f("SelfClickToClose", SelfClickToClose);
 }
 
-} // namespace volley
+} // namespace arcade

@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventHandlers.h"
-#include "src/Namespace.h"
+#include "src/ArcadeNamespace.h"
 #include "src/panels/IEventBlocker.h"
 
 #include <memory>
@@ -16,7 +16,7 @@ class Sprite;
 class UiImage;
 } // namespace engine
 
-namespace volley {
+namespace arcade {
 
 class ZelPanel;
 
@@ -62,4 +62,4 @@ private:
     bool isButtonEnabled = true;
 };
 
-} // namespace volley
+} // namespace arcade

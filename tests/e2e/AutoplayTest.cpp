@@ -11,9 +11,9 @@
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/AimMeterVolley.h"
 #include "src/gameplay/ArcherBehaviour.h"
+#include "src/gameplay/FinishHealthBehaviour.h"
 #include "src/gameplay/UpgradeCatalog.h"
 #include "src/gameplay/UpgradesManager.h"
-#include "src/gameplay/FinishHealthBehaviour.h"
 #include "src/generation/LevelGenerationManager.h"
 #include "src/screens/LosePanel.h"
 #include "src/screens/StartPanel.h"
@@ -30,8 +30,8 @@
 namespace volleytest {
 namespace {
 
+using arcade::PanelManager;
 using volley::AutoplayBot;
-using volley::PanelManager;
 
 // The game scene with the bot playing it until it has completed `levels` levels.
 struct BotRun {
@@ -132,8 +132,8 @@ TEST(AutoplayTest, AnIdlePlayerLosesAndCompletingTheLostLevelResetsTheScore) {
 
 TEST(AutoplayTest, LevelBestScoreAndCoinsSurviveARestartAndEachLevelIsReportedOnce) {
     engine::TestWorldOptions options;
-    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() /
-                                          ("volley-autoplay-" + std::to_string(::getpid()));
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("volley-autoplay-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dataDir);
     options.dataDir = dataDir;
     int level = 0, best = 0, coins = 0;
@@ -142,7 +142,7 @@ TEST(AutoplayTest, LevelBestScoreAndCoinsSurviveARestartAndEachLevelIsReportedOn
         ASSERT_EQ(run.bot->Results().size(), 3u);
         level = run.game.Level().Level();
         best = run.game.Score().BestScore();
-        coins = volley::CoinsManager::Instance()->Coins();
+        coins = arcade::CoinsManager::Instance()->Coins();
         EXPECT_EQ(level, 4);
         EXPECT_GT(best, 0);
     }
@@ -150,8 +150,8 @@ TEST(AutoplayTest, LevelBestScoreAndCoinsSurviveARestartAndEachLevelIsReportedOn
         GameSceneFixture again(options);
         EXPECT_EQ(again.Level().Level(), level);
         EXPECT_EQ(again.Score().BestScore(), best);
-        EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), coins);
-        const auto reports = volley::AnalyticsOutbox(again.world.Store().GetDatabase()).ReadAll();
+        EXPECT_EQ(arcade::CoinsManager::Instance()->Coins(), coins);
+        const auto reports = arcade::AnalyticsOutbox(again.world.Store().GetDatabase()).ReadAll();
         ASSERT_EQ(reports.size(), 6u);
         for (size_t i = 0; i < reports.size(); ++i) {
             EXPECT_EQ(reports[i].kind, i % 2 == 0 ? "GameStarted" : "GameFinished");
@@ -235,7 +235,7 @@ TEST(AutoplayTest, OnEachStartScreenTheBotBuysTheCheapestUpgradeItsCoinsCover) {
     std::sort(prices.begin(), prices.end());
     ASSERT_GE(prices.size(), 3u);
     const int coins = prices[0].first + prices[1].first;
-    volley::CoinsManager::Instance()->SetCoins(coins);
+    arcade::CoinsManager::Instance()->SetCoins(coins);
     auto& bot = game.world.CreateObject("Autoplay").AddComponent<AutoplayBot>();
     bot.BuyUpgrades = true;
     bot.Levels = 1;
@@ -249,7 +249,8 @@ TEST(AutoplayTest, OnEachStartScreenTheBotBuysTheCheapestUpgradeItsCoinsCover) {
     const int second = coins - prices[0].first + earned >= prices[1].first ? 1 : 0;
     EXPECT_EQ(shop.Level(prices[1].second), second);
     EXPECT_EQ(shop.Level(prices[2].second), 0);
-    EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), coins - prices[0].first + earned - second * prices[1].first);
+    EXPECT_EQ(arcade::CoinsManager::Instance()->Coins(),
+              coins - prices[0].first + earned - second * prices[1].first);
 }
 
 // A game that gets stuck outside play (a screen that never opens, a result button that does nothing)

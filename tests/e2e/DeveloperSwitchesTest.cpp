@@ -8,7 +8,7 @@
 namespace volleytest {
 namespace {
 
-using volley::PanelManager;
+using arcade::PanelManager;
 
 constexpr const char* kConsole = "Canvas/Developer Tools/Log Console";
 constexpr const char* kOverlay = "Canvas/Developer Tools/Performance Overlay";
@@ -53,8 +53,8 @@ TEST(DeveloperSwitchesTest, HoldingACornerForFourSecondsTogglesItsOverlayOnlyAnd
 
 TEST(DeveloperSwitchesTest, TheHoldCountsRealTimeAndAShorterOneSwitchesNothing) {
     DeveloperSwitches game;
-    volley::TimeScaleManager::Instance()->TimeScale = 0.1f;
-    volley::TimeScaleManager::Instance()->LerpTime = 1.f;
+    arcade::TimeScaleManager::Instance()->TimeScale = 0.1f;
+    arcade::TimeScaleManager::Instance()->LerpTime = 1.f;
     game.world.Step(2);
     ASSERT_NEAR(engine::Time::timeScale(), 0.1f, 1e-4f);
     const glm::vec2 corner{30, 1890};

@@ -116,7 +116,7 @@ TEST(FeedbackSceneTest, ThePatrollingEnemyRunsWhileMovingAndStandsAtTheEnds) {
     FeedbackScene scene;
     engine::SceneObject& walker = scene.Object("Walker");
     auto& input = *walker.GetComponent<volley::DemoPatrolInput>();
-    auto& mover = *walker.GetComponent<volley::MoverController>();
+    auto& mover = *walker.GetComponent<arcade::MoverController>();
     const float startX = walker.GetTransform().Position().x;
 
     // Run cycle and idle differ most in the legs; sample them over a stretch of walking and of standing.

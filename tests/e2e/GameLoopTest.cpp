@@ -14,7 +14,7 @@
 namespace volleytest {
 namespace {
 
-using volley::PanelManager;
+using arcade::PanelManager;
 
 // Wins or loses the level being played: the debug keys where the build has them, the lifecycle
 // itself otherwise (the gameplay that ends levels arrives later).
@@ -117,7 +117,7 @@ TEST(GameLoopTest, TheSceneWorksInLandscapeToo) {
 TEST(GameLoopTest, TheMusicLoopsFromTheStartAndTheFeedbackManagersAreThere) {
     GameSceneFixture game;
     game.Wait();
-    engine::Ref<volley::AudioManager> audio = volley::AudioManager::Instance();
+    engine::Ref<arcade::AudioManager> audio = arcade::AudioManager::Instance();
     ASSERT_TRUE(audio);
     ASSERT_TRUE(audio->MusicAudioSource());
     ASSERT_TRUE(audio->SFXAudioSource());
@@ -127,7 +127,7 @@ TEST(GameLoopTest, TheMusicLoopsFromTheStartAndTheFeedbackManagersAreThere) {
     EXPECT_EQ(music.Clip()->Path(), "audio/music_loop");
     EXPECT_FALSE(audio->MusicMuted());
     EXPECT_FALSE(audio->SFXAudioSource()->IsPlaying()) << "effects wait for the game";
-    EXPECT_TRUE(volley::HapticManager::Instance());
+    EXPECT_TRUE(arcade::HapticManager::Instance());
 }
 
 } // namespace

@@ -20,7 +20,7 @@
 namespace volleytest {
 namespace {
 
-using volley::ZelPanel;
+using arcade::ZelPanel;
 
 constexpr const char* kDrawer = "Canvas/Start/Menu/Drawer";
 constexpr const char* kCarousel = "Canvas/Start/Menu/Drawer/Frame/Themes/Carousel";
@@ -32,7 +32,7 @@ struct MenuFixture : GameSceneFixture {
     MouseGestures Finger() { return MouseGestures{world}; }
     ZelPanel& Panel(const std::string& path) const { return *Object(path).GetComponent<ZelPanel>(); }
     ZelPanel& Drawer() const { return Panel(kDrawer); }
-    volley::ZelCarousel& Carousel() const { return *Object(kCarousel).GetComponent<volley::ZelCarousel>(); }
+    arcade::ZelCarousel& Carousel() const { return *Object(kCarousel).GetComponent<arcade::ZelCarousel>(); }
     volley::SkinsCarouselPages& Pages() const {
         return *Object(kCarousel).GetComponent<volley::SkinsCarouselPages>();
     }
@@ -43,8 +43,8 @@ struct MenuFixture : GameSceneFixture {
                 return int(i);
         return -1;
     }
-    volley::ZelScrollList& List(int page) const {
-        return *Pages().Pages()[size_t(page)]->Owner().Find("List")->GetComponent<volley::ZelScrollList>();
+    arcade::ZelScrollList& List(int page) const {
+        return *Pages().Pages()[size_t(page)]->Owner().Find("List")->GetComponent<arcade::ZelScrollList>();
     }
     glm::vec2 ListCentre(int page) const {
         const auto corners = List(page).Owner().GetComponent<engine::RectTransform>()->GetWorldCorners();
@@ -74,7 +74,7 @@ TEST(MenuTest, TheButtonOpensTheDrawerOnTheStartScreenWithoutStartingTheLevelAnd
     EXPECT_EQ(game.Text(std::string(kDrawer) + "/Frame/Sound/Nav/Title"), "Sound");
     EXPECT_EQ(game.Text(std::string(kDrawer) + "/Frame/Tabs/Sound Tab/Label"), "Sound");
     EXPECT_FALSE(game.Level().IsPlaying());
-    EXPECT_TRUE(volley::PanelManager::IsOpen<volley::StartPanel>());
+    EXPECT_TRUE(arcade::PanelManager::IsOpen<volley::StartPanel>());
 
     // A tap above the drawer lands on the shade: the menu closes and the level still waits.
     game.ClickAt({540, 1850});
@@ -126,7 +126,7 @@ TEST(MenuTest, TheThemesCarouselHasAPageForEverySkinAndAFlickTurnsOnePage) {
     ASSERT_TRUE(game.Panel(std::string(kDrawer) + "/Frame/Themes").IsOpened());
     EXPECT_EQ(game.Text(std::string(kDrawer) + "/Frame/Themes/Nav/Back/Label"), "Sound")
         << "back leads to the last page";
-    const auto& skins = volley::SkinsManager::Instance()->Skins();
+    const auto& skins = arcade::SkinsManager::Instance()->Skins();
     ASSERT_EQ(game.Pages().Pages().size(), skins.size());
     EXPECT_EQ(game.Pages().Pages()[1]->RowCount(), skins[1]->Colors.size());
     EXPECT_EQ(game.Pages().Pages()[1]->NameText->Text(), "Desert Dusk");
@@ -158,11 +158,11 @@ TEST(MenuTest, TheThemesCarouselHasAPageForEverySkinAndAFlickTurnsOnePage) {
 TEST(MenuTest, ALongThemesListBuildsAFewPagesAroundTheOneShown) {
     MenuFixture game;
     game.Wait();
-    auto& manager = *volley::SkinsManager::Instance();
-    const auto meadow = engine::Assets::Load<volley::Skin>("skins/meadow");
-    std::vector<std::shared_ptr<volley::Skin>> skins;
+    auto& manager = *arcade::SkinsManager::Instance();
+    const auto meadow = engine::Assets::Load<arcade::Skin>("skins/meadow");
+    std::vector<std::shared_ptr<arcade::Skin>> skins;
     for (int i = 0; i < 40; ++i) {
-        auto skin = engine::Assets::Create<volley::Skin>();
+        auto skin = engine::Assets::Create<arcade::Skin>();
         skin->Colors = meadow->Colors;
         skin->Colors.resize(size_t(1 + i % 5)); // each page its own number of rows
         skin->SetName("theme_" + std::to_string(i + 1));
@@ -248,9 +248,9 @@ TEST(MenuTest, TheSoundSwitchesShowTheirStateAndARestartKeepsThem) {
             game.world.Step(2);
             EXPECT_EQ(game.Text(rows + name + "/Switch/Label"), "OFF") << name;
         }
-        EXPECT_TRUE(volley::AudioManager::Instance()->MusicMuted());
-        EXPECT_TRUE(volley::AudioManager::Instance()->SFXMuted());
-        EXPECT_TRUE(volley::HapticManager::Instance()->Muted());
+        EXPECT_TRUE(arcade::AudioManager::Instance()->MusicMuted());
+        EXPECT_TRUE(arcade::AudioManager::Instance()->SFXMuted());
+        EXPECT_TRUE(arcade::HapticManager::Instance()->Muted());
         EXPECT_TRUE(game.Drawer().IsOpened()) << "a switch keeps the menu open";
         EXPECT_FALSE(game.Level().IsPlaying());
         // Sound effects back on.
@@ -261,9 +261,9 @@ TEST(MenuTest, TheSoundSwitchesShowTheirStateAndARestartKeepsThem) {
         MenuFixture again(options);
         EXPECT_EQ(again.world.Store().GetInt("MusicMuted"), 1);
         EXPECT_EQ(again.world.Store().GetInt("SFXMuted"), 0);
-        EXPECT_EQ(again.world.Store().GetInt(volley::HapticManager::HAPTICS_MUTED_KEY), 1);
-        EXPECT_TRUE(volley::AudioManager::Instance()->MusicAudioSource()->Mute());
-        EXPECT_TRUE(volley::HapticManager::Instance()->Muted());
+        EXPECT_EQ(again.world.Store().GetInt(arcade::HapticManager::HAPTICS_MUTED_KEY), 1);
+        EXPECT_TRUE(arcade::AudioManager::Instance()->MusicAudioSource()->Mute());
+        EXPECT_TRUE(arcade::HapticManager::Instance()->Muted());
         again.Wait();
         again.Click("Canvas/Start/Menu/Button");
         again.Wait();

@@ -15,8 +15,8 @@
 namespace volleytest {
 namespace {
 
+using arcade::PanelManager;
 using engine::Time;
-using volley::PanelManager;
 
 class Host : public engine::Component {};
 
@@ -36,7 +36,7 @@ struct Walkers {
 
 bool CardShown(GameSceneFixture& game) {
     return game.Object(kCard).ActiveInHierarchy() &&
-           game.Object(kCard).GetComponent<volley::ZelPanel>()->IsOpened();
+           game.Object(kCard).GetComponent<arcade::ZelPanel>()->IsOpened();
 }
 
 // A started level, with the start tap's volley landed and the enemies on their way.
@@ -53,7 +53,7 @@ TEST(PauseTest, ThePauseButtonStopsTheWalkAndGameTimeAndResumeGoesOn) {
     ASSERT_TRUE(game.Object("Canvas/Pause/Button").ActiveSelf()) << "the pause button shows during play";
     auto& host = game.world.Add<Host>();
     int calls = 0;
-    host.StartRoutine(volley::CoroutineProcessorsCollection::InvokeAfter(0.5f, [&] { ++calls; }));
+    host.StartRoutine(arcade::CoroutineProcessorsCollection::InvokeAfter(0.5f, [&] { ++calls; }));
 
     game.Click("Canvas/Pause/Button");
     game.world.Step(30);
@@ -69,7 +69,7 @@ TEST(PauseTest, ThePauseButtonStopsTheWalkAndGameTimeAndResumeGoesOn) {
     EXPECT_EQ(calls, 0) << "a wait in game time waits for the pause";
     // A touch on the card's backdrop is no volley.
     game.ClickAt({540, 1700});
-    EXPECT_FALSE(volley::LevelGenerationManager::Instance()
+    EXPECT_FALSE(arcade::LevelGenerationManager::Instance()
                      ->GetLevel()
                      ->GetComponentInChildren<volley::ArcherBehaviour>()
                      ->IsLoaded());

@@ -10,7 +10,7 @@
 namespace volleytest {
 namespace {
 
-using volley::PanelManager;
+using arcade::PanelManager;
 
 TEST(RunScoreTest, TheNoteSaysTheNextRunStartsFromZeroAndWhenTheRunWasTheBest) {
     engine::TestWorld world;

@@ -16,8 +16,8 @@
 namespace volleytest {
 namespace {
 
-using volley::Skin;
-using volley::SkinTag;
+using arcade::Skin;
+using arcade::SkinTag;
 
 SkinTag ColorTag(const char* name) {
     return SkinTag(name, SkinTag::SkinTagType::Color);
@@ -28,7 +28,7 @@ void WinAndMoveOn(GameSceneFixture& game) {
     game.Level().StartLevel();
     game.Level().WinLevel();
     game.Wait();
-    ASSERT_TRUE(volley::PanelManager::IsOpen<volley::WinPanel>());
+    ASSERT_TRUE(arcade::PanelManager::IsOpen<volley::WinPanel>());
     game.Click("Canvas/Win/Card/Button");
 }
 
@@ -54,7 +54,7 @@ TEST(SkinsGameTest, PlayingIntoTheNextThemeBlendsTheSkyAndTheTextsAndSettlesOnIt
 
     const engine::Color skyFrom = meadow->GetColor(ColorTag("Sky"));
     const engine::Color skyTo = dusk->GetColor(ColorTag("Sky"));
-    const int frames = static_cast<int>(std::ceil(volley::SkinsManager::Instance()->LerpTime() * 60.f));
+    const int frames = static_cast<int>(std::ceil(arcade::SkinsManager::Instance()->LerpTime() * 60.f));
     float previous = Distance(camera.ClearColor, skyTo);
     int between = 0;
     for (int i = 0; i < frames + 2; ++i) {
@@ -73,11 +73,11 @@ TEST(SkinsGameTest, PlayingIntoTheNextThemeBlendsTheSkyAndTheTextsAndSettlesOnIt
     EXPECT_NEAR(title.GetColor().b, text.b, 1.f / 255);
 
     // The level built for level 3 wears its theme at once: its ground is the dusk's.
-    const volley::LevelInfo* level = game.world.FindFirst<volley::LevelInfo>();
+    const arcade::LevelInfo* level = game.world.FindFirst<arcade::LevelInfo>();
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->Level(), 3);
     int grounds = 0;
-    for (volley::SkinSetter* setter : level->Owner().GetComponentsInChildren<volley::SkinSetter>()) {
+    for (arcade::SkinSetter* setter : level->Owner().GetComponentsInChildren<arcade::SkinSetter>()) {
         if (setter->GetSkinSetterModuleRenderer().BaseColorType() != ColorTag("Ground"))
             continue;
         ++grounds;
@@ -96,8 +96,8 @@ TEST(SkinsGameTest, ASavedCustomSetOutlivesARestart) {
     {
         GameSceneFixture game(options);
         game.Wait();
-        volley::SkinsManager::Instance()->Skins()[0]->SetColor(ColorTag("Sky"), violet);
-        volley::SkinsSerializeManager::Instance()->SaveCurrentSkins();
+        arcade::SkinsManager::Instance()->Skins()[0]->SetColor(ColorTag("Sky"), violet);
+        arcade::SkinsSerializeManager::Instance()->SaveCurrentSkins();
     }
     {
         GameSceneFixture again(options);
@@ -105,9 +105,9 @@ TEST(SkinsGameTest, ASavedCustomSetOutlivesARestart) {
         EXPECT_EQ(again.world.FindFirst<engine::Camera>()->ClearColor, violet);
         EXPECT_EQ(again.world.Store().GetInt("DefaultSkinCount"), 6);
         // The authored set, written on the first run, is what a reset brings back.
-        volley::SkinsSerializeManager::Instance()->ResetSkins();
+        arcade::SkinsSerializeManager::Instance()->ResetSkins();
         const auto meadow = engine::Assets::Load<Skin>("skins/meadow");
-        EXPECT_EQ(volley::SkinsManager::Instance()->Skins()[0]->GetColor(ColorTag("Sky")),
+        EXPECT_EQ(arcade::SkinsManager::Instance()->Skins()[0]->GetColor(ColorTag("Sky")),
                   meadow->GetColor(ColorTag("Sky")));
         EXPECT_EQ(again.world.Store().GetInt("SkinCount"), 0);
     }
@@ -134,13 +134,13 @@ TEST(SkinsGameTest, AStoredSkinCountThatDoesNotMatchItsTextsLeavesTheThemesOn) {
             GameSceneFixture game(options);
             game.Wait();
             if (c.saveTexts)
-                volley::SkinsSerializeManager::Instance()->SaveCurrentSkins();
+                arcade::SkinsSerializeManager::Instance()->SaveCurrentSkins();
             game.world.Store().SetInt("SkinCount", c.count);
         }
         for (int run = 0; run < 2; ++run) {
             GameSceneFixture again(options);
             again.Wait();
-            const auto& skins = volley::SkinsManager::Instance()->Skins();
+            const auto& skins = arcade::SkinsManager::Instance()->Skins();
             ASSERT_EQ(skins.size(), c.skins) << "run " << run;
             const auto meadow = engine::Assets::Load<Skin>("skins/meadow");
             EXPECT_EQ(again.world.FindFirst<engine::Camera>()->ClearColor, meadow->GetColor(ColorTag("Sky")));

@@ -24,7 +24,7 @@ TEST(StoreFaultsGameTest, AFullDiskMidLevelLetsTheGamePlayOnAndTheStartScreenSay
     {
         GameSceneFixture game(engine::TestWorldOptions{.dataDir = data.path});
         game.Wait();
-        ASSERT_TRUE(volley::PanelManager::IsOpen<volley::StartPanel>());
+        ASSERT_TRUE(arcade::PanelManager::IsOpen<volley::StartPanel>());
         EXPECT_FALSE(SaveNoticeShown(game));
         game.ClickAt({540, 900});
         game.Wait();
@@ -33,10 +33,10 @@ TEST(StoreFaultsGameTest, AFullDiskMidLevelLetsTheGamePlayOnAndTheStartScreenSay
         vfs.Arm(1, SQLITE_FULL, true);
         game.Level().WinLevel();
         game.Wait();
-        ASSERT_TRUE(volley::PanelManager::IsOpen<volley::WinPanel>());
+        ASSERT_TRUE(arcade::PanelManager::IsOpen<volley::WinPanel>());
         game.Click("Canvas/Win/Card/Button");
         game.Wait();
-        EXPECT_TRUE(volley::PanelManager::IsOpen<volley::StartPanel>());
+        EXPECT_TRUE(arcade::PanelManager::IsOpen<volley::StartPanel>());
         EXPECT_EQ(game.Level().Level(), 2) << "the game goes on to the next level";
         EXPECT_EQ(game.world.Store().GetInt("Level"), 2);
         EXPECT_FALSE(game.world.Store().IsSaving());
@@ -54,7 +54,7 @@ TEST(StoreFaultsGameTest, WithoutADataFolderTheGameStartsAndSaysProgressCannotBe
     std::ofstream(scratch.path / "file") << "x";
     GameSceneFixture game(engine::TestWorldOptions{.dataDir = scratch.path / "file" / "volley"});
     game.Wait();
-    ASSERT_TRUE(volley::PanelManager::IsOpen<volley::StartPanel>());
+    ASSERT_TRUE(arcade::PanelManager::IsOpen<volley::StartPanel>());
     EXPECT_TRUE(SaveNoticeShown(game));
     game.ClickAt({540, 900});
     game.Wait();

@@ -14,7 +14,7 @@ using Lines = std::vector<std::string>;
 
 Lines ReportsFrom(engine::Database& db, size_t from) {
     Lines lines;
-    const auto reports = volley::AnalyticsOutbox(db).ReadAll();
+    const auto reports = arcade::AnalyticsOutbox(db).ReadAll();
     for (size_t i = from; i < reports.size(); ++i)
         lines.push_back(reports[i].kind + " " + reports[i].content.dump());
     return lines;
@@ -52,7 +52,7 @@ TEST(WindowCloseTest, ClosingTheWindowFinishesTheFrameSavesItAndReportsTheQuitOn
                 game.Level().WinLevel();
                 game.Wait();
             }
-            reportsBefore = volley::AnalyticsOutbox(game.world.Store().GetDatabase()).ReadAll().size();
+            reportsBefore = arcade::AnalyticsOutbox(game.world.Store().GetDatabase()).ReadAll().size();
             game.world.Store().SetInt("Coins", 41); // a write of the frame the window closes in
             const int frame = engine::Time::frameCount();
             game.world.Input().RequestQuit();

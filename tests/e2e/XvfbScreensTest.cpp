@@ -29,7 +29,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace volleytest {
 namespace {
 
-using volley::PanelManager;
+using arcade::PanelManager;
 
 // The game scene in a real (hidden) window on a phone-shaped screen under the test's own Xvfb.
 class XvfbScreensTest : public ::testing::Test {
@@ -106,7 +106,7 @@ protected:
         game.Wait();
         game.Click("Canvas/Start/Menu/Drawer/Frame/Tabs/Themes Tab");
         game.Wait();
-        ASSERT_TRUE(game.Object("Canvas/Start/Menu/Drawer").GetComponent<volley::ZelPanel>()->IsOpened());
+        ASSERT_TRUE(game.Object("Canvas/Start/Menu/Drawer").GetComponent<arcade::ZelPanel>()->IsOpened());
         Shoot(prefix + "menu");
         game.Click("Canvas/Start/Menu/Drawer/Frame/Close");
         game.Wait();

@@ -19,7 +19,7 @@ namespace engine {
 namespace animatortest {
 
 using animationtest::CanvasGroup;
-VOLLEY_COMPONENT(CanvasGroup);
+ENGINE_COMPONENT(CanvasGroup);
 
 constexpr const char* kController = R"({"type": "AnimatorController",
   "Parameters": [{"Name": "Open", "Type": "Bool"}, {"Name": "Poke", "Type": "Trigger"},

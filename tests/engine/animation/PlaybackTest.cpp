@@ -22,7 +22,7 @@ public:
         ops.Add("Shoot", &Footsteps::Shoot);
     }
 };
-VOLLEY_COMPONENT(Footsteps);
+ENGINE_COMPONENT(Footsteps);
 
 class Host : public Component {};
 

@@ -65,7 +65,7 @@ public:
     void Ping() override { ++pings; }
     static void Operations(OperationTable<CloneProbe>& table) { table.Add("Ping", &CloneProbe::Ping); }
 };
-VOLLEY_COMPONENT(CloneProbe);
+ENGINE_COMPONENT(CloneProbe);
 
 } // namespace clonetest
 

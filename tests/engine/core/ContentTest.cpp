@@ -43,14 +43,14 @@ public:
     void OnDisable() override { Journal().push_back("disable " + Name()); }
     void OnDestroy() override { Journal().push_back("destroy " + Name()); }
 };
-VOLLEY_ASSET(ContentSkin);
+ENGINE_ASSET(ContentSkin);
 
 class ContentPack : public Asset {
 public:
     int Size = 0;
     void Reflect(Fields& f) override { f("Size", Size); }
 };
-VOLLEY_ASSET(ContentPack);
+ENGINE_ASSET(ContentPack);
 
 class ContentArcher : public Component {
 public:
@@ -100,7 +100,7 @@ public:
     void Aim(glm::vec2 at) { aimedAt = at; }
     void Place(glm::vec3 at) { placedAt.push_back(at); }
 };
-VOLLEY_COMPONENT(ContentArcher);
+ENGINE_COMPONENT(ContentArcher);
 
 } // namespace contenttest
 

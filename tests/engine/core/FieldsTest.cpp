@@ -15,7 +15,7 @@
 namespace fieldstest {
 
 enum class Mood { Calm, Angry, Sleepy };
-VOLLEY_ENUM_NAMES(Mood, "Calm", "Angry", "Sleepy");
+ENGINE_ENUM_NAMES(Mood, "Calm", "Angry", "Sleepy");
 
 enum class Plain : uint8_t { A, B };                           // no names: integers only
 enum class Offset : int8_t { Back = -1, None = 0, Ahead = 1 }; // no names, negative values

@@ -38,6 +38,7 @@ std::string Describe(const ReplayFrame& f) {
 // a focus loss and an uneven step.
 ReplayFile SampleRun() {
     ReplayFile file;
+    file.program = "volley";
     file.scene = "scenes/game";
     file.wallStart = std::chrono::system_clock::time_point(std::chrono::milliseconds(1767268800123));
     file.random = {1, 2, 3, 4};
@@ -319,6 +320,39 @@ TEST(ReplayFileTest, AWrongFirstLineSaysWhatIsWrongAndWhere) {
     }
 }
 
+TEST(ReplayFileTest, AReplayNamesItsProgramAndAnotherProgramRefusesIt) {
+    ReplayFile balloons = SampleRun();
+    balloons.program = "balloons";
+    const std::string bytes = balloons.Encode();
+    EXPECT_EQ(bytes.substr(0, bytes.find('\n')), "balloons replay 1");
+    EXPECT_EQ(ReplayFile::Decode(Bytes(bytes)).program, "balloons") << "read without a program named";
+    EXPECT_EQ(ReplayFile::Decode(Bytes(bytes), "balloons").changes.size(), balloons.changes.size());
+    try {
+        ReplayFile::Decode(Bytes(bytes), "volley");
+        ADD_FAILURE() << "volley played a replay of balloons";
+    } catch (const ReplayFormatError& e) {
+        EXPECT_STREQ(e.what(),
+                     "not a replay of volley: it is a replay of balloons, which only that program can play");
+    }
+    // What volley wrote before replays named their program reads the same.
+    EXPECT_EQ(ReplayFile::Decode(Bytes(SampleRun().Encode()), "volley").scene, "scenes/game");
+}
+
+TEST(ReplayFileTest, AProgramNameThatCannotHeadAReplayIsRefused) {
+    for (const std::string& name : {std::string(), std::string("two\nlines"), std::string("my replay tool"),
+                                   std::string(ReplayFile::kMaxProgram + 1, 'x')}) {
+        SCOPED_TRACE(name);
+        ReplayFile file = SampleRun();
+        file.program = name;
+        EXPECT_THROW(file.Encode(), ReplayFormatError);
+        std::ostringstream out;
+        EXPECT_THROW(ReplayHashWriter(out, name), ReplayFormatError);
+    }
+    ReplayFile longest = SampleRun();
+    longest.program = std::string(ReplayFile::kMaxProgram, 'x');
+    EXPECT_EQ(ReplayFile::Decode(Bytes(longest.Encode())).program, longest.program);
+}
+
 StateDigest Digest(std::vector<StateDigest::Item> items) {
     StateDigest digest;
     for (auto& item : items)
@@ -329,7 +363,7 @@ StateDigest Digest(std::vector<StateDigest::Item> items) {
 // Frames 0..count-1 of a run with two bodies; `changed` alters body B's hash from that frame on.
 ReplayHashes TwoBodies(int count, int changed = -1) {
     std::ostringstream out;
-    ReplayHashWriter writer(out);
+    ReplayHashWriter writer(out, "volley");
     for (int frame = 0; frame < count; ++frame)
         writer.Frame(Digest(
             {{"body A", uint64_t(frame)}, {"body B", uint64_t(changed >= 0 && frame >= changed ? 999 : 7)}}));
@@ -369,7 +403,7 @@ TEST(ReplayHashesTest, TheFirstFrameAndItemThatDifferAreNamed) {
 // What a run compared with `expected` keeps: a total a frame and one frame's items, not the whole list.
 ReplayHashes KeptAgainst(const ReplayHashes& expected, int count, int changed = -1) {
     std::ostringstream out;
-    ReplayHashWriter writer(out, ReplayHashWriter::Keep::Totals, &expected);
+    ReplayHashWriter writer(out, "volley", ReplayHashWriter::Keep::Totals, &expected);
     for (int frame = 0; frame < count; ++frame) {
         const uint64_t b = changed >= 0 && frame >= changed ? 999 : 7;
         writer.Frame(Digest({{"body A", uint64_t(frame)}, {"body B", b}}));
@@ -399,7 +433,7 @@ TEST(ReplayHashesTest, ARunComparedAsItGoesKeepsOnlyWhatTheComparisonNames) {
             << c.name;
 
     std::ostringstream out;
-    ReplayHashWriter streaming(out, ReplayHashWriter::Keep::Nothing);
+    ReplayHashWriter streaming(out, "volley", ReplayHashWriter::Keep::Nothing);
     for (int frame = 0; frame < 400; ++frame)
         streaming.Frame(Digest({{"body A", uint64_t(frame)}, {"body B", 7}}));
     streaming.Finish();
@@ -412,17 +446,24 @@ TEST(ReplayHashesTest, ARunComparedAsItGoesKeepsOnlyWhatTheComparisonNames) {
 TEST(ReplayHashesTest, ABadListIsRefusedWithItsLine) {
     const struct {
         const char* text;
+        const char* program; // the program reading it; empty: any
         const char* says;
     } cases[] = {
-        {"volley replay 1\n", "not a hash list"},
-        {"volley replay hashes 1\n0 0123456789abcdef\n2 0123456789abcdef\n", "line 3: frame 2 where frame 1"},
-        {"volley replay hashes 1\n0 0123\n", "line 2"},
-        {"volley replay hashes 1\n  0123456789abcdef time\n", "an item before the first frame"},
+        {"volley replay 1\n", "", "not a hash list"},
+        {"", "volley", "the file is empty, where its first line is \"volley replay hashes 1\""},
+        {" replay hashes 1\n0 0123456789abcdef\n", "", "not a hash list of version 1"},
+        {"volley replay hashes 2\n", "volley", "the first line is not \"volley replay hashes 1\""},
+        {"balloons replay hashes 1\n0 0123456789abcdef\n", "volley",
+         "not a hash list of volley: it lists a run of balloons"},
+        {"volley replay hashes 1\n0 0123456789abcdef\n2 0123456789abcdef\n", "",
+         "line 3: frame 2 where frame 1"},
+        {"volley replay hashes 1\n0 0123\n", "", "line 2"},
+        {"volley replay hashes 1\n  0123456789abcdef time\n", "", "an item before the first frame"},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.text);
         try {
-            ReplayHashes::Read(in);
+            ReplayHashes::Read(in, c.program);
             ADD_FAILURE() << c.text;
         } catch (const ReplayFormatError& e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();

@@ -20,7 +20,7 @@ public:
         f("mark", Mark);
     }
 };
-VOLLEY_COMPONENT(TaggedTransform);
+ENGINE_COMPONENT(TaggedTransform);
 
 TEST(TransformReplacementTest, AKindOfTransformTakesThePlainOnesPlaceKeepingThePose) {
     TestWorld world;

@@ -33,7 +33,7 @@ public:
         store.SetInt("Kicks", store.GetInt("Kicks") + 1);
     }
 };
-VOLLEY_COMPONENT(Kicker);
+ENGINE_COMPONENT(Kicker);
 
 // Presses the pointer on a few frames, as a bot would: only in the recorded run.
 class Presser : public Component {
@@ -46,7 +46,7 @@ public:
     }
     int frame = 0;
 };
-VOLLEY_COMPONENT(Presser);
+ENGINE_COMPONENT(Presser);
 
 class ReplayRunTest : public ::testing::Test {
 protected:
@@ -138,7 +138,43 @@ TEST_F(ReplayRunTest, ARunThatPartsIsNamedByItsFirstFrameAndObject) {
     EXPECT_LE(firstFrames[0], 12);
     EXPECT_NE(printed.find(" differs first: '"), std::string::npos) << printed;
     EXPECT_NE(printed.find("/Ball' ("), std::string::npos) << printed;
-    EXPECT_EQ(printed.find("'random'"), std::string::npos) << "the kicks drew the same directions: " << printed;
+    EXPECT_EQ(printed.find("'random'"), std::string::npos)
+        << "the kicks drew the same directions: " << printed;
+}
+
+TEST_F(ReplayRunTest, AnotherProgramsReplayOrHashListIsRefusedByName) {
+    config_.name = "kicker";
+    Record(Dir() / "kicker.replay", Dir() / "kicker.hashes", 3);
+    config_.name = "bouncer";
+    Record(Dir() / "bouncer.replay", Dir() / "bouncer.hashes", 3, "other");
+    std::string firstLine;
+    std::getline(std::ifstream(Dir() / "bouncer.replay", std::ios::binary), firstLine);
+    EXPECT_EQ(firstLine, "bouncer replay 1");
+    std::getline(std::ifstream(Dir() / "bouncer.hashes"), firstLine);
+    EXPECT_EQ(firstLine, "bouncer replay hashes 1");
+
+    presses_ = false;
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--replay", (Dir() / "kicker.replay").string()},
+         "not a replay of bouncer: it is a replay of kicker, which only that program can play"},
+        {{"--replay", (Dir() / "bouncer.replay").string(), "--compare", (Dir() / "kicker.replay").string()},
+         "not a replay of bouncer: it is a replay of kicker"},
+        {{"--replay", (Dir() / "bouncer.replay").string(), "--compare", (Dir() / "kicker.hashes").string()},
+         "not a hash list of bouncer: it lists a run of kicker"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(Run(c.args), 2);
+        EXPECT_TRUE(log.Contains(c.says)) << c.says;
+        EXPECT_TRUE(log.Contains("'" + c.args.back() + "'")) << "the file is named: " << c.says;
+    }
+    EXPECT_EQ(Run({"--replay", (Dir() / "bouncer.replay").string(), "--compare",
+                   (Dir() / "bouncer.hashes").string()}),
+              0)
+        << printed;
 }
 
 TEST_F(ReplayRunTest, ABadReplayOrCommandLineExitsWithTwoAndSaysWhy) {

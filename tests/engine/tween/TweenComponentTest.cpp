@@ -21,7 +21,7 @@ public:
         f("color", color);
     }
 };
-VOLLEY_COMPONENT(Glow);
+ENGINE_COMPONENT(Glow);
 
 // The aim meter's arrow: swings its z rotation between -60 and 60 degrees, forever.
 class TweenComponentTest : public ::testing::Test {

@@ -31,7 +31,7 @@ int main() {
     auto& body = world.Add<engine::RigidBody>("Ball");
     body.Owner().AddComponent<engine::SphereCollider>();
     const float startY = body.Position().y;
-    auto& score = world.Add<volley::ScoreManager>("Score");
+    auto& score = world.Add<arcade::ScoreManager>("Score");
     score.Initialize();
     score.SetScore(7);
     world.Step(30);

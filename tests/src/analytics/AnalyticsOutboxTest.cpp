@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace volley;
+using namespace arcade;
 using Lines = std::vector<std::string>;
 
 namespace {

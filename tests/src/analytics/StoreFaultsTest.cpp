@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using namespace volley;
+using namespace arcade;
 using volleytest::FaultyVfs;
 
 namespace {

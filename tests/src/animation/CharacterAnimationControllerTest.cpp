@@ -15,13 +15,13 @@
 
 namespace {
 
+using arcade::CharacterAnimationController;
 using engine::AnimationClip;
 using engine::AnimationPlayer;
 using engine::PlaybackState;
-using volley::CharacterAnimationController;
 
 // A mover whose velocity the test sets; it never steps itself.
-class StubMover : public volley::MoverController {
+class StubMover : public arcade::MoverController {
 public:
     void SetVelocity(const glm::vec3& velocity) { savedVelocity = velocity; }
     void OnCreate() override { tr = &GetTransform(); }
@@ -42,12 +42,12 @@ protected:
     // Builds the character inactive so that every field is in place when the components are created.
     void Build(bool withMover, float startParameter = 0.f, const std::string& drawClip = "Draw") {
         engine::SceneObject& managers = world.CreateObject("Managers");
-        haptics = &managers.AddComponent<volley::HapticManager>();
+        haptics = &managers.AddComponent<arcade::HapticManager>();
         engine::SceneObject& root = world.CreateObject("Enemy");
         root.SetActive(false);
         engine::SceneObject& rig = world.CreateObject("Rig", &root);
         player = &rig.AddComponent<AnimationPlayer>();
-        rig.AddComponent<volley::AnimationHapticEvents>();
+        rig.AddComponent<arcade::AnimationHapticEvents>();
         player->Clips = {Clip("Idle", 1.f, true), Clip("Run", 0.5f, true), Clip("Draw", 1.f, false),
                          Clip("Throw", 0.8f, false)};
         player->Mixers = {
@@ -78,7 +78,7 @@ protected:
     }
 
     engine::TestWorld world;
-    volley::HapticManager* haptics = nullptr;
+    arcade::HapticManager* haptics = nullptr;
     AnimationPlayer* player = nullptr;
     StubMover* mover = nullptr;
     CharacterAnimationController* controller = nullptr;
@@ -199,14 +199,14 @@ TEST_F(CharacterAnimationControllerTest, ThrowEventsAskForAMediumImpactUnderTheC
     EXPECT_EQ(Haptics(), 1u) << "the second throw's event falls within the cooldown";
 
     struct Case {
-        void (volley::AnimationHapticEvents::*call)();
+        void (arcade::AnimationHapticEvents::*call)();
         engine::HapticTypes type;
     };
-    const Case cases[] = {{&volley::AnimationHapticEvents::LightHaptic, engine::HapticTypes::Selection},
-                          {&volley::AnimationHapticEvents::MediumHaptic, engine::HapticTypes::LightImpact},
-                          {&volley::AnimationHapticEvents::HeavyHaptic, engine::HapticTypes::MediumImpact}};
+    const Case cases[] = {{&arcade::AnimationHapticEvents::LightHaptic, engine::HapticTypes::Selection},
+                          {&arcade::AnimationHapticEvents::MediumHaptic, engine::HapticTypes::LightImpact},
+                          {&arcade::AnimationHapticEvents::HeavyHaptic, engine::HapticTypes::MediumImpact}};
     haptics->minTimeBetweenHaptic = 0.f;
-    auto* events = player->Owner().GetComponent<volley::AnimationHapticEvents>();
+    auto* events = player->Owner().GetComponent<arcade::AnimationHapticEvents>();
     for (const Case& c : cases) {
         (events->*c.call)();
         EXPECT_EQ(world.Service<engine::HapticsSystem>()

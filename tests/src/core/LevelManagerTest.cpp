@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-using namespace volley;
+using namespace arcade;
 using volleytest::GameCoreFixture;
 using Lines = std::vector<std::string>;
 

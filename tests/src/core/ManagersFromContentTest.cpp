@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace volley;
+using namespace arcade;
 
 namespace {
 
@@ -28,7 +28,7 @@ public:
         f("Area", Area);
     }
 };
-VOLLEY_COMPONENT(Spawner);
+ENGINE_COMPONENT(Spawner);
 
 TEST(ManagersFromContent, AScenePlacesTheManagersWithTheirDesignerValues) {
     volleytest::TempContent content;

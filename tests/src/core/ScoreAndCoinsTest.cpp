@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using namespace volley;
+using namespace arcade;
 using Lines = std::vector<std::string>;
 
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using namespace volley;
+using namespace arcade;
 
 namespace {
 
@@ -108,7 +108,7 @@ public:
     }
     static void ResetOnLoad() { S_Singleton_.reset(); }
 };
-VOLLEY_ON_LOAD(&EmbeddedOwner::ResetOnLoad);
+ENGINE_ON_LOAD(&EmbeddedOwner::ResetOnLoad);
 
 TEST(EmbeddedSingleton, TheFirstOwnerBecomesARootAtTheSameWorldPositionAndSurvivesSceneUnloads) {
     TestWorld world;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-using namespace volley;
+using namespace arcade;
 using AudioType = AudioManager::AudioType;
 using Lines = std::vector<std::string>;
 
@@ -31,7 +31,7 @@ public:
     std::shared_ptr<AudioPack> Playlist;
     void Reflect(Fields& f) override { f("Playlist", Playlist); }
 };
-VOLLEY_COMPONENT(PlaylistHolder);
+ENGINE_COMPONENT(PlaylistHolder);
 
 constexpr int kFrequency = 1000; // small files; the clip lengths are all that matters here
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using namespace volley;
+using namespace arcade;
 
 namespace {
 

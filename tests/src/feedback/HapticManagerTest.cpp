@@ -13,10 +13,10 @@
 
 namespace {
 
+using arcade::HapticManager;
 using engine::HapticRequest;
 using engine::HapticTypes;
 using engine::Ref;
-using volley::HapticManager;
 
 // Frames of 1/16 s and a cooldown of two frames keep every time exact in binary floating point.
 class HapticManagerTest : public ::testing::Test {
@@ -204,7 +204,8 @@ TEST(HapticManagerStart, TheMuteSwitchSurvivesARestart) {
     run([](HapticManager& h, engine::TestWorld& w) {
         EXPECT_TRUE(h.Muted());
         h.Vibrate(HapticTypes::Success);
-        EXPECT_TRUE(w.Service<engine::HapticsSystem>().DeviceAs<engine::NullHapticsDevice>()->Records().empty());
+        EXPECT_TRUE(
+            w.Service<engine::HapticsSystem>().DeviceAs<engine::NullHapticsDevice>()->Records().empty());
         h.ToggleMute();
     });
     run([](HapticManager& h, engine::TestWorld& w) {

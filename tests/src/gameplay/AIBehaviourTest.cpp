@@ -115,9 +115,9 @@ TEST_F(AIBehaviourTest, ALevelLostDuringTheWindUpStillThrowsThenTheEnemyLooksAga
     // Lost 1 s into the wind-up. The rock leaves at 2.2 s, the pause ends at 3.2 s and finds the level
     // lost, so the enemy looks again at 4.2 s and 5.2 s; the level restarts at 4.7 s.
     Watch(7.f, [&](float t) {
-        if (t >= 1.f && level->LevelState() == volley::LevelStateType::Playing && t < 2.f)
+        if (t >= 1.f && level->LevelState() == arcade::LevelStateType::Playing && t < 2.f)
             level->LoseLevel();
-        if (t >= 4.7f && level->LevelState() == volley::LevelStateType::Lost)
+        if (t >= 4.7f && level->LevelState() == arcade::LevelStateType::Lost)
             level->RestartLevel();
     });
     ASSERT_GE(timeline.throws.size(), 1u);
@@ -250,10 +250,10 @@ TEST_F(AIBehaviourTest, AThrowersAimPathIsAFaintStreakInTheThemesStoneColour) {
         EXPECT_LE(std::max(line->StartWidth, line->EndWidth), 0.05f);
         for (const engine::GradientAlphaKey& key : line->ColorGradient.alphaKeys())
             EXPECT_LE(key.alpha, 0.6f) << "at " << key.time;
-        auto* setter = solution->Owner().GetComponent<volley::SkinSetter>();
+        auto* setter = solution->Owner().GetComponent<arcade::SkinSetter>();
         ASSERT_NE(setter, nullptr);
         EXPECT_EQ(setter->GetSkinSetterModuleRenderer().BaseColorType(),
-                  volley::SkinTag("Stone", volley::SkinTag::SkinTagType::Color));
+                  arcade::SkinTag("Stone", arcade::SkinTag::SkinTagType::Color));
         world.Destroy(&thrower);
         world.Step(1);
     }

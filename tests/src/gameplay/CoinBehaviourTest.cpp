@@ -69,9 +69,9 @@ TEST_F(CoinPickupTest, ACollectedCoinAddsACoinAndAPointVibratesShowsPlusOneAndLe
     scene.world.Store().SetInt("Coins", 41);
     DropBallThroughCoin(engine::LayerMask::NameToLayer("Arrow")); // arrows collect the game's coins
     EXPECT_FALSE(coinRef) << "the coin is gone";
-    EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), 42);
+    EXPECT_EQ(arcade::CoinsManager::Instance()->Coins(), 42);
     EXPECT_EQ(scene.world.Store().GetInt("Coins", 0), 42);
-    EXPECT_EQ(volley::ScoreManager::Instance()->Score(), 1);
+    EXPECT_EQ(arcade::ScoreManager::Instance()->Score(), 1);
     ASSERT_EQ(Haptics(), 1u);
     EXPECT_EQ(Device().Records()[0].request.type, engine::HapticTypes::MediumImpact);
 
@@ -96,8 +96,8 @@ TEST_F(CoinPickupTest, ACoinWhosePopUpFailsIsCountedOnceAndStillRemoved) {
     scene.world.Step(1);
     DropBallThroughCoin(engine::LayerMask::NameToLayer("Arrow"));
     EXPECT_FALSE(coinRef);
-    EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), 1);
-    EXPECT_EQ(volley::ScoreManager::Instance()->Score(), 1);
+    EXPECT_EQ(arcade::CoinsManager::Instance()->Coins(), 1);
+    EXPECT_EQ(arcade::ScoreManager::Instance()->Score(), 1);
 
     engine::SceneObject& second = scene.world.CreateObject("Second Ball");
     second.SetLayer(engine::LayerMask::NameToLayer("Arrow"));
@@ -105,15 +105,15 @@ TEST_F(CoinPickupTest, ACoinWhosePopUpFailsIsCountedOnceAndStillRemoved) {
     second.AddComponent<engine::SphereCollider>().SetRadius(0.2f);
     second.AddComponent<engine::RigidBody>();
     scene.world.Step(40);
-    EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), 1);
-    EXPECT_EQ(volley::ScoreManager::Instance()->Score(), 1);
+    EXPECT_EQ(arcade::CoinsManager::Instance()->Coins(), 1);
+    EXPECT_EQ(arcade::ScoreManager::Instance()->Score(), 1);
 }
 
 TEST_F(CoinPickupTest, AColliderOutsideThePickupLayersLeavesTheCoin) {
     DropBallThroughCoin(9);
     EXPECT_TRUE(coinRef);
-    EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), 0);
-    EXPECT_EQ(volley::ScoreManager::Instance()->Score(), 0);
+    EXPECT_EQ(arcade::CoinsManager::Instance()->Coins(), 0);
+    EXPECT_EQ(arcade::ScoreManager::Instance()->Score(), 0);
     EXPECT_EQ(Haptics(), 0u);
     EXPECT_EQ(scene.Object("Canvas/PopUps/Content").GetTransform().ChildCount(), 0u);
     EXPECT_FALSE(burst->isPlaying());

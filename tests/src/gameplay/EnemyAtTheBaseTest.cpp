@@ -112,7 +112,7 @@ TEST_F(EnemyAtTheBaseTest, TwoEnemiesReachingTheLastHealthPointInOneStepLoseTheL
     EXPECT_EQ(left.GetTransform().Position().z, right.GetTransform().Position().z);
     EXPECT_EQ(health.Health(), -1);
     EXPECT_EQ(Label(), "-1");
-    EXPECT_EQ(level->LevelState(), volley::LevelStateType::Lost);
+    EXPECT_EQ(level->LevelState(), arcade::LevelStateType::Lost);
     EXPECT_EQ(trace, (std::vector<std::string>{"Lose:Lost:L1:r" + std::to_string(reports + 1)}))
         << "the second lose request was ignored";
     EXPECT_EQ(Reports().size(), reports + 1);
@@ -126,11 +126,11 @@ TEST_F(EnemyAtTheBaseTest, EachHitShowsTheHealthLeftBelowZeroTooAndOnlyTheFirstA
     TraceEvents();
     const struct {
         const char* label;
-        volley::LevelStateType state;
-    } hits[] = {{"1", volley::LevelStateType::Playing},
-                {"0", volley::LevelStateType::Lost},
-                {"-1", volley::LevelStateType::Lost},
-                {"-2", volley::LevelStateType::Lost}};
+        arcade::LevelStateType state;
+    } hits[] = {{"1", arcade::LevelStateType::Playing},
+                {"0", arcade::LevelStateType::Lost},
+                {"-1", arcade::LevelStateType::Lost},
+                {"-2", arcade::LevelStateType::Lost}};
     for (const auto& hit : hits) {
         health.RemoveHealth();
         EXPECT_EQ(Label(), hit.label);

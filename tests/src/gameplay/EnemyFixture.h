@@ -25,12 +25,12 @@ namespace volleytest {
 // on, and the game's enemy prefabs placed by content path.
 class EnemyFixture : public GameCoreFixture {
 public:
-    volley::HapticManager* haptics = nullptr;
+    arcade::HapticManager* haptics = nullptr;
 
     // Runs the lifecycle's first frame; `play` starts the level.
     void StartWorld(bool play = true) {
         CreateManagers();
-        haptics = &world.CreateObject("Haptics").AddComponent<volley::HapticManager>();
+        haptics = &world.CreateObject("Haptics").AddComponent<arcade::HapticManager>();
         haptics->minTimeBetweenHaptic = 0.f;
         engine::SceneObject& ground = world.CreateObject("Ground");
         ground.AddComponent<engine::BoxCollider>().SetSize({100.f, 1.f, 100.f});

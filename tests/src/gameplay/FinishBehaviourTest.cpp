@@ -11,25 +11,25 @@
 
 namespace {
 
+using arcade::LevelStateType;
 using engine::SceneObject;
-using volley::LevelStateType;
 
-// The game's finish trigger prefab (its mask holds the Arrow layer: arrows hit it) with a body dropped into it, in
-// each state of the level and from a layer inside and outside the mask.
+// The game's finish trigger prefab (its mask holds the Arrow layer: arrows hit it) with a body dropped into
+// it, in each state of the level and from a layer inside and outside the mask.
 TEST(FinishBehaviour, ABodyOfTheMaskEnteringWhileTheLevelIsPlayedWinsWithParticlesAndAVibration) {
     struct Case {
         const char* what;
-        std::function<void(volley::LevelManager&)> state;
+        std::function<void(arcade::LevelManager&)> state;
         const char* layer;
         bool wins;
     };
     const Case cases[] = {
-        {"playing", [](volley::LevelManager&) {}, "Arrow", true},
-        {"another layer", [](volley::LevelManager&) {}, "Default", false},
-        {"paused", [](volley::LevelManager& l) { l.PauseLevel(); }, "Arrow", false},
-        {"won", [](volley::LevelManager& l) { l.WinLevel(); }, "Arrow", false},
-        {"lost", [](volley::LevelManager& l) { l.LoseLevel(); }, "Arrow", false},
-        {"not started", [](volley::LevelManager& l) { l.CompleteLevel(); }, "Arrow", false},
+        {"playing", [](arcade::LevelManager&) {}, "Arrow", true},
+        {"another layer", [](arcade::LevelManager&) {}, "Default", false},
+        {"paused", [](arcade::LevelManager& l) { l.PauseLevel(); }, "Arrow", false},
+        {"won", [](arcade::LevelManager& l) { l.WinLevel(); }, "Arrow", false},
+        {"lost", [](arcade::LevelManager& l) { l.LoseLevel(); }, "Arrow", false},
+        {"not started", [](arcade::LevelManager& l) { l.CompleteLevel(); }, "Arrow", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,8 +17,9 @@ constexpr int32_t kFrames = 300;
 
 engine::ReplayHashes Play(const engine::ReplayFile& file) {
     engine::ApplicationConfig config;
+    config.name = volley::kProgramName;
     config.storeFile = volley::kStoreFile;
-    config.digestState = volley::DigestGameState;
+    config.digestState = arcade::DigestGameState;
     engine::ReplayRunner::Options play;
     play.frames = kFrames;
     return engine::ReplayRunner::Play(file, config, {}, play);
@@ -31,8 +32,10 @@ engine::ReplayHashes FirstFrames(engine::ReplayHashes hashes) {
 }
 
 TEST(GoldenReplayTest, TheFirstFramesOfTheGoldenReplayRepeatItsHashesInEveryRun) {
-    const engine::ReplayFile file = engine::ReplayFile::Load(kGolden.string() + ".replay");
-    const engine::ReplayHashes golden = FirstFrames(engine::ReplayHashes::Load(kGolden.string() + ".hashes"));
+    const engine::ReplayFile file =
+        engine::ReplayFile::Load(kGolden.string() + ".replay", volley::kProgramName);
+    const engine::ReplayHashes golden =
+        FirstFrames(engine::ReplayHashes::Load(kGolden.string() + ".hashes", volley::kProgramName));
     ASSERT_EQ(golden.totals.size(), size_t(kFrames));
     // Twice in one process: no state of one run may leak into the next.
     for (int run = 1; run <= 2; ++run) {

@@ -27,11 +27,11 @@ class KillStreakFixture : public EnemyFixture {
 public:
     std::vector<volley::AIBehaviour*> enemies;
     KillStreakBehaviour* streak = nullptr;
-    volley::TimeScaleManager* time = nullptr;
+    arcade::TimeScaleManager* time = nullptr;
 
     void SetUp(int count) {
         StartWorld();
-        time = &world.CreateObject("Time").AddComponent<volley::TimeScaleManager>();
+        time = &world.CreateObject("Time").AddComponent<arcade::TimeScaleManager>();
         time->TimeScale = 0.3f;
         time->LerpTime = 1.f;
         for (int i = 0; i < count; ++i)

@@ -25,8 +25,8 @@ protected:
     void SetUp() override {
         SceneObject& managers = world.CreateObject("Managers");
         managers.SetActive(false);
-        score = &managers.AddComponent<volley::ScoreManager>();
-        level = &managers.AddComponent<volley::LevelManager>();
+        score = &managers.AddComponent<arcade::ScoreManager>();
+        level = &managers.AddComponent<arcade::LevelManager>();
         managers.SetActive(true);
         level->SetProgress(0.5f);
 
@@ -55,8 +55,8 @@ protected:
         return current ? current->Owner().Name() : "-";
     }
 
-    volley::ScoreManager* score = nullptr;
-    volley::LevelManager* level = nullptr;
+    arcade::ScoreManager* score = nullptr;
+    arcade::LevelManager* level = nullptr;
     LevelController* controller = nullptr;
 };
 
@@ -77,7 +77,7 @@ TEST_F(LevelControllerTest, EachInitBuildsTheCurrentLevelAndEachCompletionClears
     world.Step(1);
     EXPECT_FALSE(first);
     ASSERT_EQ(Built(), 1u);
-    EXPECT_EQ(manager->GetLevel()->GetComponent<volley::LevelInfo>()->Level(), 2);
+    EXPECT_EQ(manager->GetLevel()->GetComponent<arcade::LevelInfo>()->Level(), 2);
 
     level->StartLevel();
     level->WinLevel();
@@ -132,7 +132,7 @@ TEST_F(LevelControllerTest, ADisabledControllerSkipsUnsubscribingOnceTheLevelMan
     engine::LogCapture log;
     world.Destroy(level);
     world.Step(1);
-    ASSERT_FALSE(volley::LevelManager::Instance());
+    ASSERT_FALSE(arcade::LevelManager::Instance());
     controller->SetEnabled(false);
     controller->SetEnabled(true);
     world.Destroy(&controller->Owner());

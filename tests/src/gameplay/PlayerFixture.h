@@ -31,8 +31,8 @@ public:
     engine::SceneObject* player = nullptr;
     engine::SceneObject* camera = nullptr;
     engine::SceneObject* canvas = nullptr;
-    volley::InputPanel* input = nullptr;
-    volley::TimeScaleManager* timeScale = nullptr;
+    arcade::InputPanel* input = nullptr;
+    arcade::TimeScaleManager* timeScale = nullptr;
     volley::ArcherBehaviour* archer = nullptr;
     volley::PlayerBehaviour* aiming = nullptr;
 
@@ -42,12 +42,12 @@ public:
         world.Input().SetScreenSize({800, 600});
         world.Input().SetDpi(160);
         CreateManagers();
-        timeScale = &world.Add<volley::TimeScaleManager>("Time");
+        timeScale = &world.Add<arcade::TimeScaleManager>("Time");
         canvas = &world.CreateObject("Canvas");
         canvas->AddComponent<engine::Canvas>();
         if (withInputPanel)
             AddInputPanel();
-        world.Add<volley::InputManager>("Input Manager");
+        world.Add<arcade::InputManager>("Input Manager");
         camera = &world.CreateObject("Main Camera");
         camera->SetTag(engine::Camera::kMainCameraTag);
         camera->AddComponent<engine::Camera>();
@@ -66,11 +66,11 @@ public:
         rect.SetAnchorMax({1, 1});
         rect.SetSizeDelta({0, 0});
         panel.AddComponent<engine::UiImage>().SetColor(engine::Color(0, 0, 0, 0));
-        input = &panel.AddComponent<volley::InputPanel>();
-        input->PanelType = volley::PanelType::Independent;
+        input = &panel.AddComponent<arcade::InputPanel>();
+        input->PanelType = arcade::PanelType::Independent;
         input->PanelProperties.OnAwake = true;
         panel.SetActive(true);
-        world.Add<volley::PanelManager>("Panel Manager");
+        world.Add<arcade::PanelManager>("Panel Manager");
     }
 
     void SpawnPlayer() {

@@ -12,7 +12,7 @@
 namespace volleytest {
 namespace {
 
-using volley::PanelManager;
+using arcade::PanelManager;
 
 // The game's first level, started and waited out past the volley the starting tap looses.
 struct StartedLevel {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-using namespace volley;
+using namespace arcade;
 
 namespace defaultgenerationtest {
 
@@ -55,8 +55,8 @@ private:
     Callbacks<> before;
 };
 
-VOLLEY_COMPONENT(RunnerTarget);
-VOLLEY_COMPONENT(CountingManager);
+ENGINE_COMPONENT(RunnerTarget);
+ENGINE_COMPONENT(CountingManager);
 
 } // namespace defaultgenerationtest
 

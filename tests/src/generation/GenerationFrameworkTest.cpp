@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using namespace volley;
+using namespace arcade;
 
 namespace generationtest {
 
@@ -43,9 +43,9 @@ class Modifier : public GenerationManagerModifier {
 public:
     bool found() const { return static_cast<bool>(generationManager); }
 };
-VOLLEY_COMPONENT(CountingProvider);
-VOLLEY_COMPONENT(Modifier);
-VOLLEY_ASSET(StepPositionerAdapter);
+ENGINE_COMPONENT(CountingProvider);
+ENGINE_COMPONENT(Modifier);
+ENGINE_ASSET(StepPositionerAdapter);
 
 } // namespace generationtest
 

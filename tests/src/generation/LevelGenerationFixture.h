@@ -21,10 +21,10 @@ namespace volleytest {
 class LevelGenerationFixture {
 public:
     engine::TestWorld world;
-    volley::LevelProvider* provider = nullptr;
-    volley::LevelGenerator* generator = nullptr;
-    volley::DefaultCollector* collector = nullptr;
-    volley::LevelGenerationManager* manager = nullptr;
+    arcade::LevelProvider* provider = nullptr;
+    arcade::LevelGenerator* generator = nullptr;
+    arcade::DefaultCollector* collector = nullptr;
+    arcade::LevelGenerationManager* manager = nullptr;
 
     // An inactive piece named `name` at `position`, with "beginning" and "end" markers `halfLength`
     // behind and ahead of its pivot along z.
@@ -45,22 +45,22 @@ public:
     }
 
     // Builds and creates the manager over `levels` and `specialLevels`, with an optional editor level.
-    volley::LevelGenerationManager& Build(std::vector<engine::Ref<engine::SceneObject>> levels,
-                                          std::vector<volley::SpecialPiece> specialLevels = {},
+    arcade::LevelGenerationManager& Build(std::vector<engine::Ref<engine::SceneObject>> levels,
+                                          std::vector<arcade::SpecialPiece> specialLevels = {},
                                           engine::SceneObject* editorLevel = nullptr) {
         engine::SceneObject& root = world.CreateObject("Level Generation");
         root.SetActive(false);
-        provider = &root.AddComponent<volley::LevelProvider>();
-        provider->selector = engine::Assets::Create<volley::LevelSelectorAdapter>();
+        provider = &root.AddComponent<arcade::LevelProvider>();
+        provider->selector = engine::Assets::Create<arcade::LevelSelectorAdapter>();
         provider->levels = std::move(levels);
         provider->specialLevels = std::move(specialLevels);
-        manager = &root.AddComponent<volley::LevelGenerationManager>();
-        manager->SetProvider(engine::Ref<volley::LevelProvider>(provider));
+        manager = &root.AddComponent<arcade::LevelGenerationManager>();
+        manager->SetProvider(engine::Ref<arcade::LevelProvider>(provider));
         manager->EditorLevel = engine::Ref<engine::SceneObject>(editorLevel);
         engine::SceneObject& below = world.CreateObject("Generator", &root);
-        collector = &below.AddComponent<volley::DefaultCollector>();
-        generator = &below.AddComponent<volley::LevelGenerator>();
-        generator->SetCollector(engine::Ref<volley::DefaultCollector>(collector));
+        collector = &below.AddComponent<arcade::DefaultCollector>();
+        generator = &below.AddComponent<arcade::LevelGenerator>();
+        generator->SetCollector(engine::Ref<arcade::DefaultCollector>(collector));
         root.SetActive(true);
         return *manager;
     }

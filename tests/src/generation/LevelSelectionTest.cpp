@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-using namespace volley;
+using namespace arcade;
 using volleytest::LevelGenerationFixture;
 
 namespace {

@@ -31,14 +31,14 @@ struct InputFixture {
     vec2 moved{0.f};
     vec2 lastPosition{0.f};
     engine::TestWorld world;
-    volley::InputPanel* panel = nullptr;
-    volley::InputManager* manager = nullptr;
+    arcade::InputPanel* panel = nullptr;
+    arcade::InputManager* manager = nullptr;
     engine::SceneObject* canvas = nullptr;
 
     // `managerFirst` enables an input manager before the panel exists.
     explicit InputFixture(bool withJoystick = false, bool managerFirst = false) {
         if (managerFirst) {
-            manager = &world.Add<volley::InputManager>("Input Manager");
+            manager = &world.Add<arcade::InputManager>("Input Manager");
             EXPECT_EQ(manager->InputPanel(), nullptr);
         }
         world.Input().SetScreenSize({800, 600});
@@ -62,11 +62,11 @@ struct InputFixture {
             stick.AddComponent<engine::UiImage>();
             stick.AddComponent<engine::Joystick>();
         }
-        panel = &o.AddComponent<volley::InputPanel>();
-        panel->PanelType = volley::PanelType::Independent;
+        panel = &o.AddComponent<arcade::InputPanel>();
+        panel->PanelType = arcade::PanelType::Independent;
         panel->PanelProperties.OnAwake = true;
         o.SetActive(true);
-        world.Add<volley::PanelManager>("Panel Manager");
+        world.Add<arcade::PanelManager>("Panel Manager");
         panel->OnInputStart.Add([this](vec2 p) { trace.push_back("start" + Inches(p)); });
         panel->OnInputEnd.Add([this](vec2 p) { trace.push_back("end" + Inches(p)); });
         panel->OnTap.Add([this](vec2 p) { trace.push_back("tap" + Inches(p)); });
@@ -96,7 +96,7 @@ public:
     void Follow(vec2 at) { positions.push_back(at); }
     static void Operations(engine::OperationTable<PositionFollower>& t) { t.Add("Follow", &PositionFollower::Follow); }
 };
-VOLLEY_COMPONENT(PositionFollower);
+ENGINE_COMPONENT(PositionFollower);
 
 struct GestureCase {
     const char* name;
@@ -107,7 +107,7 @@ struct GestureCase {
 TEST(InputPanelTest, PressesAndDragsBecomeTapsAndSwipesInInches) {
     // 1 and 17 pixels at 160 dots per inch are 1/160 and 17/160 inch, whose float difference is the
     // float 0.1 itself: the "exactly" cases meet each swipe comparison at its boundary.
-    ASSERT_EQ(17.f / 160.f - 1.f / 160.f, volley::InputPanel::SWIPE_DISTANCE);
+    ASSERT_EQ(17.f / 160.f - 1.f / 160.f, arcade::InputPanel::SWIPE_DISTANCE);
     const std::vector<GestureCase> cases = {
         {"press and release in place", {{320, 160}, {320, 160}, {320, 160}}, {"start(2,1)", "end(2,1)", "tap(2,1)"}},
         // 0.3 inch to the right, the swipe in the first frame past 0.1 inch (16 pixels).
@@ -222,7 +222,7 @@ TEST(InputPanelTest, TheManagerForwardsSubscriptionsAndKnowsWhenAnInputIsInProgr
     for (const bool managerFirst : {false, true}) {
         SCOPED_TRACE(managerFirst ? "manager first" : "panel first");
         InputFixture f(false, managerFirst);
-        auto& manager = managerFirst ? *f.manager : f.world.Add<volley::InputManager>("Input Manager");
+        auto& manager = managerFirst ? *f.manager : f.world.Add<arcade::InputManager>("Input Manager");
         int taps = 0;
         const auto id = manager.OnTap().Add([&](vec2) { ++taps; });
         f.world.Input().SetMousePosition({100, 100});
@@ -248,8 +248,8 @@ TEST(InputPanelTest, TheManagerForwardsSubscriptionsAndKnowsWhenAnInputIsInProgr
 
 TEST(InputPanelTest, WithoutAnInputPanelRemovingDoesNothingAndAddingIsRefused) {
     engine::TestWorld world;
-    world.Add<volley::PanelManager>("Panel Manager");
-    auto& manager = world.Add<volley::InputManager>("Input Manager");
+    world.Add<arcade::PanelManager>("Panel Manager");
+    auto& manager = world.Add<arcade::InputManager>("Input Manager");
     EXPECT_NO_THROW(manager.OnTap().Remove(1));
     EXPECT_THROW(manager.OnTap().Add([](vec2) {}), engine::InvalidReferenceError);
     EXPECT_EQ(manager.InputJoystick(), nullptr);

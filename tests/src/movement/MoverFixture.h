@@ -21,13 +21,13 @@
 namespace movertest {
 
 using namespace engine;
-using volley::CeilingDetector;
-using volley::MoverController;
-using volley::MoverPhysics;
-using State = volley::MoverController::ControllerState;
+using arcade::CeilingDetector;
+using arcade::MoverController;
+using arcade::MoverPhysics;
+using State = arcade::MoverController::ControllerState;
 
 // An input whose axes and jump key the test sets.
-class ScriptedCharacterInput : public volley::CharacterInput {
+class ScriptedCharacterInput : public arcade::CharacterInput {
 public:
     float horizontal = 0.f;
     float vertical = 0.f;

@@ -30,7 +30,7 @@ protected:
         rect.SetAnchorMax({1, 1});
         rect.SetSizeDelta({0, 0});
         o.AddComponent<UiImage>().SetColor(Color(0, 0, 0, 0));
-        auto& panel = o.AddComponent<volley::InputPanel>();
+        auto& panel = o.AddComponent<arcade::InputPanel>();
         if (withJoystick) {
             SceneObject& stick = world->CreateObject("Stick", &o);
             auto& r = stick.AddComponent<RectTransform>();
@@ -42,18 +42,18 @@ protected:
             joystick = &stick.AddComponent<Joystick>();
             panel.Joystick = Ref<Joystick>(joystick);
         }
-        panel.PanelType = volley::PanelType::Independent;
+        panel.PanelType = arcade::PanelType::Independent;
         panel.PanelProperties.OnAwake = true;
         o.SetActive(true);
-        world->Add<volley::PanelManager>("Panel Manager");
-        world->Add<volley::InputManager>("Input Manager");
+        world->Add<arcade::PanelManager>("Panel Manager");
+        world->Add<arcade::InputManager>("Input Manager");
     }
 
     void Managers() {
         SceneObject& managers = world->CreateObject("Managers");
         managers.SetActive(false);
-        managers.AddComponent<volley::ScoreManager>();
-        level = &managers.AddComponent<volley::LevelManager>();
+        managers.AddComponent<arcade::ScoreManager>();
+        level = &managers.AddComponent<arcade::LevelManager>();
         managers.SetActive(true);
     }
 
@@ -79,13 +79,13 @@ protected:
         }
     }
 
-    volley::LevelManager* level = nullptr;
+    arcade::LevelManager* level = nullptr;
     Joystick* joystick = nullptr;
 };
 
 TEST_F(MoverInputTest, AFingerSlidSidewaysMovesTheRunnerFiveUnitsPerInchTimesTheSensitivity) {
     TouchInput(false);
-    auto& slide = GroundedCharacter<volley::MoverSlideInput>();
+    auto& slide = GroundedCharacter<arcade::MoverSlideInput>();
     world->Step(10);
     ASSERT_NEAR(Foot().x, 0.f, 1e-4f);
 
@@ -107,7 +107,7 @@ TEST_F(MoverInputTest, AFingerSlidSidewaysMovesTheRunnerFiveUnitsPerInchTimesThe
 }
 
 TEST_F(MoverInputTest, TheSlideInMidAirIsScaledByAirControl) {
-    auto& slide = GroundedCharacter<volley::MoverSlideInput>();
+    auto& slide = GroundedCharacter<arcade::MoverSlideInput>();
     mover->GetTransform().SetPosition({0, 40, 0});
     world->Step(2);
     ASSERT_EQ(mover->CurrentControllerState(), State::Falling);
@@ -119,7 +119,7 @@ TEST_F(MoverInputTest, TheSlideInMidAirIsScaledByAirControl) {
 
 TEST_F(MoverInputTest, TheRunnerRunsForwardOnlyWhileTheLevelIsPlayed) {
     Managers();
-    auto& slide = GroundedCharacter<volley::MoverSlideInput>();
+    auto& slide = GroundedCharacter<arcade::MoverSlideInput>();
     // The input sets the run direction in its own physics step, after the controller's: the change
     // shows in the step after.
     struct Case {
@@ -164,17 +164,17 @@ TEST_F(MoverInputTest, TheJoystickWalksTowardTheAimAndSidewaysToItsRight) {
         {{0, 0, 10}, {0.5f, 0.5f}, {0.5f, 0, 0.5f}},
     };
     for (const Case& c : cases) {
-        const glm::vec3 d = volley::MoverJoystickInput::DirectionFor({0, 0, 0}, c.aim, c.axes);
+        const glm::vec3 d = arcade::MoverJoystickInput::DirectionFor({0, 0, 0}, c.aim, c.axes);
         EXPECT_NEAR(glm::length(d - c.direction), 0.f, 1e-5f)
             << "aim " << c.aim.x << "," << c.aim.z << " axes " << c.axes.x << "," << c.axes.y;
     }
-    EXPECT_EQ(volley::MoverJoystickInput::DirectionFor({1, 0, 1}, {1, 0, 1}, {1, 1}), glm::vec3(0.f))
+    EXPECT_EQ(arcade::MoverJoystickInput::DirectionFor({1, 0, 1}, {1, 0, 1}, {1, 1}), glm::vec3(0.f))
         << "standing on the aim point gives no direction";
 }
 
 TEST_F(MoverInputTest, TheOnScreenJoystickPushedRightMovesTheCharacterAlongWorldX) {
     TouchInput(true);
-    auto& input = GroundedCharacter<volley::MoverJoystickInput>();
+    auto& input = GroundedCharacter<arcade::MoverJoystickInput>();
     SceneObject& aim = world->CreateObject("Aim");
     aim.GetTransform().SetPosition({0, kHalfHeight, 50}); // level with the character's transform
     input.Aim = Ref<Transform>(&aim.GetTransform());

@@ -8,11 +8,11 @@
 namespace movertest {
 namespace {
 
-using volley::MoverAnimation;
-using volley::MoverRotateTowardVelocity;
+using arcade::MoverAnimation;
+using arcade::MoverRotateTowardVelocity;
 
 // A controller whose velocities and ground contact the test sets.
-class StubController : public volley::Controller {
+class StubController : public arcade::Controller {
 public:
     glm::vec3 velocity{0.f};
     glm::vec3 movementVelocity{0.f};
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(MoverPresentationTest, TheModelTurnsTowardTheHorizontalVelocity) {
     auto& rotate = model->AddComponent<MoverRotateTowardVelocity>();
-    rotate.controller = Ref<volley::Controller>(controller);
+    rotate.controller = Ref<arcade::Controller>(controller);
     body->SetActive(true);
 
     controller->velocity = {0, 5, 0};

@@ -10,7 +10,7 @@ namespace movertest {
 namespace {
 
 using namespace engine;
-using State = volley::MoverController::ControllerState;
+using State = arcade::MoverController::ControllerState;
 
 // The demo scene as a player meets it: both characters land; a tap starts the level and the runner
 // runs up the steps of its lane and under the beam.
@@ -20,7 +20,7 @@ TEST(MoverSceneTest, ATapStartsTheRunnerUpTheStepsAndUnderTheBeam) {
     world.Input().SetDpi(160);
     world.LoadScene("scenes/mover");
     world.Step(60);
-    auto* runner = world.FindFirst<volley::MoverController>();
+    auto* runner = world.FindFirst<arcade::MoverController>();
     ASSERT_NE(runner, nullptr);
     ASSERT_EQ(runner->Owner().Name(), "Runner");
     EXPECT_EQ(runner->CurrentControllerState(), State::Grounded);

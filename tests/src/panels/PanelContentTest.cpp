@@ -58,11 +58,11 @@ TEST(PanelContentTest, AMissingControllerLayerOrClipIsAContentErrorNamingIt) {
             o.AddComponent<engine::RectTransform>();
             o.AddComponent<engine::CanvasGroup>();
             o.AddComponent<engine::Animator>();
-            auto& panel = o.AddComponent<volley::ZelPanel>();
-            panel.PanelType = volley::PanelType::Independent;
+            auto& panel = o.AddComponent<arcade::ZelPanel>();
+            panel.PanelType = arcade::PanelType::Independent;
             panel.PanelProperties.OnAwake = true;
             o.SetActive(true);
-            world.Add<volley::PanelManager>("Panel Manager");
+            world.Add<arcade::PanelManager>("Panel Manager");
             world.Step(60);
             if (!c.error) {
                 EXPECT_TRUE(panel.IsOpened());

@@ -10,10 +10,10 @@
 namespace volleytest {
 namespace {
 
-using volley::PanelType;
-using volley::ZelDraggableContent;
-using volley::ZelPanel;
-using volley::ZelPanelsEngine;
+using arcade::PanelType;
+using arcade::ZelDraggableContent;
+using arcade::ZelPanel;
+using arcade::ZelPanelsEngine;
 
 // A drawer that is dragged up from the bottom: its drag axis runs 600 pixels up the screen's middle.
 struct DrawerFixture : PanelFixture {
@@ -52,9 +52,9 @@ struct DrawerFixture : PanelFixture {
 TEST(PanelDraggingTest, ADraggablePanelGetsACapturerForAnyDirection) {
     DrawerFixture f;
     ZelPanel& drawer = f.Drawer();
-    auto* capturer = drawer.GetComponent<volley::ZelGestureCapturer>();
+    auto* capturer = drawer.GetComponent<arcade::ZelGestureCapturer>();
     ASSERT_NE(capturer, nullptr);
-    EXPECT_EQ(capturer->CaptureType, volley::GestureType::Any);
+    EXPECT_EQ(capturer->CaptureType, arcade::GestureType::Any);
 }
 
 TEST(PanelDraggingTest, TheFingerMovesTheDrawerAlongItsAxisAndTheReleaseDecidesByPaceOrDistance) {
@@ -219,11 +219,11 @@ TEST(PanelDraggingTest, ACapturerElsewhereTakesThePointerAwayAndThePanelSettlesB
     const auto listener =
         engine::Log::AddListener([&](const engine::LogEntry& e) { lines.push_back(e.message); });
     engine::SceneObject& list = f.world.CreateObject("List", &drawer.Owner());
-    auto& listCapturer = list.AddComponent<volley::ZelGestureCapturer>();
+    auto& listCapturer = list.AddComponent<arcade::ZelGestureCapturer>();
 
     f.Press(DrawerFixture::kGrab);
     f.Drag(DrawerFixture::kGrab, {0, 360}, 30);                            // past half
-    drawer.BlockEvents(drawer.GetComponent<volley::ZelGestureCapturer>()); // its own: ignored
+    drawer.BlockEvents(drawer.GetComponent<arcade::ZelGestureCapturer>()); // its own: ignored
     EXPECT_TRUE(drawer.IsBeingDragged());
     drawer.BlockEvents(&listCapturer);
     EXPECT_TRUE(drawer.EventsBlocked());

@@ -13,10 +13,10 @@
 namespace volleytest {
 namespace {
 
-using volley::PanelState;
-using volley::PanelType;
-using volley::ZelPanel;
-using volley::ZelPanelsEngine;
+using arcade::PanelState;
+using arcade::PanelType;
+using arcade::ZelPanel;
+using arcade::ZelPanelsEngine;
 
 int Count(const std::vector<std::string>& trace, const std::string& entry) {
     return static_cast<int>(std::count(trace.begin(), trace.end(), entry));
@@ -218,7 +218,7 @@ TEST(PanelEngineTest, ADestroyedPanelLeavesTheTreeAndTheOthersKeepWorking) {
     f.Settle();
     engine::Destroy(&a.Owner());
     f.world.Step(1);
-    EXPECT_EQ(volley::PanelManager::GetPanels<ZelPanel>().size(), 1u);
+    EXPECT_EQ(arcade::PanelManager::GetPanels<ZelPanel>().size(), 1u);
     b.Open();
     f.Settle();
     EXPECT_TRUE(b.IsOpened());
@@ -227,24 +227,24 @@ TEST(PanelEngineTest, ADestroyedPanelLeavesTheTreeAndTheOthersKeepWorking) {
 TEST(PanelEngineTest, ByTypeAccessAndUnregisteredPanels) {
     PanelFixture f;
     f.Manager();
-    EXPECT_EQ(volley::PanelManager::Open<volley::InputPanel>(), nullptr) << "no panel of that type: nothing";
-    EXPECT_FALSE(volley::PanelManager::IsOpen<ZelPanel>());
+    EXPECT_EQ(arcade::PanelManager::Open<arcade::InputPanel>(), nullptr) << "no panel of that type: nothing";
+    EXPECT_FALSE(arcade::PanelManager::IsOpen<ZelPanel>());
     engine::SceneObject& loose = f.world.CreateObject("Loose");
     loose.SetActive(false);
     ZelPanel& unregistered = loose.AddComponent<ZelPanel>(); // never created, never registered
     EXPECT_THROW(ZelPanelsEngine::Instance().Open(unregistered, true), engine::MissingKeyError);
-    EXPECT_THROW(volley::PanelManager::Open(static_cast<ZelPanel*>(nullptr)), engine::MissingKeyError);
+    EXPECT_THROW(arcade::PanelManager::Open(static_cast<ZelPanel*>(nullptr)), engine::MissingKeyError);
 }
 
 TEST(PanelEngineTest, ASecondManagerIsReported) {
     PanelFixture f;
     f.Manager();
-    f.world.Add<volley::PanelManager>("Second");
-    f.world.Add<volley::PanelManager>("Third");
+    f.world.Add<arcade::PanelManager>("Second");
+    f.world.Add<arcade::PanelManager>("Third");
     engine::LogCapture log;
-    engine::Destroy(volley::PanelManager::Instance());
+    engine::Destroy(arcade::PanelManager::Instance());
     f.world.Step(1);
-    ASSERT_NE(volley::PanelManager::Instance(), nullptr);
+    ASSERT_NE(arcade::PanelManager::Instance(), nullptr);
     EXPECT_TRUE(log.Contains("There should never be more than 1 Panel Manager!"));
 }
 

@@ -47,8 +47,8 @@ struct PanelFixture {
         canvas->AddComponent<engine::Canvas>();
     }
 
-    volley::ZelPanel& Panel(const std::string& name, engine::SceneObject* parent = nullptr,
-                            volley::PanelType type = volley::PanelType::Dependent, bool withParent = false,
+    arcade::ZelPanel& Panel(const std::string& name, engine::SceneObject* parent = nullptr,
+                            arcade::PanelType type = arcade::PanelType::Dependent, bool withParent = false,
                             bool onAwake = false) {
         engine::SceneObject& o = world.CreateObject(name, parent ? parent : canvas);
         o.SetActive(false);
@@ -56,7 +56,7 @@ struct PanelFixture {
         o.AddComponent<HookRecorder>().trace = &trace;
         o.AddComponent<engine::CanvasGroup>();
         o.AddComponent<engine::Animator>();
-        auto& panel = o.AddComponent<volley::ZelPanel>();
+        auto& panel = o.AddComponent<arcade::ZelPanel>();
         panel.PanelType = type;
         panel.PanelProperties.WithParent = withParent;
         panel.PanelProperties.OnAwake = onAwake;
@@ -64,19 +64,19 @@ struct PanelFixture {
         return panel;
     }
 
-    static volley::ZelPanelNode& Node(volley::ZelPanel& panel) {
-        return *volley::ZelPanelsEngine::Instance().FindNode(panel);
+    static arcade::ZelPanelNode& Node(arcade::ZelPanel& panel) {
+        return *arcade::ZelPanelsEngine::Instance().FindNode(panel);
     }
-    static float Time(volley::ZelPanel& panel) { return Node(panel).simulatedTime; }
+    static float Time(arcade::ZelPanel& panel) { return Node(panel).simulatedTime; }
 
     // Registers a manager, which closes everything at once and opens the panels set to open on awake.
-    volley::PanelManager& Manager() { return world.Add<volley::PanelManager>("Panel Manager"); }
+    arcade::PanelManager& Manager() { return world.Add<arcade::PanelManager>("Panel Manager"); }
 
     // Steps until every panel rests (opened or closed), at most `limit` frames.
     void Settle(int limit = 120) {
         for (int i = 0; i < limit; ++i) {
             bool moving = false;
-            for (volley::ZelPanel* p : volley::ZelPanelsEngine::Instance().Panels())
+            for (arcade::ZelPanel* p : arcade::ZelPanelsEngine::Instance().Panels())
                 moving = moving || !(p->IsOpened() || p->IsClosed());
             if (!moving)
                 return;

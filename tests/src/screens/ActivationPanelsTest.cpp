@@ -41,7 +41,7 @@ protected:
         else
             panel->performanceOverlayManager = engine::Ref<Overlay>(&manager);
         rect.Owner().SetActive(true);
-        world_.template Add<volley::PanelManager>("Panel Manager");
+        world_.template Add<arcade::PanelManager>("Panel Manager");
         world_.Step(1);
     }
     // Holds a press for `frames` frames of 1/60 s of real time, then lifts; whether the overlay was on

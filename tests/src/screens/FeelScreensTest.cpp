@@ -12,11 +12,11 @@
 namespace volleytest {
 namespace {
 
-using volley::PanelManager;
+using arcade::PanelManager;
 
 // A coin collected in front of the camera, in the order a coin's pickup does it: stored, then launched.
 void CollectCoinAhead() {
-    volley::CoinsManager& coins = *volley::CoinsManager::Instance();
+    arcade::CoinsManager& coins = *arcade::CoinsManager::Instance();
     coins.SetCoins(coins.Coins() + 1);
     volley::EffectsManager::Instance()->FlyCoins({0.f, 1.f, 12.f}, 1);
 }
@@ -29,7 +29,7 @@ TEST(FeelScreensTest, ACollectedCoinFliesToTheCounterAndIsCountedWhenItLandsOnce
     EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), "0");
 
     CollectCoinAhead();
-    EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), 1) << "the total is stored at once";
+    EXPECT_EQ(arcade::CoinsManager::Instance()->Coins(), 1) << "the total is stored at once";
     EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), "0") << "the counter waits for the coin";
     ASSERT_EQ(game.world.FindAll<volley::CoinFlyer>().size(), 1u);
     const glm::vec3 launched = game.world.FindAll<volley::CoinFlyer>()[0]->GetTransform().Position();
@@ -47,7 +47,7 @@ TEST(FeelScreensTest, ACollectedCoinFliesToTheCounterAndIsCountedWhenItLandsOnce
     EXPECT_EQ(counter->InFlight(), 0);
     game.world.Step(60);
     EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), "1") << "counted once";
-    EXPECT_EQ(volley::CoinsManager::Instance()->Coins(), 1);
+    EXPECT_EQ(arcade::CoinsManager::Instance()->Coins(), 1);
 }
 
 TEST(FeelScreensTest, ACoinWhoseFlightIsCutShortIsStillShownAndNeverTwice) {
@@ -80,7 +80,7 @@ TEST(FeelScreensTest, ACoinInTheAirWhenTheLevelIsWonStillLandsOnTheCounter) {
     // The result card clears the pop-ups; the coin is not one of them.
     ASSERT_EQ(game.world.FindAll<volley::CoinFlyer>().size(), 1u);
     // The win pays its own coins (stars, a streak of the start tap's volley) straight onto the counter.
-    const int total = volley::CoinsManager::Instance()->Coins();
+    const int total = arcade::CoinsManager::Instance()->Coins();
     EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), std::to_string(total - 1));
     game.world.Step(60);
     EXPECT_TRUE(game.world.FindAll<volley::CoinFlyer>().empty());

@@ -215,7 +215,7 @@ TEST(FirstMinuteTest, OnlyTheFirstLossShowsAHint) {
 
 TEST(FirstMinuteTest, EachLevelOpensWithTheCardItsTemplateWrites) {
     FirstMinute game;
-    volley::LevelProvider* provider = engine::World::Current().FindFirst<volley::LevelProvider>();
+    arcade::LevelProvider* provider = engine::World::Current().FindFirst<arcade::LevelProvider>();
     ASSERT_NE(provider, nullptr);
     // Every template, special ones included, says its name and goal, and where the ring may go.
     std::vector<engine::Ref<engine::SceneObject>> templates = provider->levels;

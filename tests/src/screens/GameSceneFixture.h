@@ -75,8 +75,8 @@ struct GameSceneFixture {
         return options;
     }
 
-    volley::LevelManager& Level() const { return *volley::LevelManager::Instance(); }
-    volley::ScoreManager& Score() const { return *volley::ScoreManager::Instance(); }
+    arcade::LevelManager& Level() const { return *arcade::LevelManager::Instance(); }
+    arcade::ScoreManager& Score() const { return *arcade::ScoreManager::Instance(); }
 };
 
 } // namespace volleytest

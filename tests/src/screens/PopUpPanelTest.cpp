@@ -14,7 +14,7 @@
 namespace volleytest {
 namespace {
 
-using volley::PanelManager;
+using arcade::PanelManager;
 
 // The texts of the pop-ups on the game's pop-up panel that are not going away this frame.
 std::vector<std::string> PopUpTexts(const GameSceneFixture& game) {
@@ -31,19 +31,19 @@ std::vector<std::string> PopUpTexts(const GameSceneFixture& game) {
 TEST(PopUpPanelTest, AResultAndTheNextLevelClearThePopUpsOfThePlayBeforeThem) {
     struct Case {
         const char* name;
-        std::function<void(volley::LevelManager&)> end;
+        std::function<void(arcade::LevelManager&)> end;
         const char* button;
     };
     const Case cases[] = {
-        {"won", [](volley::LevelManager& level) { level.WinLevel(); }, "Canvas/Win/Card/Button"},
-        {"lost", [](volley::LevelManager& level) { level.LoseLevel(); }, "Canvas/Lose/Card/Button"},
+        {"won", [](arcade::LevelManager& level) { level.WinLevel(); }, "Canvas/Win/Card/Button"},
+        {"lost", [](arcade::LevelManager& level) { level.LoseLevel(); }, "Canvas/Lose/Card/Button"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameSceneFixture game;
         game.Wait();
         game.ClickAt({540, 900});
-        ASSERT_EQ(game.Level().LevelState(), volley::LevelStateType::Playing);
+        ASSERT_EQ(game.Level().LevelState(), arcade::LevelStateType::Playing);
         volley::EffectsManager& effects = *volley::EffectsManager::Instance();
         effects.ShowBigText("Perfect!", glm::vec3(0.f, 0.f, 8.f));
         game.world.Step(5);

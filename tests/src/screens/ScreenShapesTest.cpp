@@ -16,7 +16,7 @@
 namespace volleytest {
 namespace {
 
-using volley::PanelManager;
+using arcade::PanelManager;
 
 constexpr float kSlack = 1.f; // pixels
 
@@ -30,7 +30,7 @@ bool Inside(glm::vec2 low, glm::vec2 high, glm::vec2 screen) {
 void FindClipped(const engine::SceneObject& object, glm::vec2 screen, std::vector<std::string>& clipped) {
     if (!object.ActiveInHierarchy())
         return;
-    if (const auto* panel = object.GetComponent<volley::ZelPanel>(); panel && !panel->IsOpened())
+    if (const auto* panel = object.GetComponent<arcade::ZelPanel>(); panel && !panel->IsOpened())
         return;
     const auto* rect = object.GetComponent<engine::RectTransform>();
     const auto* label = object.GetComponent<engine::RichTextLabel>();
@@ -93,12 +93,12 @@ TEST(ScreenShapesTest, EveryButtonTextAndPostSignIsWhollyOnTheScreenAtEveryShape
                                 "Canvas/Start/Menu/Drawer/Frame/Tabs/Themes Tab"}) {
             game.Click(tab);
             game.Wait();
-            ASSERT_TRUE(game.Object("Canvas/Start/Menu/Drawer").GetComponent<volley::ZelPanel>()->IsOpened());
+            ASSERT_TRUE(game.Object("Canvas/Start/Menu/Drawer").GetComponent<arcade::ZelPanel>()->IsOpened());
             EXPECT_EQ(Clipped(game, screen), Texts{}) << tab;
         }
         game.Click("Canvas/Start/Menu/Drawer/Frame/Close");
         game.Wait();
-        ASSERT_FALSE(game.Object("Canvas/Start/Menu/Drawer").GetComponent<volley::ZelPanel>()->IsOpened());
+        ASSERT_FALSE(game.Object("Canvas/Start/Menu/Drawer").GetComponent<arcade::ZelPanel>()->IsOpened());
 
         game.ClickAt(screen * 0.5f);
         game.Wait();

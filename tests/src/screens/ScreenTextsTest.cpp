@@ -14,7 +14,7 @@
 namespace volleytest {
 namespace {
 
-using volley::PanelManager;
+using arcade::PanelManager;
 
 TEST(ScreenTextsTest, TheLoseScreenTruncatesTheProgressTowardZero) {
     const std::vector<std::pair<float, std::string>> cases = {
@@ -105,7 +105,7 @@ TEST(ScreenTextsTest, TheCoinLabelFollowsTheStoredTotal) {
     GameSceneFixture game;
     game.Wait();
     EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), "0");
-    volley::CoinsManager::Instance()->SetCoins(14);
+    arcade::CoinsManager::Instance()->SetCoins(14);
     EXPECT_EQ(game.Text("Canvas/Coins/Pill/Value"), "14");
 }
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <map>
 
-using namespace volley;
+using namespace arcade;
 
 TEST(ColorLAB, ConvertsSrgbToLabAgainstD65) {
     const struct {

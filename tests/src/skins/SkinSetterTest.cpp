@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <typeinfo>
 
-using namespace volley;
+using namespace arcade;
 using namespace volleytest;
 
 namespace {

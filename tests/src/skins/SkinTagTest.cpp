@@ -1,11 +1,12 @@
 #include "src/skins/SkinTag.h"
+
 #include "src/skins/SkinsTagsContainer.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <unordered_set>
 
-using namespace volley;
+using namespace arcade;
 using Type = SkinTag::SkinTagType;
 
 TEST(SkinTag, IdsAreTheStoredHashOfTheName) {
@@ -42,9 +43,12 @@ TEST(SkinTag, EqualityIsByIdAloneExceptForTheUntypedTest) {
 }
 
 TEST(SkinTag, ToStringSpacesTheWordsOfTheName) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"SliderBackground", "Slider Background"}, {"Button", "Button"}, {"Enemy Body", "Enemy Body"},
-        {"UIText", "U I Text"},                    {"", ""},             {"sky", "sky"}};
+    const std::pair<const char*, const char*> cases[] = {{"SliderBackground", "Slider Background"},
+                                                         {"Button", "Button"},
+                                                         {"Enemy Body", "Enemy Body"},
+                                                         {"UIText", "U I Text"},
+                                                         {"", ""},
+                                                         {"sky", "sky"}};
     for (const auto& [name, shown] : cases)
         EXPECT_EQ(SkinTag(name, Type::Color).ToString(), shown);
 }

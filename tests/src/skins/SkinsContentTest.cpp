@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-using namespace volley;
+using namespace arcade;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace volley;
+using namespace arcade;
 using namespace volleytest;
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-using namespace volley;
+using namespace arcade;
 using namespace volleytest;
 
 namespace {

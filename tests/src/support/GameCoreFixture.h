@@ -15,17 +15,17 @@
 
 namespace volleytest {
 
-inline const char* StateName(volley::LevelStateType state) {
+inline const char* StateName(arcade::LevelStateType state) {
     switch (state) {
-    case volley::LevelStateType::Playing:
+    case arcade::LevelStateType::Playing:
         return "Playing";
-    case volley::LevelStateType::Paused:
+    case arcade::LevelStateType::Paused:
         return "Paused";
-    case volley::LevelStateType::Won:
+    case arcade::LevelStateType::Won:
         return "Won";
-    case volley::LevelStateType::Lost:
+    case arcade::LevelStateType::Lost:
         return "Lost";
-    case volley::LevelStateType::NotPlaying:
+    case arcade::LevelStateType::NotPlaying:
         return "NotPlaying";
     }
     return "?";
@@ -38,14 +38,14 @@ public:
     // Before the world: quitting (in the world's destructor) still raises traced events.
     std::vector<std::string> trace;
     engine::TestWorld world;
-    volley::ScoreManager* score = nullptr;
-    volley::LevelManager* level = nullptr;
+    arcade::ScoreManager* score = nullptr;
+    arcade::LevelManager* level = nullptr;
 
     void CreateManagers(bool goToNextLevelOnLevelWin = true) {
         engine::SceneObject& managers = world.CreateObject("Managers");
         managers.SetActive(false);
-        score = &managers.AddComponent<volley::ScoreManager>();
-        level = &managers.AddComponent<volley::LevelManager>();
+        score = &managers.AddComponent<arcade::ScoreManager>();
+        level = &managers.AddComponent<arcade::LevelManager>();
         level->GoToNextLevelOnLevelWin = goToNextLevelOnLevelWin;
         managers.SetActive(true);
     }
@@ -78,8 +78,8 @@ public:
         trace.push_back(line.str());
     }
 
-    std::vector<volley::AnalyticsReport> Reports() {
-        return volley::AnalyticsOutbox(world.Store().GetDatabase()).ReadAll();
+    std::vector<arcade::AnalyticsReport> Reports() {
+        return arcade::AnalyticsOutbox(world.Store().GetDatabase()).ReadAll();
     }
 
     // Runs operations named by a space-separated script ("Start Win Complete").
@@ -106,13 +106,13 @@ public:
     struct AfterQuit {
         bool hasLevel;
         int level;
-        std::vector<volley::AnalyticsReport> reports;
+        std::vector<arcade::AnalyticsReport> reports;
     };
     AfterQuit QuitAndReopen() {
         world.Quit();
         engine::KeyValueStore store(world.StorePath());
         AfterQuit after{store.HasKey("Level"), store.GetInt("Level", -1), {}};
-        after.reports = volley::AnalyticsOutbox(store.GetDatabase()).ReadAll();
+        after.reports = arcade::AnalyticsOutbox(store.GetDatabase()).ReadAll();
         store.Close();
         return after;
     }

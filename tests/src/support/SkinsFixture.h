@@ -12,16 +12,16 @@
 
 namespace volleytest {
 
-using volley::Skin;
-using volley::SkinTag;
+using arcade::Skin;
+using arcade::SkinTag;
 using Type = SkinTag::SkinTagType;
 
 // A registry with `colors` colour tags and `gradients` gradient tags after the reserved position 0
 // ("None"), named "C1", "C2", ... and "G1", ...; and a skins manager that knows it.
 struct SkinsFixture {
     engine::TestWorld world;
-    std::shared_ptr<volley::SkinsTagManager> registry = engine::Assets::Create<volley::SkinsTagManager>();
-    volley::SkinsManager* manager = nullptr;
+    std::shared_ptr<arcade::SkinsTagManager> registry = engine::Assets::Create<arcade::SkinsTagManager>();
+    arcade::SkinsManager* manager = nullptr;
 
     explicit SkinsFixture(int colors = 3, int gradients = 1, int sprites = 1) {
         registry->EditColorSkinTagsContainer().Add(SkinTag("None", Type::Color), true);
@@ -33,7 +33,7 @@ struct SkinsFixture {
         registry->EditSpriteSkinTagsContainer().Add(SkinTag("None", Type::Sprite), true);
         for (int i = 1; i <= sprites; ++i)
             registry->EditSpriteSkinTagsContainer().Add(SkinTag(Numbered("S", i), Type::Sprite), true);
-        manager = &world.Add<volley::SkinsManager>("Skins");
+        manager = &world.Add<arcade::SkinsManager>("Skins");
         manager->SetSkinsTagManager(registry);
     }
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
-using namespace volley;
+using namespace arcade;
 
 namespace {
 

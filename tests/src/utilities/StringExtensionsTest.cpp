@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-using namespace volley;
+using namespace arcade;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
-using namespace volley;
+using namespace arcade;
 
 namespace {
 

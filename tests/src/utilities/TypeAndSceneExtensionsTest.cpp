@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using namespace volley;
+using namespace arcade;
 
 namespace {
 
@@ -79,7 +79,7 @@ public:
     int NumberOfArrows = 120;
     void Reflect(Fields& f) override { f("NumberOfArrows", NumberOfArrows); }
 };
-VOLLEY_COMPONENT(Archer);
+ENGINE_COMPONENT(Archer);
 
 TEST(TypeExtensions, ARegisteredTypeIsWalkedOnADefaultInstance) {
     const TypeInfo* type = TypeRegistry::Find("Archer");

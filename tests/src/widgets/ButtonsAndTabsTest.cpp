@@ -13,8 +13,8 @@
 namespace volleytest {
 namespace {
 
-using volley::PanelType;
-using volley::ZelPanel;
+using arcade::PanelType;
+using arcade::ZelPanel;
 
 class ButtonsAndTabsTest : public WidgetTest {
 protected:
@@ -29,10 +29,10 @@ protected:
         o.SetActive(true);
         return panel;
     }
-    volley::ZelTabButton& Tab(ZelPanel& panel, glm::vec2 at) {
+    arcade::ZelTabButton& Tab(ZelPanel& panel, glm::vec2 at) {
         engine::UiImage& image = Image("Tab " + panel.Owner().Name(), at, {100, 60});
         auto& label = world_.CreateObject("Label", &image.Owner()).AddComponent<engine::RichTextLabel>();
-        auto& tab = image.Owner().AddComponent<volley::ZelTabButton>();
+        auto& tab = image.Owner().AddComponent<arcade::ZelTabButton>();
         tab.Panel = engine::Ref<ZelPanel>(&panel);
         tab.TargetGraphic = engine::Ref<engine::UiImage>(&image);
         tab.TargetText = engine::Ref<engine::RichTextLabel>(&label);
@@ -52,9 +52,9 @@ protected:
 TEST_F(ButtonsAndTabsTest, ATabOpensItsPanelAndShowsWhetherItIsOpen) {
     ZelPanel& first = Page("First", true);
     ZelPanel& second = Page("Second");
-    world_.Add<volley::PanelManager>("Panel Manager");
-    volley::ZelTabButton& firstTab = Tab(first, {200, 100});
-    volley::ZelTabButton& secondTab = Tab(second, {400, 100});
+    world_.Add<arcade::PanelManager>("Panel Manager");
+    arcade::ZelTabButton& firstTab = Tab(first, {200, 100});
+    arcade::ZelTabButton& secondTab = Tab(second, {400, 100});
     world_.Step(1);
     EXPECT_TRUE(firstTab.IsOn);
     EXPECT_FALSE(secondTab.IsOn);
@@ -83,17 +83,17 @@ TEST_F(ButtonsAndTabsTest, ATabOpensItsPanelAndShowsWhetherItIsOpen) {
 
 TEST_F(ButtonsAndTabsTest, ADragCapturedAboveOpensNoTabAndClicksNoButton) {
     ZelPanel& page = Page("Page");
-    world_.Add<volley::PanelManager>("Panel Manager");
+    world_.Add<arcade::PanelManager>("Panel Manager");
     engine::UiImage& area = Image("Area", {400, 300}, {800, 600});
-    area.Owner().AddComponent<volley::ZelGestureCapturer>().CaptureType = volley::GestureType::Horizontal;
-    volley::ZelTabButton& tab = Tab(page, {200, 300});
+    area.Owner().AddComponent<arcade::ZelGestureCapturer>().CaptureType = arcade::GestureType::Horizontal;
+    arcade::ZelTabButton& tab = Tab(page, {200, 300});
     tab.Owner().SetParent(&area.Owner());
     // Widgets inside a scroll area hand their presses up to it, as a carousel's items do.
-    tab.Owner().AddComponent<volley::ZelEventsPropagator>();
+    tab.Owner().AddComponent<arcade::ZelEventsPropagator>();
     engine::UiImage& buttonImage = Image("Button", {600, 300}, {100, 100});
     buttonImage.Owner().SetParent(&area.Owner());
-    auto& button = buttonImage.Owner().AddComponent<volley::ZelButton>();
-    buttonImage.Owner().AddComponent<volley::ZelEventsPropagator>();
+    auto& button = buttonImage.Owner().AddComponent<arcade::ZelButton>();
+    buttonImage.Owner().AddComponent<arcade::ZelEventsPropagator>();
     int clicks = 0;
     button.onClick.Add([&] { ++clicks; });
     world_.Step(1);
@@ -132,7 +132,7 @@ TEST(NavigationBarTest, ItShowsThePanelsTitleAndABackButtonToThePreviousPanel) {
         auto& previousText =
             f.world.CreateObject("Previous", &barObject).AddComponent<engine::RichTextLabel>();
         auto& back = f.world.CreateObject("Back", &barObject).AddComponent<engine::Button>();
-        auto& bar = barObject.AddComponent<volley::ZelNavigationBar>();
+        auto& bar = barObject.AddComponent<arcade::ZelNavigationBar>();
         bar.PanelProperties.WithParent = true;
         bar.PanelType = PanelType::Independent;
         bar.PanelTitleText = engine::Ref<engine::RichTextLabel>(&titleText);

@@ -5,7 +5,7 @@
 namespace volleytest {
 namespace {
 
-using volley::CarouselPath;
+using arcade::CarouselPath;
 
 const std::vector<glm::vec3> kItems = {{0, 0, 0}, {100, 0, 0}, {300, 0, 0}};
 

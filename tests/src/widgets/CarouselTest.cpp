@@ -11,9 +11,9 @@
 namespace volleytest {
 namespace {
 
-using volley::CarouselState;
-using volley::CarouselType;
-using volley::ZelCarousel;
+using arcade::CarouselState;
+using arcade::CarouselType;
+using arcade::ZelCarousel;
 
 // A horizontal strip of items 200 pixels apart, its selector (the content) on the middle one, at the
 // screen's centre.
@@ -23,7 +23,7 @@ protected:
     std::vector<engine::SceneObject*> items;
 
     void Build(int count = 3, bool infinite = false, CarouselType type = CarouselType::OneByOne,
-               volley::ControlType control = volley::ControlType::Horizontal) {
+               arcade::ControlType control = arcade::ControlType::Horizontal) {
         engine::SceneObject& o = world_.CreateObject("Carousel", &canvas_->Owner());
         o.SetActive(false);
         auto& rect = o.AddComponent<engine::RectTransform>();
@@ -31,7 +31,7 @@ protected:
         o.AddComponent<engine::UiImage>();
         o.AddComponent<engine::CanvasGroup>();
         o.AddComponent<engine::Animator>();
-        o.AddComponent<volley::ZelGestureCapturer>();
+        o.AddComponent<arcade::ZelGestureCapturer>();
         carousel = &o.AddComponent<ZelCarousel>();
         carousel->IsInfinite = infinite;
         carousel->CarouselType = type;
@@ -43,11 +43,11 @@ protected:
         // A vertical strip runs from the top down, as a list does.
         for (int i = 0; i < count; ++i) {
             const float along = first + 200.f * float(i);
-            const glm::vec2 at = control == volley::ControlType::Vertical ? glm::vec2(0, -along) : glm::vec2(along, 0);
+            const glm::vec2 at = control == arcade::ControlType::Vertical ? glm::vec2(0, -along) : glm::vec2(along, 0);
             items.push_back(&Image("Item " + std::to_string(i), at, {150, 150}, &content.Owner()).Owner());
         }
         o.SetActive(true);
-        world_.Add<volley::PanelManager>("Panel Manager");
+        world_.Add<arcade::PanelManager>("Panel Manager");
         world_.Step(60);
     }
     engine::SceneObject* Selected() const {
@@ -68,7 +68,7 @@ TEST_F(CarouselTest, ItSettlesOnTheItemNearestTheSelectorAndStopsMoving) {
     EXPECT_NEAR(X(1), 0.f, 0.5f);
     EXPECT_FLOAT_EQ(carousel->SelectorParametricPosition(), 0.5f);
     for (engine::SceneObject* item : items)
-        EXPECT_NE(item->GetComponent<volley::CarouselItemBehaviour>(), nullptr);
+        EXPECT_NE(item->GetComponent<arcade::CarouselItemBehaviour>(), nullptr);
 }
 
 TEST_F(CarouselTest, TheSpeedDecaysEachFrameByTheDragsOfItsState) {
@@ -105,7 +105,7 @@ TEST_F(CarouselTest, TheNextItemAfterTheLastIsItselfOrTheFirstOnAnEndlessStrip) 
         items.clear();
         if (carousel)
             world_.Destroy(&carousel->Owner());
-        world_.Destroy(world_.FindFirst<volley::PanelManager>());
+        world_.Destroy(world_.FindFirst<arcade::PanelManager>());
         world_.Step(1);
         Build(3, infinite);
         carousel->SelectNextItem();
@@ -221,7 +221,7 @@ public:
 
 TEST_F(CarouselTest, AVerticalStripTakesTheWheelAndPassesASidewaysTurnToWhatHoldsIt) {
     ScrollCounter& holder = canvas_->Owner().AddComponent<ScrollCounter>();
-    Build(3, false, CarouselType::FreeScrolling, volley::ControlType::Vertical);
+    Build(3, false, CarouselType::FreeScrolling, arcade::ControlType::Vertical);
     ASSERT_EQ(Selected(), items[1]);
     world_.Input().SetMousePosition({400, 300});
     world_.Input().Scroll({0, -1});

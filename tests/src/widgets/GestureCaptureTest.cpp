@@ -8,10 +8,10 @@
 namespace volleytest {
 namespace {
 
-using volley::GestureState;
-using volley::GestureType;
-using volley::ZelEventsPropagator;
-using volley::ZelGestureCapturer;
+using arcade::GestureState;
+using arcade::GestureType;
+using arcade::ZelEventsPropagator;
+using arcade::ZelGestureCapturer;
 
 constexpr glm::vec2 kCentre{400.f, 300.f};
 

@@ -9,9 +9,9 @@
 namespace volleytest {
 namespace {
 
-using volley::Assistance::AnchorPreset;
-using volley::Assistance::PivotPreset;
-using volley::Assistance::RectTransformExtensions;
+using arcade::Assistance::AnchorPreset;
+using arcade::Assistance::PivotPreset;
+using arcade::Assistance::RectTransformExtensions;
 
 class LayoutHelpersTest : public WidgetTest {};
 
@@ -51,7 +51,7 @@ TEST_F(LayoutHelpersTest, TheFitterKeepsTheContentsSizeWithinItsLimits) {
         engine::RectTransform& rect = MakeRect("Label");
         auto& element = rect.Owner().AddComponent<engine::LayoutElement>();
         element.Preferred = glm::vec2(wanted, 30.f);
-        auto& fitter = rect.Owner().AddComponent<volley::Core::AdvancedContentSizeFitter>();
+        auto& fitter = rect.Owner().AddComponent<arcade::Core::AdvancedContentSizeFitter>();
         fitter.HorizontalFit = engine::FitMode::PreferredSize;
         fitter.RebuildImmediate();
         EXPECT_FLOAT_EQ(rect.SizeDelta().x, expected) << wanted;

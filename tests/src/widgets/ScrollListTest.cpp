@@ -7,7 +7,7 @@
 namespace volleytest {
 namespace {
 
-using volley::ZelScrollList;
+using arcade::ZelScrollList;
 
 // Adds up the wheel that reaches its object.
 class WheelCounter : public engine::Component, public engine::IScrollHandler {
@@ -21,8 +21,8 @@ class ScrollListTest : public WidgetTest {
 protected:
     ScrollListTest() {
         engine::UiImage& window = Image("List", {400, 300}, {200, 300});
-        auto& capturer = window.Owner().AddComponent<volley::ZelGestureCapturer>();
-        capturer.CaptureType = volley::GestureType::Vertical;
+        auto& capturer = window.Owner().AddComponent<arcade::ZelGestureCapturer>();
+        capturer.CaptureType = arcade::GestureType::Vertical;
         capturer.captureMagnitude = 5.f;
         list = &window.Owner().AddComponent<ZelScrollList>();
         engine::RectTransform& column = MakeRect("Column", &window.Owner(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1000});

@@ -19,8 +19,8 @@ class WidgetRecorder : public engine::Component,
                        public engine::IBeginDragHandler,
                        public engine::IDragHandler,
                        public engine::IEndDragHandler,
-                       public volley::IGestureHandler,
-                       public volley::IEventBlocker {
+                       public arcade::IGestureHandler,
+                       public arcade::IEventBlocker {
 public:
     std::vector<std::string>* journal = nullptr;
     bool blocked = false;
@@ -38,8 +38,8 @@ public:
     void OnGestureAttemptEnd(bool result) override { Note(result ? "attemptend true" : "attemptend false"); }
     void OnGestureStart() override { Note("gesturestart"); }
     void OnGestureEnd() override { Note("gestureend"); }
-    void BlockEvents(volley::ZelGestureCapturer*) override { blocked = true; }
-    void UnblockEvents(volley::ZelGestureCapturer*) override { blocked = false; }
+    void BlockEvents(arcade::ZelGestureCapturer*) override { blocked = true; }
+    void UnblockEvents(arcade::ZelGestureCapturer*) override { blocked = false; }
 };
 
 // An 800 x 600 overlay canvas with recorders to note what reaches the widgets.
