@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,24 @@ TEST_F(SafeAreaTest, APointerReachesAButtonWhereTheFittedCanvasDrawsIt) {
     Press(centre);
     Release(centre);
     EXPECT_EQ(clicks, 1);
+}
+
+// A panel waiting just below the canvas (as a sliding menu does when closed) must not show in the home
+// bar's strip that the fitted canvas leaves: what the canvas draws is clipped to the safe area.
+TEST_F(SafeAreaTest, AFittedCanvasDrawsNothingInTheInsets) {
+    MakeRect("Waiting", nullptr, {0, 0}, {1, 0}, {0.5f, 1}, {0, 0}, {0, 300}).Owner().AddComponent<UiImage>();
+    canvas_->FitSafeArea = true;
+    SetScreen(kPhone, kNotch);
+    const auto fitted = UiRenderer::Build(world_, kPhone);
+    ASSERT_EQ(fitted.size(), 1u);
+    ASSERT_TRUE(fitted[0].clip.has_value());
+    EXPECT_EQ(*fitted[0].clip, (UiClipRect{0, 102, 1170, 2532 - 102 - 141}));
+
+    canvas_->FitSafeArea = false;
+    SetScreen(kPhone, kNotch);
+    const auto whole = UiRenderer::Build(world_, kPhone);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_FALSE(whole[0].clip.has_value()) << "a canvas over the whole screen is not clipped";
 }
 
 } // namespace
