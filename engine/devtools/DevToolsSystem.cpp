@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/devtools/DebugViews.h"
 #include "engine/devtools/DevToolsWindow.h"
 #include "engine/devtools/ImGuiGeometry.h"
 #include "engine/render/RenderDevice.h"
@@ -25,7 +26,9 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMo
 constexpr float kMinDeltaTime = 1e-4f;
 // ImGui's key array holds our keys by their ASCII codes, then the editing keys without one.
 constexpr int kEditKeyBase = static_cast<int>(InputState::kKeyCount);
-constexpr int EditKeyIndex(EditKey key) { return kEditKeyBase + static_cast<int>(key); }
+constexpr int EditKeyIndex(EditKey key) {
+    return kEditKeyBase + static_cast<int>(key);
+}
 
 // ImGui keeps one current context per process; each World's tools switch to theirs only while they
 // work, so several Worlds (tests make many) never share one.
@@ -59,9 +62,12 @@ void CloseWindowsAbove(int depth) {
 } // namespace
 
 DevToolsSystem::DevToolsSystem() {
-    // Made first, the render system outlives this one and can still be told to drop the overlay.
-    if (World* world = World::CurrentOrNull())
+    // Made first, the render system outlives this one and can still be told to drop the overlay; the
+    // debug views draw before the tools build, so their labels are this frame's.
+    if (World* world = World::CurrentOrNull()) {
         world->Service<RenderSystem>();
+        world->Service<DebugViews>();
+    }
 }
 
 DevToolsSystem::~DevToolsSystem() {
@@ -230,6 +236,8 @@ void DevToolsSystem::BuildFrame(World& world) {
 
     ImGui::NewFrame();
     windowRects_.clear();
+    if (DebugViews* views = world.FindService<DebugViews>())
+        views->BuildLabels(world);
     // A window may switch tools on or off while it builds.
     const std::vector<Ref<DevToolsWindow>> windows = windows_;
     for (const Ref<DevToolsWindow>& ref : windows) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/World.h"
+#include "engine/devtools/DebugViews.h"
 #include "engine/devtools/DevToolsSystem.h"
 
 #include <algorithm>
@@ -182,6 +183,9 @@ void LogConsole::BuildContents(World& world) {
     ImGui::SetNextItemWidth(-1.f);
     ImGui::InputTextWithHint("##filter", "Filter the lines (type to search)", &Filter);
     filterField_ = DevToolsSystem::LastItemRect();
+    if (DebugViews* views = world.FindService<DebugViews>(); views && !views->Views().empty())
+        if (ImGui::CollapsingHeader("Debug views"))
+            views->BuildToggles();
     ImGui::Separator();
 
     ImGui::BeginChild("lines", ImVec2(0.f, 0.f), false, ImGuiWindowFlags_HorizontalScrollbar);

@@ -142,6 +142,24 @@ void PhysicsWorld::GatherSweptTriggers(std::vector<ContactPair*>& fresh) {
     impl_->sweeps.clear();
 }
 
+std::vector<const Collider*> PhysicsWorld::Colliders() const {
+    std::vector<const Collider*> out;
+    out.reserve(colliders_.size());
+    for (const auto& [collider, record] : colliders_)
+        out.push_back(collider);
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->InstanceId() < b->InstanceId(); });
+    return out;
+}
+
+std::vector<ContactPoint> PhysicsWorld::LastStepContacts() const {
+    std::vector<ContactPoint> out;
+    for (const ContactPair* p : pairOrder_)
+        if (p->touched)
+            out.insert(out.end(), p->points.begin(), p->points.end());
+    return out;
+}
+
 void PhysicsWorld::GatherContacts() {
     for (ContactPair* p : pairOrder_) {
         p->touched = false;

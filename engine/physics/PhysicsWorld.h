@@ -79,6 +79,11 @@ public:
 
     // The number of physics steps made so far.
     uint64_t StepCount() const { return stepCount_; }
+    // The enabled colliders, in instance-id order.
+    std::vector<const Collider*> Colliders() const;
+    // The contact points of the colliding pairs (triggers have none) as the last step left them, in the
+    // order their contacts began.
+    std::vector<ContactPoint> LastStepContacts() const;
     // Bullet itself, for benchmarks and diagnostics; do not add objects to it behind the engine's back.
     btDiscreteDynamicsWorld& BulletWorld();
 

@@ -104,6 +104,11 @@ void FiringSolution::UpdateFiringSolution() {
     LookAtAngle(shot->angle);
 }
 
+const std::vector<glm::vec3>& FiringSolution::PredictedPath() const {
+    static const std::vector<glm::vec3> none;
+    return lineRenderer ? lineRenderer->Positions : none;
+}
+
 void FiringSolution::Shoot(RigidBody& rb) {
     if (!HasTarget())
         return;

@@ -5,7 +5,9 @@
 #include "src/Namespace.h"
 #include "src/gameplay/ShootingType.h"
 
+#include <glm/vec3.hpp>
 #include <optional>
+#include <vector>
 
 namespace engine {
 class LineRenderer;
@@ -31,6 +33,8 @@ public:
     static constexpr float kOutOfReachAngle = 60.f;
 
     void UpdateFiringSolution();
+    // The predicted flight of the last solution, launch point first; empty when there is no shot.
+    const std::vector<glm::vec3>& PredictedPath() const;
     // Aims like UpdateFiringSolution and gives the body the launch velocity; draws nothing.
     void Shoot(RigidBody& rb);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/devtools/DebugViews.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -279,6 +282,29 @@ TEST_F(FiringSolutionTest, ABodyShotAlongTheSolutionFliesOntoTheTarget) {
         world->Destroy(&arrow);
         world->Step(1);
     }
+}
+
+// The debug view draws the path the solution predicts, the launch point and the target, and says when
+// there is no shot.
+TEST_F(FiringSolutionTest, TheFiringPathViewDrawsThePredictedFlightAndSaysWhenThereIsNone) {
+    DebugViews& views = world->Service<DebugViews>();
+    ASSERT_TRUE(views.SetEnabled("Firing path", true));
+    solution->ShootingType = ShootingType::Time;
+    solution->Time = 1.f;
+    PlaceTarget(10.f);
+    world->Step(1);
+    const DebugView& view = *views.Find("Firing path");
+    ASSERT_FALSE(solution->PredictedPath().empty());
+    EXPECT_EQ(solution->PredictedPath().front(), shooter->GetTransform().Position());
+    // The path's segments, then a cross at each end of the aim (three lines each) and the aim line.
+    EXPECT_EQ(view.canvas.LineCount(), solution->PredictedPath().size() - 1 + 3 + 3 + 1);
+    EXPECT_EQ(view.canvas.Notes(),
+              (std::vector<std::string>{"Shooter: " + std::to_string(solution->PredictedPath().size()) +
+                                        " points"}));
+
+    solution->Time = 0.f; // no shot at all
+    world->Step(1);
+    EXPECT_EQ(view.canvas.Notes(), (std::vector<std::string>{"Shooter: no path"}));
 }
 
 } // namespace
