@@ -11,11 +11,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/UiImage.h"
+#include "src/gestures/ZelGestureCapturer.h"
 #include "src/panels/PanelManager.h"
+#include "src/panels/ZelDraggableContent.h"
 #include "src/widgets/ZelCarousel.h"
-#include "src/widgets/ZelDraggableContent.h"
 #include "src/widgets/ZelEventsPropagator.h"
-#include "src/widgets/ZelGestureCapturer.h"
 
 #include <benchmark/benchmark.h>
 #include <stdexcept>

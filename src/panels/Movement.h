@@ -5,7 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "src/ArcadeNamespace.h"
-#include "src/widgets/ZelDraggableContent.h"
+#include "src/panels/ZelDraggableContent.h"
 
 namespace arcade {
 

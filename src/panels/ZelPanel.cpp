@@ -11,9 +11,9 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
+#include "src/gestures/ZelGestureCapturer.h"
 #include "src/panels/PanelManager.h"
 #include "src/panels/ZelPanelsEngine.h"
-#include "src/widgets/ZelGestureCapturer.h"
 
 #include <algorithm>
 #include <cmath>

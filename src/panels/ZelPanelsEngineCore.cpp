@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "src/widgets/ZelDraggableContent.h"
+#include "src/panels/ZelDraggableContent.h"
 
 #include <algorithm>
 #include <cmath>

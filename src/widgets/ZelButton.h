@@ -2,7 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "src/ArcadeNamespace.h"
-#include "src/panels/IEventBlocker.h"
+#include "src/gestures/IEventBlocker.h"
 
 namespace arcade {
 

@@ -9,9 +9,9 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "src/gestures/ZelGestureCapturer.h"
 #include "src/widgets/CarouselItemBehaviour.h"
 #include "src/widgets/ZelEventsPropagator.h"
-#include "src/widgets/ZelGestureCapturer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/EventHandlers.h"
 #include "src/ArcadeNamespace.h"
-#include "src/panels/IGestureHandler.h"
+#include "src/gestures/IGestureHandler.h"
 #include "src/panels/ZelPanel.h"
 #include "src/widgets/CarouselPath.h"
 

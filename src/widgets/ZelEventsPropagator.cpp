@@ -2,7 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
-#include "src/widgets/ZelGestureCapturer.h"
+#include "src/gestures/ZelGestureCapturer.h"
 
 namespace arcade {
 

@@ -5,7 +5,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
-#include "src/widgets/ZelGestureCapturer.h"
+#include "src/gestures/ZelGestureCapturer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/EventHandlers.h"
 #include "src/ArcadeNamespace.h"
-#include "src/panels/IGestureHandler.h"
+#include "src/gestures/IGestureHandler.h"
 
 namespace engine {
 class RectTransform;

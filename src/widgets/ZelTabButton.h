@@ -5,7 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/EventHandlers.h"
 #include "src/ArcadeNamespace.h"
-#include "src/panels/IEventBlocker.h"
+#include "src/gestures/IEventBlocker.h"
 
 #include <memory>
 #include <string>

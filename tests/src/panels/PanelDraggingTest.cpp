@@ -1,7 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/UiImage.h"
-#include "src/widgets/ZelDraggableContent.h"
-#include "src/widgets/ZelGestureCapturer.h"
+#include "src/gestures/ZelGestureCapturer.h"
+#include "src/panels/ZelDraggableContent.h"
 #include "tests/src/panels/PanelFixture.h"
 #include "tests/support/MouseGestures.h"
 

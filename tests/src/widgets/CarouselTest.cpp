@@ -1,9 +1,9 @@
 #include "engine/animation/Animator.h"
 #include "engine/ui/CanvasGroup.h"
+#include "src/gestures/ZelGestureCapturer.h"
 #include "src/panels/PanelManager.h"
 #include "src/widgets/CarouselItemBehaviour.h"
 #include "src/widgets/ZelCarousel.h"
-#include "src/widgets/ZelGestureCapturer.h"
 #include "tests/src/widgets/WidgetFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "src/gestures/ZelGestureCapturer.h"
 #include "src/widgets/ZelEventsPropagator.h"
-#include "src/widgets/ZelGestureCapturer.h"
 #include "tests/src/widgets/WidgetFixture.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "src/widgets/ZelGestureCapturer.h"
+#include "src/gestures/ZelGestureCapturer.h"
 #include "src/widgets/ZelScrollList.h"
 #include "tests/src/widgets/WidgetFixture.h"
 

@@ -3,8 +3,8 @@
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/UiImage.h"
-#include "src/panels/IEventBlocker.h"
-#include "src/panels/IGestureHandler.h"
+#include "src/gestures/IEventBlocker.h"
+#include "src/gestures/IGestureHandler.h"
 #include "tests/engine/ui/UiFixture.h"
 
 #include <string>

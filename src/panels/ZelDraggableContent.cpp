@@ -1,4 +1,4 @@
-#include "src/widgets/ZelDraggableContent.h"
+#include "src/panels/ZelDraggableContent.h"
 
 #include "engine/core/Fields.h"
 #include "src/panels/ZelPanel.h"

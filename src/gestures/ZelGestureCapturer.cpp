@@ -1,4 +1,4 @@
-#include "src/widgets/ZelGestureCapturer.h"
+#include "src/gestures/ZelGestureCapturer.h"
 
 #include "engine/core/Fields.h"
 #include "engine/core/Input.h"
@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEventData.h"
-#include "src/panels/IEventBlocker.h"
+#include "src/gestures/IEventBlocker.h"
 
 #include <algorithm>
 #include <cmath>

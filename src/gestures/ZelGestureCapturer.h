@@ -5,9 +5,9 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/EventHandlers.h"
 #include "src/ArcadeNamespace.h"
-#include "src/panels/IGestureHandler.h"
-#include "src/widgets/GestureState.h"
-#include "src/widgets/GestureType.h"
+#include "src/gestures/GestureState.h"
+#include "src/gestures/GestureType.h"
+#include "src/gestures/IGestureHandler.h"
 
 #include <glm/vec3.hpp>
 
