@@ -33,10 +33,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if not self.quiet:
             super().log_message(*args)
 
+    def send_response(self, code, message=None):
+        self.status = code
+        super().send_response(code, message)
+
     def end_headers(self):
         query = urllib.parse.urlsplit(self.path).query
         hashed = any(part.startswith("v=") for part in query.split("&"))
-        self.send_header("Cache-Control", "public, max-age=31536000, immutable" if hashed else "no-cache")
+        # Only a file found is kept: a 404 for a hashed address must not outlive the fault.
+        lasting = hashed and getattr(self, "status", 0) == 200
+        self.send_header("Cache-Control", "public, max-age=31536000, immutable" if lasting else "no-cache")
         super().end_headers()
 
     def compressed(self, path):
