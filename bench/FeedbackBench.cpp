@@ -36,11 +36,11 @@ public:
                 {"name": "Music", "components": [{"type": "AudioSource"}]},
                 {"name": "SFX", "components": [{"type": "AudioSource", "PlayOnAwake": false}]},
                 {"name": "Managers", "components": [
-                    {"type": "HapticManager", "minTimeBetweenHaptic": 1000},
-                    {"type": "AudioManager", "musicAudioSource": {"ref": "Music#AudioSource"},
-                     "sfxAudioSource": {"ref": "SFX#AudioSource"},
-                     "allAudioMinTimeBetweenPlayback": )"
-            << allInterval << R"(, "oneAudioMinTimeBetweenPlayback": )" << oneInterval << "}]}]}";
+                    {"type": "HapticManager", "MinTimeBetweenHaptic": 1000},
+                    {"type": "AudioManager", "MusicAudioSource": {"ref": "Music#AudioSource"},
+                     "SfxAudioSource": {"ref": "SFX#AudioSource"},
+                     "AllAudioMinTimeBetweenPlayback": )"
+            << allInterval << R"(, "OneAudioMinTimeBetweenPlayback": )" << oneInterval << "}]}]}";
     }
     ~FeedbackContent() { std::filesystem::remove_all(root_); }
     std::filesystem::path Dir() const { return root_ / "content"; }

@@ -94,7 +94,7 @@ fs::path ContentWith(int entries) {
     std::stringstream text;
     text << in.rdbuf();
     std::string scene = text.str();
-    const std::string key = "\"skins\": [";
+    const std::string key = "\"Skins\": [";
     const size_t at = scene.find(key);
     const size_t end = scene.find(']', at);
     const std::string six = scene.substr(at + key.size(), end - at - key.size());

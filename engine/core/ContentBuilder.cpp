@@ -27,7 +27,10 @@ std::string LastSegment(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-constexpr const char* kTransformKeys[] = {"position", "rotation", "scale"};
+// An object's own keys for its transform, beside "name" and "components", and the Transform fields
+// they set.
+constexpr std::pair<const char*, const char*> kTransformKeys[] = {
+    {"position", "Position"}, {"rotation", "Rotation"}, {"scale", "Scale"}};
 
 // Levels of objects from `object` down, itself included.
 int HeightOf(const SceneObject& object) {
@@ -229,9 +232,13 @@ void ContentBuilder::ApplyObjectKeys(SceneObject& object, const json& value) {
         object.SetActive(it->get<bool>()); // detached: only the flag
     }
     const Fields transform = FieldsOf(object.GetTransform());
-    for (const char* key : kTransformKeys)
-        if (auto it = value.find(key); it != value.end())
-            transform.Find(key)->Load(*it, reader_);
+    for (const auto& [key, field] : kTransformKeys)
+        if (auto it = value.find(key); it != value.end()) {
+            // Errors name the key as the object writes it.
+            const Field& f = *transform.Find(field);
+            auto scope = reader_.EnterField(key);
+            f.ops->load(f.address, *it, reader_);
+        }
 }
 
 void ContentBuilder::AddComponents(SceneObject& object, const json& list, const std::string& path) {

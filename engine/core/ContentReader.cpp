@@ -2,6 +2,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 #include <nlohmann/json.hpp>
@@ -75,6 +76,15 @@ std::string ContentReader::FieldPath() const {
 void ContentReader::Fail(const std::string& problem) const {
     throw ContentError(file_, objectPath_, FieldPath(),
                        detail_.empty() ? problem : problem + " (" + detail_ + ")");
+}
+
+void ContentReader::Warn(const std::string& problem) const {
+    std::string text = ContentError(file_, objectPath_, FieldPath(),
+                                    detail_.empty() ? problem : problem + " (" + detail_ + ")")
+                           .what();
+    // The same place and wording as an error, under its own heading.
+    text.replace(0, std::string_view("content error").size(), "content warning");
+    Log::Warning(text);
 }
 
 void ContentReader::Expect(bool ok, const json& value, const char* expected) const {

@@ -77,6 +77,8 @@ public:
     void SetObjectFinder(ObjectFinder finder) { finder_ = std::move(finder); }
 
     [[noreturn]] void Fail(const std::string& problem) const;
+    // Logs a warning placed as Fail places an error: the file, the object, the field being read.
+    void Warn(const std::string& problem) const;
     // Throws unless `value` has the type; `expected` completes "expected ...".
     void Expect(bool ok, const nlohmann::json& value, const char* expected) const;
 
@@ -93,7 +95,9 @@ public:
     };
     // Appending, not "literal" + string: GCC 12 reports a false -Wrestrict for that at -O3.
     Scope EnterField(std::string_view name) { return Scope(*this, std::string(".").append(name)); }
-    Scope EnterIndex(size_t index) { return Scope(*this, std::string("[").append(std::to_string(index)) + "]"); }
+    Scope EnterIndex(size_t index) {
+        return Scope(*this, std::string("[").append(std::to_string(index)) + "]");
+    }
     Scope EnterKey(const std::string& key) { return Scope(*this, std::string("[").append(key) + "]"); }
 
     // null, {"ref": "A/B#Type"} or {"asset": "path#Type"}; null gives nullptr. Anything that does not

@@ -303,8 +303,17 @@ template <> struct FieldCodec<PropertyValue> {
     static void Copy(const PropertyValue& from, PropertyValue& to, const CloneMap&) { to = from; }
 };
 
+namespace detail {
+// The record a field type holds: itself, or the element of a list or map (at any depth); void for none.
+template <class T> struct RecordOf { using Type = void; };
+template <ReflectedRecord T> struct RecordOf<T> { using Type = T; };
+template <class T, class A> struct RecordOf<std::vector<T, A>> : RecordOf<T> {};
+template <class T, class C, class A> struct RecordOf<std::map<std::string, T, C, A>> : RecordOf<T> {};
+} // namespace detail
+
 template <class T> const FieldOps& FieldOpsFor() {
     static_assert(!std::is_const_v<T>, "A reflected field must be writable.");
+    using Record = typename detail::RecordOf<T>::Type;
     static const FieldOps ops{
         FieldCodec<T>::Kind(),
         [](void* field, const nlohmann::json& value, ContentReader& reader) {
@@ -316,6 +325,15 @@ template <class T> const FieldOps& FieldOpsFor() {
         [](const void* from, void* to, const CloneMap& map) {
             FieldCodec<T>::Copy(*static_cast<const T*>(from), *static_cast<T*>(to), map);
         },
+        [] {
+            if constexpr (std::is_void_v<Record>)
+                return static_cast<decltype(FieldOps::visitRecordFields)>(nullptr);
+            else
+                return +[](void (*visit)(const Fields&, void*), void* context) {
+                    Record record{};
+                    visit(FieldsOf(record), context);
+                };
+        }(),
     };
     return ops;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeName.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace engine {
 
@@ -31,6 +33,16 @@ void Fields::Add(std::string_view name, void* address, const FieldOps& ops) {
     fields_.push_back(Field{name, address, &ops});
 }
 
+Fields& Fields::Alias(std::string_view formerName) {
+    if (fields_.empty())
+        throw EngineError("Alias('" + std::string(formerName) + "') names no field: add the field first.");
+    if (FindNameOrAlias(formerName))
+        throw EngineError("The former name '" + std::string(formerName) + "' of '" +
+                          std::string(fields_.back().name) + "' is already a field name or alias.");
+    fields_.back().alias = formerName;
+    return *this;
+}
+
 const Field* Fields::Find(std::string_view name) const {
     for (const Field& f : fields_)
         if (f.name == name)
@@ -38,12 +50,50 @@ const Field* Fields::Find(std::string_view name) const {
     return nullptr;
 }
 
+const Field* Fields::FindNameOrAlias(std::string_view name) const {
+    if (const Field* found = Find(name))
+        return found;
+    for (const Field& f : fields_)
+        if (!f.alias.empty() && f.alias == name)
+            return &f;
+    return nullptr;
+}
+
+namespace {
+// The former names already warned about, by file, object and name: a prefab loaded for every level
+// says it once. Forgotten when a World starts, so each run (and each test) hears it again.
+std::set<std::string>& WarnedAliases() {
+    static std::set<std::string> warned;
+    return warned;
+}
+ENGINE_ON_LOAD([] { WarnedAliases().clear(); });
+
+void WarnFormerName(const Field& field, ContentReader& reader) {
+    const std::string key = reader.File() + '\n' + reader.ObjectPath() + '\n' + reader.FieldPath() + '\n' +
+                            std::string(field.alias);
+    if (!WarnedAliases().insert(key).second)
+        return;
+    auto scope = reader.EnterField(field.alias);
+    reader.Warn("'" + std::string(field.alias) + "' is the former name of the field '" +
+                std::string(field.name) + "': write '" + std::string(field.name) +
+                "' (the former name stops loading in the next release)");
+}
+} // namespace
+
 void Fields::Load(const json& object, ContentReader& reader,
                   std::initializer_list<std::string_view> ignoredKeys) const {
     reader.Expect(object.is_object(), object, "an object");
     for (const auto& [key, value] : object.items()) {
-        if (Find(key) || std::find(ignoredKeys.begin(), ignoredKeys.end(), key) != ignoredKeys.end())
+        if (std::find(ignoredKeys.begin(), ignoredKeys.end(), key) != ignoredKeys.end())
             continue;
+        if (const Field* f = FindNameOrAlias(key)) {
+            if (f->name != key && object.contains(std::string(f->name))) {
+                auto scope = reader.EnterField(key);
+                reader.Fail("'" + key + "' is the former name of '" + std::string(f->name) +
+                            "', which is given too: keep only '" + std::string(f->name) + "'");
+            }
+            continue;
+        }
         std::string known;
         for (const Field& f : fields_)
             known += (known.empty() ? "" : ", ") + std::string(f.name);
@@ -52,9 +102,24 @@ void Fields::Load(const json& object, ContentReader& reader,
                                   : "unknown field (fields: " + known + ")");
     }
     // In declaration order, so a record sees its fields arrive the way it lists them.
-    for (const Field& f : fields_)
-        if (auto it = object.find(std::string(f.name)); it != object.end())
+    for (const Field& f : fields_) {
+        if (auto it = object.find(std::string(f.name)); it != object.end()) {
             f.Load(*it, reader);
+        } else if (!f.alias.empty()) {
+            if (it = object.find(std::string(f.alias)); it != object.end()) {
+                WarnFormerName(f, reader);
+                f.Load(*it, reader);
+            }
+        }
+    }
+}
+
+bool IsPascalCaseFieldName(std::string_view name) {
+    const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const auto isAlnum = [&](char c) {
+        return isUpper(c) || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    };
+    return !name.empty() && isUpper(name.front()) && std::all_of(name.begin(), name.end(), isAlnum);
 }
 
 json Field::Save() const {

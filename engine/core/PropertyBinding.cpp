@@ -2,12 +2,15 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <set>
 
 namespace engine {
 
@@ -33,6 +36,24 @@ int FloatCount(const Field& field) {
     if (field.ops == &FieldOpsFor<glm::vec4>() || field.ops == &FieldOpsFor<Color>())
         return 4;
     return 0;
+}
+
+// Animation curves and tweens that name a field by its former name, warned about once per type and
+// name in each World.
+std::set<std::string>& WarnedNames() {
+    static std::set<std::string> warned;
+    return warned;
+}
+ENGINE_ON_LOAD([] { WarnedNames().clear(); });
+
+void WarnFormerName(const Component& target, const Field& field) {
+    const std::string type = target.TypeName();
+    if (!WarnedNames().insert(type + '.' + std::string(field.alias)).second)
+        return;
+    Log::Warning("An animated property names the field '" + std::string(field.alias) + "' of " + type +
+                     " by its former name: write '" + std::string(field.name) +
+                     "' (the former name stops working in the next release)",
+                 &target);
 }
 } // namespace
 
@@ -64,13 +85,20 @@ PropertyBinding PropertyBinding::Resolve(SceneObject& object, const std::string&
     int available = 0;
     Kind kind = Kind::Floats;
     float* floats = nullptr;
-    if (dynamic_cast<Transform*>(target) && (name == "position" || name == "rotation" || name == "scale")) {
-        kind = name == "position" ? Kind::Position : name == "rotation" ? Kind::Rotation : Kind::Scale;
+    const Fields fields = FieldsOf(*target);
+    const Field* found = fields.FindNameOrAlias(name);
+    if (!found)
+        return binding;
+    if (found->name != name)
+        WarnFormerName(*target, *found);
+    if (dynamic_cast<Transform*>(target) &&
+        (found->name == "Position" || found->name == "Rotation" || found->name == "Scale")) {
+        kind = found->name == "Position"   ? Kind::Position
+               : found->name == "Rotation" ? Kind::Rotation
+                                           : Kind::Scale;
         available = 3;
     } else {
-        const Fields fields = FieldsOf(*target);
-        const Field* found = fields.Find(name);
-        if (!found || (available = FloatCount(*found)) == 0)
+        if ((available = FloatCount(*found)) == 0)
             return binding;
         floats = static_cast<float*>(found->address);
     }

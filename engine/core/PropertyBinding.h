@@ -11,9 +11,9 @@ class SceneObject;
 
 // One animatable property of a scene object, addressed the way content names it: a component type
 // ("Transform", or empty for the object's transform, whatever its subclass) and a field. The
-// transform's "position", "rotation" (local Euler degrees) and "scale" go through its setters; any
+// transform's "Position", "Rotation" (local Euler degrees) and "Scale" go through its setters; any
 // other component's reflected float, vector or Color field is written in place. A channel suffix
-// picks one float of a vector or colour: "scale.x", "color.a" (x/y/z/w or r/g/b/a).
+// picks one float of a vector or colour: "Scale.x", "Color.a" (x/y/z/w or r/g/b/a).
 class PropertyBinding {
 public:
     PropertyBinding() = default;

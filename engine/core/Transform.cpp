@@ -221,9 +221,9 @@ namespace engine {
 
 // Content writes the rotation as Euler degrees; the codec of glm::quat reads and writes that form.
 void Transform::Reflect(Fields& f) {
-    f("position", localPosition_);
-    f("rotation", localRotation_);
-    f("scale", localScale_);
+    f("Position", localPosition_).Alias("position");
+    f("Rotation", localRotation_).Alias("rotation");
+    f("Scale", localScale_).Alias("scale");
 }
 
 } // namespace engine

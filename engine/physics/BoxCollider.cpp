@@ -23,7 +23,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const glm::vec3& scale)
 
 void BoxCollider::Reflect(Fields& f) {
     Collider::Reflect(f);
-    f("size", size_);
+    f("Size", size_).Alias("size");
 }
 
 ENGINE_COMPONENT(BoxCollider);

@@ -42,9 +42,9 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const glm::vec3& sc
 
 void CapsuleCollider::Reflect(Fields& f) {
     Collider::Reflect(f);
-    f("radius", radius_);
-    f("height", height_);
-    f("direction", direction_);
+    f("Radius", radius_).Alias("radius");
+    f("Height", height_).Alias("height");
+    f("Direction", direction_).Alias("direction");
 }
 
 ENGINE_COMPONENT(CapsuleCollider);

@@ -50,13 +50,13 @@ std::unique_ptr<btTypedConstraint> CharacterJoint::MakeConstraint(btRigidBody& a
 
 void CharacterJoint::Reflect(Fields& f) {
     Joint::Reflect(f);
-    f("swingAxis", swingAxis_);
-    f("twistLimit", twistLimit_);
-    f("swing1Limit", swing1Limit_);
-    f("swing2Limit", swing2Limit_);
-    f("softness", softness_);
-    f("bias", bias_);
-    f("relaxation", relaxation_);
+    f("SwingAxis", swingAxis_).Alias("swingAxis");
+    f("TwistLimit", twistLimit_).Alias("twistLimit");
+    f("Swing1Limit", swing1Limit_).Alias("swing1Limit");
+    f("Swing2Limit", swing2Limit_).Alias("swing2Limit");
+    f("Softness", softness_).Alias("softness");
+    f("Bias", bias_).Alias("bias");
+    f("Relaxation", relaxation_).Alias("relaxation");
 }
 
 ENGINE_COMPONENT(CharacterJoint);

@@ -111,9 +111,9 @@ bool Collider::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayc
 }
 
 void Collider::Reflect(Fields& f) {
-    f("center", center_);
-    f("isTrigger", isTrigger_);
-    f("material", material_);
+    f("Center", center_).Alias("center");
+    f("IsTrigger", isTrigger_).Alias("isTrigger");
+    f("Material", material_).Alias("material");
 }
 
 } // namespace engine

@@ -53,12 +53,12 @@ std::unique_ptr<btTypedConstraint> HingeJoint::MakeConstraint(btRigidBody& a, bt
 
 void HingeJoint::Reflect(Fields& f) {
     Joint::Reflect(f);
-    f("useLimits", useLimits_);
-    f("lowerLimit", lowerLimit_);
-    f("upperLimit", upperLimit_);
-    f("softness", softness_);
-    f("bias", bias_);
-    f("relaxation", relaxation_);
+    f("UseLimits", useLimits_).Alias("useLimits");
+    f("LowerLimit", lowerLimit_).Alias("lowerLimit");
+    f("UpperLimit", upperLimit_).Alias("upperLimit");
+    f("Softness", softness_).Alias("softness");
+    f("Bias", bias_).Alias("bias");
+    f("Relaxation", relaxation_).Alias("relaxation");
 }
 
 ENGINE_COMPONENT(HingeJoint);

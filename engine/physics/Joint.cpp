@@ -56,10 +56,10 @@ void Joint::OnDisable() {
 }
 
 void Joint::Reflect(Fields& f) {
-    f("connectedBody", connectedBody_);
-    f("anchor", anchor_);
-    f("axis", axis_);
-    f("enableCollision", enableCollision_);
+    f("ConnectedBody", connectedBody_).Alias("connectedBody");
+    f("Anchor", anchor_).Alias("anchor");
+    f("Axis", axis_).Alias("axis");
+    f("EnableCollision", enableCollision_).Alias("enableCollision");
 }
 
 } // namespace engine

@@ -34,7 +34,7 @@ std::string LayerMask::LayerToName(int layer) {
 }
 
 void LayerMask::Reflect(Fields& f) {
-    f("value", value);
+    f("Value", value).Alias("value");
 }
 
 } // namespace engine

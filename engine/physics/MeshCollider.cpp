@@ -28,7 +28,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const glm::vec3& scale
 
 void MeshCollider::Reflect(Fields& f) {
     Collider::Reflect(f);
-    f("points", points_);
+    f("Points", points_).Alias("points");
 }
 
 ENGINE_COMPONENT(MeshCollider);

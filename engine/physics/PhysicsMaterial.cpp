@@ -5,8 +5,8 @@
 namespace engine {
 
 void PhysicsMaterial::Reflect(Fields& f) {
-    f("friction", friction);
-    f("bounciness", bounciness);
+    f("Friction", friction).Alias("friction");
+    f("Bounciness", bounciness).Alias("bounciness");
 }
 
 } // namespace engine

@@ -229,14 +229,14 @@ void RigidBody::OnParentChanged() {
 }
 
 void RigidBody::Reflect(Fields& f) {
-    f("mass", mass_);
-    f("drag", drag_);
-    f("angularDrag", angularDrag_);
-    f("useGravity", useGravity_);
-    f("isKinematic", isKinematic_);
-    f("interpolation", interpolation_);
-    f("collisionDetection", collisionDetection_);
-    f("constraints", constraints_);
+    f("Mass", mass_).Alias("mass");
+    f("Drag", drag_).Alias("drag");
+    f("AngularDrag", angularDrag_).Alias("angularDrag");
+    f("UseGravity", useGravity_).Alias("useGravity");
+    f("IsKinematic", isKinematic_).Alias("isKinematic");
+    f("Interpolation", interpolation_).Alias("interpolation");
+    f("CollisionDetection", collisionDetection_).Alias("collisionDetection");
+    f("Constraints", constraints_).Alias("constraints");
 }
 
 ENGINE_COMPONENT(RigidBody);

@@ -20,7 +20,7 @@ std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const glm::vec3& sca
 
 void SphereCollider::Reflect(Fields& f) {
     Collider::Reflect(f);
-    f("radius", radius_);
+    f("Radius", radius_).Alias("radius");
 }
 
 ENGINE_COMPONENT(SphereCollider);

@@ -6,6 +6,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeDescription.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ReplayRecorder.h"
@@ -101,6 +102,13 @@ struct CommandLine {
         if (!config.defaultScene.empty())
             sceneHelp += " (default: " + config.defaultScene + ")";
         cli.add_option("--scene", options.scene, sceneHelp)->type_name("PATH");
+        cli.add_option(
+               "--list-types", options.listTypes,
+               "print every content type with its fields, their kinds and defaults, and exit; FORMAT is "
+               "markdown (the default) or json")
+            ->type_name("FORMAT")
+            ->expected(0, 1)
+            ->check(CLI::IsMember({"markdown", "json"}));
         AddReplayOptions();
         if (config.addOptions)
             config.addOptions(cli);
@@ -138,6 +146,15 @@ struct CommandLine {
 
 } // namespace
 
+// Describing a type only instantiates it, so no World, content or device is needed.
+int Application::ListTypes(const std::string& format) {
+    const std::vector<TypeDescription> types = DescribeRegisteredTypes();
+    const std::string text =
+        format == "json" ? TypeDescriptionsAsJson(types).dump(2) + "\n" : TypeDescriptionsAsMarkdown(types);
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 std::filesystem::path Application::DefaultDataDir(const ApplicationConfig& config) {
     const std::string folder = DataFolder(config);
     if (const std::string dir = ReadVariable(config.dataDirVariable); !dir.empty())
@@ -168,6 +185,8 @@ std::optional<ApplicationOptions> Application::ParseArguments(const std::vector<
         error = e.what();
         return std::nullopt;
     }
+    if (line.cli.get_option("--list-types")->count() > 0 && options.listTypes.empty())
+        options.listTypes = "markdown";
     options.dataDir = line.dataDir ? *line.dataDir : DefaultDataDir(config);
     if (!line.contentDirs.empty())
         options.contentDirs.assign(line.contentDirs.begin(), line.contentDirs.end());
@@ -404,6 +423,8 @@ int Application::Run(int argc, char** argv, const ApplicationConfig& config) {
         std::fputs(Usage(config).c_str(), stdout);
         return 0;
     }
+    if (!parsed->listTypes.empty())
+        return ListTypes(parsed->listTypes);
     if (!parsed->replay.empty())
         return ReplayRunner::Run(*parsed, config);
     std::signal(SIGINT, OnStopSignal);

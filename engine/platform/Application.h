@@ -33,6 +33,8 @@ struct ApplicationOptions {
     std::filesystem::path compare; // with replay: the hash list or replay it must agree with
     std::filesystem::path hashes;  // write each frame's state hashes here
     bool help = false;
+    // Print every registered type with its fields and exit: "markdown" or "json"; empty: run.
+    std::string listTypes;
 };
 
 // Describes the program around the engine: its name, where its data lives, its first scene and the
@@ -76,8 +78,8 @@ struct ApplicationConfig {
 class Application {
 public:
     // Parses the command line; on a usage error returns nullopt after printing why.
-    static std::optional<ApplicationOptions> ParseArguments(const std::vector<std::string>& args,
-                                                            const ApplicationConfig& config, std::string& error);
+    static std::optional<ApplicationOptions>
+    ParseArguments(const std::vector<std::string>& args, const ApplicationConfig& config, std::string& error);
     static std::string Usage(const ApplicationConfig& config);
     // The config's data-dir variable, else $XDG_DATA_HOME/<folder>, else ~/.local/share/<folder>.
     static std::filesystem::path DefaultDataDir(const ApplicationConfig& config);
@@ -86,6 +88,10 @@ public:
     // SIGINT and SIGTERM quit like a closed window (the frame ends, OnApplicationQuit runs, the store is
     // committed and closed), then exit with 128 + the signal's number (130, 143).
     static int Run(int argc, char** argv, const ApplicationConfig& config);
+
+private:
+    // --list-types: prints every registered type in `format` to stdout; 0 once written.
+    static int ListTypes(const std::string& format);
 };
 
 } // namespace engine

@@ -40,19 +40,20 @@ template <class Key> void SortByTime(std::vector<Key>& keys) {
 } // namespace
 
 void GradientColorKey::Reflect(Fields& f) {
-    f("color", color);
-    f("time", time);
+    f("Color", color).Alias("color");
+    f("Time", time).Alias("time");
 }
 
 void GradientAlphaKey::Reflect(Fields& f) {
-    f("alpha", alpha);
-    f("time", time);
+    f("Alpha", alpha).Alias("alpha");
+    f("Time", time).Alias("time");
 }
 
 Gradient::Gradient()
     : colorKeys_{{Color::White(), 0.f}, {Color::White(), 1.f}}, alphaKeys_{{1.f, 0.f}, {1.f, 1.f}} {}
 
-Gradient::Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys, GradientMode mode)
+Gradient::Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys,
+                   GradientMode mode)
     : mode_(mode) {
     SetKeys(std::move(colorKeys), std::move(alphaKeys));
 }
@@ -73,14 +74,15 @@ Color Gradient::Evaluate(float time) const {
     const glm::vec3 rgb = Sample(colorKeys_, time, mode_, glm::vec3(1.f), [](const GradientColorKey& k) {
         return glm::vec3(k.color.r, k.color.g, k.color.b);
     });
-    const float alpha = Sample(alphaKeys_, time, mode_, 1.f, [](const GradientAlphaKey& k) { return k.alpha; });
+    const float alpha =
+        Sample(alphaKeys_, time, mode_, 1.f, [](const GradientAlphaKey& k) { return k.alpha; });
     return {rgb.r, rgb.g, rgb.b, alpha};
 }
 
 void Gradient::Reflect(Fields& f) {
-    f("colorKeys", colorKeys_);
-    f("alphaKeys", alphaKeys_);
-    f("mode", mode_);
+    f("ColorKeys", colorKeys_).Alias("colorKeys");
+    f("AlphaKeys", alphaKeys_).Alias("alphaKeys");
+    f("Mode", mode_).Alias("mode");
 }
 
 } // namespace engine

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/PropertyValue.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
-#include "engine/core/PropertyValue.h"
 #include "engine/tween/Tweener.h"
 
 #include <glm/vec4.hpp>
@@ -17,11 +17,11 @@ class SceneObject;
 
 // A tween set up in content that plays one property of an object (its own unless Target names
 // another) from From to To. The property is addressed like an animation curve's: Component
-// ("Transform" by default) and Field ("position", "rotation" in Euler degrees, "scale", or any
-// reflected float, vector or colour field, with an optional channel suffix such as "rotation.z").
+// ("Transform" by default) and Field ("Position", "Rotation" in Euler degrees, "Scale", or any
+// reflected float, vector or colour field, with an optional channel suffix such as "Rotation.z").
 // From and To hold as many numbers as the property has channels.
 //
-//     {"type": "TweenComponent", "Field": "rotation.z", "From": -60, "To": 60, "Duration": 0.8,
+//     {"type": "TweenComponent", "Field": "Rotation.z", "From": -60, "To": 60, "Duration": 0.8,
 //      "Ease": "InOutQuad", "Loops": -1, "LoopType": "Yoyo"}
 //
 // With PlayOnEnable it restarts from the beginning whenever it becomes enabled; disabling pauses it.
@@ -30,7 +30,7 @@ class TweenComponent : public Component {
 public:
     Ref<SceneObject> Target; // empty: this object
     std::string ComponentType = "Transform";
-    std::string Field = "position";
+    std::string Field = "Position";
     PropertyValue From;
     PropertyValue To;
     float Duration = 1.f;

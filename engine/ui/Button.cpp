@@ -104,13 +104,13 @@ void Button::OnDisable() {
 }
 
 void Button::Reflect(Fields& f) {
-    f("interactable", interactable_);
-    f("normalColor", NormalColor);
-    f("highlightedColor", HighlightedColor);
-    f("pressedColor", PressedColor);
-    f("disabledColor", DisabledColor);
-    f("targetGraphic", TargetGraphic);
-    f("onClick", onClick);
+    f("Interactable", interactable_).Alias("interactable");
+    f("NormalColor", NormalColor).Alias("normalColor");
+    f("HighlightedColor", HighlightedColor).Alias("highlightedColor");
+    f("PressedColor", PressedColor).Alias("pressedColor");
+    f("DisabledColor", DisabledColor).Alias("disabledColor");
+    f("TargetGraphic", TargetGraphic).Alias("targetGraphic");
+    f("OnClick", onClick).Alias("onClick");
 }
 
 void Button::Operations(OperationTable<Button>& table) {

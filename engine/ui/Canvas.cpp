@@ -101,15 +101,15 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::Reflect(Fields& f) {
-    f("renderMode", RenderMode);
-    f("scaleMode", ScaleMode);
-    f("referenceResolution", ReferenceResolution);
-    f("matchWidthOrHeight", MatchWidthOrHeight);
-    f("screenMatchMode", ScreenMatchMode);
-    f("scaleFactor", ScaleFactor);
-    f("worldCamera", WorldCamera);
-    f("sortingOrder", SortingOrder);
-    f("fitSafeArea", FitSafeArea);
+    f("RenderMode", RenderMode).Alias("renderMode");
+    f("ScaleMode", ScaleMode).Alias("scaleMode");
+    f("ReferenceResolution", ReferenceResolution).Alias("referenceResolution");
+    f("MatchWidthOrHeight", MatchWidthOrHeight).Alias("matchWidthOrHeight");
+    f("ScreenMatchMode", ScreenMatchMode).Alias("screenMatchMode");
+    f("ScaleFactor", ScaleFactor).Alias("scaleFactor");
+    f("WorldCamera", WorldCamera).Alias("worldCamera");
+    f("SortingOrder", SortingOrder).Alias("sortingOrder");
+    f("FitSafeArea", FitSafeArea);
 }
 
 } // namespace engine

@@ -33,9 +33,9 @@ bool CanvasGroup::BlocksRaycastsAt(const SceneObject& object) {
 }
 
 void CanvasGroup::Reflect(Fields& f) {
-    f("alpha", alpha_);
-    f("interactable", Interactable);
-    f("blocksRaycasts", BlocksRaycasts);
+    f("Alpha", alpha_).Alias("alpha");
+    f("Interactable", Interactable).Alias("interactable");
+    f("BlocksRaycasts", BlocksRaycasts).Alias("blocksRaycasts");
 }
 
 } // namespace engine

@@ -41,8 +41,8 @@ void ContentSizeFitter::RebuildImmediate() {
 }
 
 void ContentSizeFitter::Reflect(Fields& f) {
-    f("horizontalFit", HorizontalFit);
-    f("verticalFit", VerticalFit);
+    f("HorizontalFit", HorizontalFit).Alias("horizontalFit");
+    f("VerticalFit", VerticalFit).Alias("verticalFit");
 }
 
 } // namespace engine

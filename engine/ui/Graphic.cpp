@@ -43,8 +43,8 @@ void Graphic::OnCreate() {
 }
 
 void Graphic::Reflect(Fields& f) {
-    f("color", color_);
-    f("raycastTarget", RaycastTarget);
+    f("Color", color_).Alias("color");
+    f("RaycastTarget", RaycastTarget).Alias("raycastTarget");
 }
 
 } // namespace engine

@@ -55,10 +55,10 @@ bool LayoutElement::Ignores(const SceneObject& object) {
 }
 
 void LayoutElement::Reflect(Fields& f) {
-    f("ignoreLayout", IgnoreLayout);
-    f("minSize", MinimumSize);
-    f("preferredSize", Preferred);
-    f("flexibleSize", Flexible);
+    f("IgnoreLayout", IgnoreLayout).Alias("ignoreLayout");
+    f("MinSize", MinimumSize).Alias("minSize");
+    f("PreferredSize", Preferred).Alias("preferredSize");
+    f("FlexibleSize", Flexible).Alias("flexibleSize");
 }
 
 } // namespace engine

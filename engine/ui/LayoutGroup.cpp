@@ -10,10 +10,10 @@
 namespace engine {
 
 void RectOffset::Reflect(Fields& f) {
-    f("left", Left);
-    f("right", Right);
-    f("top", Top);
-    f("bottom", Bottom);
+    f("Left", Left).Alias("left");
+    f("Right", Right).Alias("right");
+    f("Top", Top).Alias("top");
+    f("Bottom", Bottom).Alias("bottom");
 }
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
@@ -132,13 +132,13 @@ void LayoutGroup::RebuildImmediate() {
 }
 
 void LayoutGroup::Reflect(Fields& f) {
-    f("padding", Padding);
-    f("spacing", Spacing);
-    f("childAlignment", ChildAlignment);
-    f("childControlWidth", ChildControlWidth);
-    f("childControlHeight", ChildControlHeight);
-    f("childForceExpandWidth", ChildForceExpandWidth);
-    f("childForceExpandHeight", ChildForceExpandHeight);
+    f("Padding", Padding).Alias("padding");
+    f("Spacing", Spacing).Alias("spacing");
+    f("ChildAlignment", ChildAlignment).Alias("childAlignment");
+    f("ChildControlWidth", ChildControlWidth).Alias("childControlWidth");
+    f("ChildControlHeight", ChildControlHeight).Alias("childControlHeight");
+    f("ChildForceExpandWidth", ChildForceExpandWidth).Alias("childForceExpandWidth");
+    f("ChildForceExpandHeight", ChildForceExpandHeight).Alias("childForceExpandHeight");
 }
 
 } // namespace engine

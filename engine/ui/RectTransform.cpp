@@ -176,11 +176,11 @@ bool RectTransform::TakeRectChange() {
 
 void RectTransform::Reflect(Fields& f) {
     Transform::Reflect(f);
-    f("anchorMin", anchorMin_);
-    f("anchorMax", anchorMax_);
-    f("pivot", pivot_);
-    f("anchoredPosition", anchoredPosition_);
-    f("sizeDelta", sizeDelta_);
+    f("AnchorMin", anchorMin_).Alias("anchorMin");
+    f("AnchorMax", anchorMax_).Alias("anchorMax");
+    f("Pivot", pivot_).Alias("pivot");
+    f("AnchoredPosition", anchoredPosition_).Alias("anchoredPosition");
+    f("SizeDelta", sizeDelta_).Alias("sizeDelta");
 }
 
 } // namespace engine

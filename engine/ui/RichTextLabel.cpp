@@ -235,15 +235,15 @@ void RichTextLabel::OnDisable() {
 
 void RichTextLabel::Reflect(Fields& f) {
     // The face colour takes the graphic's "color" key, kept as 8 bits a channel.
-    f("color", faceColor_);
-    f("raycastTarget", RaycastTarget);
-    f("kind", Kind);
-    f("text", text_);
-    f("fontSize", FontSize);
-    f("alignment", TextAlignment);
-    f("wordWrap", WordWrap);
-    f("outlineWidth", OutlineWidth);
-    f("outlineColor", outlineColor_);
+    f("Color", faceColor_).Alias("color");
+    f("RaycastTarget", RaycastTarget).Alias("raycastTarget");
+    f("Kind", Kind).Alias("kind");
+    f("Text", text_).Alias("text");
+    f("FontSize", FontSize).Alias("fontSize");
+    f("Alignment", TextAlignment).Alias("alignment");
+    f("WordWrap", WordWrap).Alias("wordWrap");
+    f("OutlineWidth", OutlineWidth).Alias("outlineWidth");
+    f("OutlineColor", outlineColor_).Alias("outlineColor");
 }
 
 } // namespace engine

@@ -117,15 +117,15 @@ void Slider::OnEnable() {
 }
 
 void Slider::Reflect(Fields& f) {
-    f("minValue", MinValue);
-    f("maxValue", MaxValue);
-    f("wholeNumbers", WholeNumbers);
-    f("interactable", Interactable);
-    f("direction", Direction);
-    f("fillRect", FillRect);
-    f("handleRect", HandleRect);
-    f("value", value_);
-    f("onValueChanged", onValueChanged);
+    f("MinValue", MinValue).Alias("minValue");
+    f("MaxValue", MaxValue).Alias("maxValue");
+    f("WholeNumbers", WholeNumbers).Alias("wholeNumbers");
+    f("Interactable", Interactable).Alias("interactable");
+    f("Direction", Direction).Alias("direction");
+    f("FillRect", FillRect).Alias("fillRect");
+    f("HandleRect", HandleRect).Alias("handleRect");
+    f("Value", value_).Alias("value");
+    f("OnValueChanged", onValueChanged).Alias("onValueChanged");
 }
 
 } // namespace engine

@@ -74,11 +74,11 @@ void UiImage::Populate(UiMesh& mesh, const GraphicDrawContext& context) const {
 
 void UiImage::Reflect(Fields& f) {
     Graphic::Reflect(f);
-    f("sprite", SpriteAsset);
-    f("imageType", Type); // "type" names the component in content
-    f("fillMethod", Method);
-    f("fillOrigin", FillOrigin);
-    f("fillAmount", fillAmount_);
+    f("Sprite", SpriteAsset).Alias("sprite");
+    f("ImageType", Type).Alias("imageType"); // "type" names the component in content
+    f("FillMethod", Method).Alias("fillMethod");
+    f("FillOrigin", FillOrigin).Alias("fillOrigin");
+    f("FillAmount", fillAmount_).Alias("fillAmount");
 }
 
 } // namespace engine

@@ -106,7 +106,7 @@ void CharacterAnimationController::Reflect(Fields& f) {
     f("IdleRunningTransition", IdleRunningTransition);
     f("DrawIdle", DrawIdle);
     f("ThrowObjectClip", ThrowObjectClip);
-    f("defaultClipTransitionTime", defaultClipTransitionTime);
+    f("DefaultClipTransitionTime", defaultClipTransitionTime).Alias("defaultClipTransitionTime");
 }
 
 void CharacterAnimationController::Operations(OperationTable<CharacterAnimationController>& table) {

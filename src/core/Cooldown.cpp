@@ -34,7 +34,7 @@ float Cooldown::GetTimeLeft() const {
 }
 
 void Cooldown::Reflect(Fields& fields) {
-    fields("_tagetElapsedTime", _tagetElapsedTime);
+    fields("TagetElapsedTime", _tagetElapsedTime).Alias("_tagetElapsedTime");
 }
 
 } // namespace arcade

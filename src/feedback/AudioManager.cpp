@@ -22,10 +22,12 @@ bool IsChannel(AudioManager::AudioType audioType) {
 } // namespace
 
 void AudioManager::Reflect(Fields& f) {
-    f("musicAudioSource", musicAudioSource);
-    f("sfxAudioSource", sfxAudioSource);
-    f("allAudioMinTimeBetweenPlayback", allAudioMinTimeBetweenPlayback);
-    f("oneAudioMinTimeBetweenPlayback", oneAudioMinTimeBetweenPlayback);
+    f("MusicAudioSource", musicAudioSource).Alias("musicAudioSource");
+    f("SfxAudioSource", sfxAudioSource).Alias("sfxAudioSource");
+    f("AllAudioMinTimeBetweenPlayback", allAudioMinTimeBetweenPlayback)
+        .Alias("allAudioMinTimeBetweenPlayback");
+    f("OneAudioMinTimeBetweenPlayback", oneAudioMinTimeBetweenPlayback)
+        .Alias("oneAudioMinTimeBetweenPlayback");
 }
 
 void AudioManager::Operations(OperationTable<AudioManager>& table) {

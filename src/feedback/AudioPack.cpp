@@ -10,9 +10,9 @@ namespace arcade {
 ENGINE_ASSET(AudioPack);
 
 void AudioPack::Reflect(Fields& f) {
-    f("defaultAudioClip", defaultAudioClip);
-    f("audioClips", audioClips);
-    f("selectedAudioClipIndex", selectedAudioClipIndex);
+    f("DefaultAudioClip", defaultAudioClip).Alias("defaultAudioClip");
+    f("AudioClips", audioClips).Alias("audioClips");
+    f("SelectedAudioClipIndex", selectedAudioClipIndex).Alias("selectedAudioClipIndex");
 }
 
 std::shared_ptr<AudioClip> AudioPack::SelectedAudioClip() const {

@@ -48,7 +48,7 @@ void HapticManager::TriggerDefault() {
 }
 
 void HapticManager::Reflect(Fields& f) {
-    f("minTimeBetweenHaptic", minTimeBetweenHaptic);
+    f("MinTimeBetweenHaptic", minTimeBetweenHaptic).Alias("minTimeBetweenHaptic");
 }
 
 void HapticManager::Operations(OperationTable<HapticManager>& table) {

@@ -32,12 +32,12 @@ void AIBehaviour::Reflect(Fields& f) {
     f("Target", Target);
     f("ThrowObjectTemplate", ThrowObjectTemplate);
     f("ThrowForce", ThrowForce);
-    f("animationController", animationController);
+    f("AnimationController", animationController).Alias("animationController");
     f("MinTimeBetweenThrows", MinTimeBetweenThrows);
     f("MaxTimeBetweenThrows", MaxTimeBetweenThrows);
-    f("firingSolution", firingSolution);
-    f("isDead", isDead);
-    f("reachedBase", reachedBase);
+    f("FiringSolution", firingSolution).Alias("firingSolution");
+    f("IsDead", isDead).Alias("isDead");
+    f("ReachedBase", reachedBase).Alias("reachedBase");
 }
 
 void AIBehaviour::Die() {

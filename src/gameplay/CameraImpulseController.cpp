@@ -23,10 +23,10 @@ void CameraImpulseController::GenerateImpulse(ImpulseType impulseType) {
 }
 
 void CameraImpulseController::Reflect(Fields& f) {
-    f("impulseSource", impulseSource);
-    f("lightSignal", lightSignal);
-    f("mediumSignal", mediumSignal);
-    f("heavySignal", heavySignal);
+    f("ImpulseSource", impulseSource).Alias("impulseSource");
+    f("LightSignal", lightSignal).Alias("lightSignal");
+    f("MediumSignal", mediumSignal).Alias("mediumSignal");
+    f("HeavySignal", heavySignal).Alias("heavySignal");
 }
 
 } // namespace volley

@@ -17,9 +17,9 @@ namespace volley {
 // Camera shakes of three strengths through one impulse source: each strength swaps in its own signal
 // and sends an impulse with the source's own definition.
 //
-//     "impulseController": {"impulseSource": {"ref": "Shake#ImpulseSource"},
-//                           "lightSignal": {"asset": "camera/light"}, "mediumSignal": {"asset":
-//                           "camera/medium"}, "heavySignal": {"asset": "camera/heavy"}}
+//     "ImpulseController": {"ImpulseSource": {"ref": "Shake#ImpulseSource"},
+//                           "LightSignal": {"asset": "camera/light"}, "MediumSignal": {"asset":
+//                           "camera/medium"}, "HeavySignal": {"asset": "camera/heavy"}}
 class CameraImpulseController {
 public:
     const Ref<engine::ImpulseSource>& ImpulseSource() const { return impulseSource; }

@@ -15,7 +15,7 @@ namespace volley {
 // it: one coin, one point, a haptic, a "+1" over it, and its burst left playing where it was.
 //
 //     {"type": "CoinBehaviour", "Particles": {"ref": "Coin/Burst#ParticleSystem"}, "PickupLayerMask":
-//     {"value": 1}}
+//     {"Value": 1}}
 class CoinBehaviour : public Component {
 public:
     static constexpr float SPIN_DEGREES_PER_SECOND = 150.f;

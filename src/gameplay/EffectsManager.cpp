@@ -23,8 +23,8 @@ namespace volley {
 ENGINE_COMPONENT(EffectsManager);
 
 void EffectsManager::Confetti::Reflect(Fields& f) {
-    f("confettiType", confettiType);
-    f("template", template_);
+    f("ConfettiType", confettiType).Alias("confettiType");
+    f("Template", template_).Alias("template");
 }
 
 void EffectsManager::OnCreate() {
@@ -161,15 +161,15 @@ void EffectsManager::FlyCoins(const glm::vec3& worldPosition, int count) {
 }
 
 void EffectsManager::Reflect(Fields& f) {
-    f("impulseController", impulseController);
-    f("confettis", confettis);
-    f("worldSpaceTextPopUpTemplate", worldSpaceTextPopUpTemplate);
-    f("standardTextPopUpTemplate", standardTextPopUpTemplate);
-    f("bigTextPopUpTemplate", bigTextPopUpTemplate);
-    f("calloutTextPopUpTemplate", calloutTextPopUpTemplate);
+    f("ImpulseController", impulseController).Alias("impulseController");
+    f("Confettis", confettis).Alias("confettis");
+    f("WorldSpaceTextPopUpTemplate", worldSpaceTextPopUpTemplate).Alias("worldSpaceTextPopUpTemplate");
+    f("StandardTextPopUpTemplate", standardTextPopUpTemplate).Alias("standardTextPopUpTemplate");
+    f("BigTextPopUpTemplate", bigTextPopUpTemplate).Alias("bigTextPopUpTemplate");
+    f("CalloutTextPopUpTemplate", calloutTextPopUpTemplate).Alias("calloutTextPopUpTemplate");
     f("CalloutSlots", CalloutSlots);
     f("CalloutClearance", CalloutClearance);
-    f("coinFlyerTemplate", coinFlyerTemplate);
+    f("CoinFlyerTemplate", coinFlyerTemplate).Alias("coinFlyerTemplate");
 }
 
 void EffectsManager::Operations(OperationTable<EffectsManager>& table) {

@@ -22,9 +22,9 @@ class TextPopUp;
 // confetti and floating texts. It only picks the configured template and hands the request on.
 //
 //     {"type": "EffectsManager",
-//      "impulseController": {"impulseSource": {"ref": "Shake#ImpulseSource"}, "lightSignal": ...},
-//      "confettis": [{"confettiType": "Confetti_1", "template": {"asset": "prefabs/confetti/confetti_1"}}],
-//      "standardTextPopUpTemplate": {"asset": "prefabs/popups/standard"}, ...}
+//      "ImpulseController": {"ImpulseSource": {"ref": "Shake#ImpulseSource"}, "LightSignal": ...},
+//      "Confettis": [{"ConfettiType": "Confetti_1", "Template": {"asset": "prefabs/confetti/confetti_1"}}],
+//      "StandardTextPopUpTemplate": {"asset": "prefabs/popups/standard"}, ...}
 class EffectsManager : public ComponentSingleton<EffectsManager> {
 public:
     enum class ConfettiType { Confetti_1 = 0, Confetti_2 = 1, Confetti_3 = 2, Confetti_4 = 3 };

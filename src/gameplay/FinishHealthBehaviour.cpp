@@ -12,7 +12,7 @@ ENGINE_COMPONENT(FinishHealthBehaviour);
 
 void FinishHealthBehaviour::Reflect(Fields& f) {
     f("HealthText", HealthText);
-    f("health", health);
+    f("Health", health).Alias("health");
 }
 
 void FinishHealthBehaviour::OnFirstFrame() {

@@ -17,15 +17,15 @@ namespace volley {
 ENGINE_COMPONENT(MeshCutter);
 
 void MeshCutter::Reflect(Fields& f) {
-    f("layerMask", layerMask);
-    f("cutMaterial", cutMaterial);
-    f("addRigidbody", addRigidbody);
-    f("useGravity", useGravity);
-    f("collisionDetectionMode", collisionDetectionMode);
-    f("force", force);
-    f("randomDirectionTorque", randomDirectionTorque);
-    f("colliderType", colliderType);
-    f("destroyAfter", destroyAfter);
+    f("LayerMask", layerMask).Alias("layerMask");
+    f("CutMaterial", cutMaterial).Alias("cutMaterial");
+    f("AddRigidbody", addRigidbody).Alias("addRigidbody");
+    f("UseGravity", useGravity).Alias("useGravity");
+    f("CollisionDetectionMode", collisionDetectionMode).Alias("collisionDetectionMode");
+    f("Force", force).Alias("force");
+    f("RandomDirectionTorque", randomDirectionTorque).Alias("randomDirectionTorque");
+    f("ColliderType", colliderType).Alias("colliderType");
+    f("DestroyAfter", destroyAfter).Alias("destroyAfter");
 }
 
 void MeshCutter::OnTriggerEnter(Collider& other) {

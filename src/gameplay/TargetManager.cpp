@@ -8,7 +8,7 @@ namespace volley {
 ENGINE_COMPONENT(TargetManager);
 
 void TargetManager::Reflect(Fields& f) {
-    f("_target", _target);
+    f("Target", _target).Alias("_target");
 }
 
 } // namespace volley

@@ -56,7 +56,7 @@ void AmountGenerationModifier::OnLevelComplete() {
 void AmountGenerationModifier::Reflect(Fields& fields) {
     fields("NumberOfTemplates", NumberOfTemplates);
     fields("GenerateFinish", GenerateFinish);
-    fields("shouldGenerateOnStart", shouldGenerateOnStart);
+    fields("ShouldGenerateOnStart", shouldGenerateOnStart).Alias("shouldGenerateOnStart");
 }
 
 } // namespace arcade

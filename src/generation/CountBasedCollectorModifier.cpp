@@ -20,7 +20,7 @@ void CountBasedCollectorModifier::OnUpdate() {
 }
 
 void CountBasedCollectorModifier::Reflect(Fields& fields) {
-    fields("_maxCount", _maxCount);
+    fields("MaxCount", _maxCount).Alias("_maxCount");
 }
 
 } // namespace arcade

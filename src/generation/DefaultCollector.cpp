@@ -60,7 +60,7 @@ Ref<SceneObject> DefaultCollector::LastCollectedEntity() const {
 }
 
 void DefaultCollector::Reflect(Fields& fields) {
-    fields("collection", collection);
+    fields("Collection", collection).Alias("collection");
 }
 
 } // namespace arcade

@@ -6,7 +6,8 @@
 
 namespace arcade {
 
-[[maybe_unused]] static const bool registered = TypeRegistry::Register<GenerationManager<>>("GenerationManager");
+[[maybe_unused]] static const bool registered =
+    TypeRegistry::Register<GenerationManager<>>("GenerationManager");
 
 void GenerationManager<>::OnCreate() {
     Base::OnCreate();
@@ -32,7 +33,7 @@ void GenerationManager<>::ResetGeneration() {
 
 void GenerationManager<>::Reflect(Fields& fields) {
     Base::Reflect(fields);
-    fields("_finishTemplate", _finishTemplate);
+    fields("FinishTemplate", _finishTemplate).Alias("_finishTemplate");
 }
 
 } // namespace arcade

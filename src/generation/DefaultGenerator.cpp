@@ -1,8 +1,8 @@
 #include "src/generation/DefaultGenerator.h"
 
-#include "engine/core/Transform.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "src/ArcadeNamespace.h"
 #include "src/core/LevelManager.h"
@@ -62,7 +62,7 @@ void DefaultGenerator::ResetPosition() {
 
 void DefaultGenerator::Reflect(Fields& fields) {
     Base::Reflect(fields);
-    fields("_root", _root);
+    fields("Root", _root).Alias("_root");
 }
 
 } // namespace arcade

@@ -16,8 +16,8 @@ void DefaultProvider::Initialize() {
 
 void DefaultProvider::Reflect(Fields& fields) {
     // The selector is built by Initialize, never content.
-    fields("pieces", pieces);
-    fields("specialPieces", specialPieces);
+    fields("Pieces", pieces).Alias("pieces");
+    fields("SpecialPieces", specialPieces).Alias("specialPieces");
     fields("KeepSameLevels", KeepSameLevels);
 }
 

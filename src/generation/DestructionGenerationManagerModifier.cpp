@@ -14,7 +14,7 @@ void DestructionGenerationManagerModifier::OnDestroy() {
 }
 
 void DestructionGenerationManagerModifier::Reflect(Fields& fields) {
-    fields("_clear", _clear);
+    fields("Clear", _clear).Alias("_clear");
 }
 
 } // namespace arcade

@@ -38,7 +38,7 @@ void DistanceBasedCollectorModifier::OnUpdate() {
 }
 
 void DistanceBasedCollectorModifier::Reflect(Fields& fields) {
-    fields("_distance", _distance);
+    fields("Distance", _distance).Alias("_distance");
 }
 
 } // namespace arcade

@@ -8,7 +8,7 @@ namespace arcade {
 ENGINE_COMPONENT(DoublePointIntervalComponent);
 
 void DoublePointIntervalComponent::Reflect(Fields& fields) {
-    fields("interval", interval);
+    fields("Interval", interval).Alias("interval");
 }
 
 } // namespace arcade

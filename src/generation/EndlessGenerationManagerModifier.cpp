@@ -1,8 +1,8 @@
 #include "src/generation/EndlessGenerationManagerModifier.h"
 
-#include "engine/core/Transform.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "src/ArcadeNamespace.h"
 #include "src/generation/IReferenceTarget.h"
@@ -42,8 +42,9 @@ void EndlessGenerationManagerModifier::OnUpdate() {
             const Ref<SceneObject> last = collector ? collector->LastCollectedEntity() : Ref<SceneObject>();
             const std::string name = last ? last->Name() : std::string("(none)");
             if (warnedTemplates.insert(name).second)
-                Log::Warning("The piece " + name + " does not move the end point; endless generation stops "
-                             "for this frame.",
+                Log::Warning("The piece " + name +
+                                 " does not move the end point; endless generation stops "
+                                 "for this frame.",
                              this);
             return;
         }
@@ -52,7 +53,7 @@ void EndlessGenerationManagerModifier::OnUpdate() {
 }
 
 void EndlessGenerationManagerModifier::Reflect(Fields& fields) {
-    fields("_distance", _distance);
+    fields("Distance", _distance).Alias("_distance");
 }
 
 } // namespace arcade

@@ -20,7 +20,7 @@ void FinishObjectGenerationManagerModifier::Generate() {
 
 void FinishObjectGenerationManagerModifier::Reflect(Fields& fields) {
     ObjectGenerationManagerModifier::Reflect(fields);
-    fields("_stopEndlessGeneration", _stopEndlessGeneration);
+    fields("StopEndlessGeneration", _stopEndlessGeneration).Alias("_stopEndlessGeneration");
 }
 
 } // namespace arcade

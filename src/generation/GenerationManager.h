@@ -44,7 +44,7 @@ public:
     // Finds the generator: the first enabled TGenerator on this object or below it, depth first.
     void OnCreate() override { generator = FindGenerator(); }
 
-    void Reflect(Fields& fields) override { ReflectPartner(fields, "provider", provider); }
+    void Reflect(Fields& fields) override { ReflectPartner(fields, "Provider", provider, "provider"); }
 
 protected:
     GenerationManager() {

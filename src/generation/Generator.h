@@ -33,8 +33,8 @@ public:
     GenerationValue<TOutValue> Generate(const GenerationValue<TInValue>& inValue) override = 0;
 
     void Reflect(Fields& fields) override {
-        fields("collector", collector);
-        ReflectPartner(fields, "positioner", positioner);
+        fields("Collector", collector).Alias("collector");
+        ReflectPartner(fields, "Positioner", positioner, "positioner");
     }
 
 protected:

@@ -27,8 +27,8 @@ void LevelProvider::AddEditorLevel(const Ref<SceneObject>& go) {
 
 void LevelProvider::Reflect(Fields& fields) {
     Provider::Reflect(fields);
-    fields("levels", levels);
-    fields("specialLevels", specialLevels);
+    fields("Levels", levels).Alias("levels");
+    fields("SpecialLevels", specialLevels).Alias("specialLevels");
 }
 
 std::optional<int> LevelProvider::FirstLevelWithoutTemplate() const {

@@ -14,7 +14,7 @@ void ObjectGenerationManagerModifier::Clear() {
 }
 
 void ObjectGenerationManagerModifier::Reflect(Fields& fields) {
-    fields("_template", _template);
+    fields("Template", _template).Alias("_template");
 }
 
 } // namespace arcade

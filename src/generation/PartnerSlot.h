@@ -56,9 +56,13 @@ concept ReflectableSlot =
 
 // Lists a partner among the persisted fields when content can describe it; a plain partner without
 // fields of its own (one the role builds itself) is left out.
-template <class Slot> void ReflectPartner(Fields& fields, std::string_view name, Slot& slot) {
-    if constexpr (ReflectableSlot<Slot>)
+template <class Slot>
+void ReflectPartner(Fields& fields, std::string_view name, Slot& slot, std::string_view formerName = {}) {
+    if constexpr (ReflectableSlot<Slot>) {
         fields(name, slot);
+        if (!formerName.empty())
+            fields.Alias(formerName);
+    }
 }
 
 } // namespace arcade

@@ -30,7 +30,7 @@ public:
     GenerationValue<TProviderData> Provide() override = 0;
     void ResetState() override = 0;
 
-    void Reflect(Fields& fields) override { ReflectPartner(fields, "selector", selector); }
+    void Reflect(Fields& fields) override { ReflectPartner(fields, "Selector", selector, "selector"); }
 
 protected:
     Provider() {

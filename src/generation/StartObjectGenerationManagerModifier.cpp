@@ -25,7 +25,7 @@ void StartObjectGenerationManagerModifier::Generate() {
 
 void StartObjectGenerationManagerModifier::Reflect(Fields& fields) {
     ObjectGenerationManagerModifier::Reflect(fields);
-    fields("_generateAutomatically", _generateAutomatically);
+    fields("GenerateAutomatically", _generateAutomatically).Alias("_generateAutomatically");
 }
 
 } // namespace arcade

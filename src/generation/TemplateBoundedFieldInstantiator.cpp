@@ -13,8 +13,8 @@ namespace arcade {
 ENGINE_COMPONENT(TemplateBoundedFieldInstantiator);
 
 void TemplateBoundedFieldInstantiator::Box::Reflect(Fields& fields) {
-    fields("center", center);
-    fields("size", size);
+    fields("Center", center).Alias("center");
+    fields("Size", size).Alias("size");
 }
 
 void TemplateBoundedFieldInstantiator::SetBounds(const Bounds& value) {
@@ -42,9 +42,9 @@ void TemplateBoundedFieldInstantiator::Instantiate() {
 }
 
 void TemplateBoundedFieldInstantiator::Reflect(Fields& fields) {
-    fields("template", _template);
-    fields("bounds", bounds);
-    fields("quantity", quantity);
+    fields("Template", _template).Alias("template");
+    fields("Bounds", bounds).Alias("bounds");
+    fields("Quantity", quantity).Alias("quantity");
 }
 
 } // namespace arcade

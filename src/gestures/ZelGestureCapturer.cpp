@@ -140,8 +140,8 @@ void ZelGestureCapturer::Reflect(Fields& f) {
     f("OnGestureAttemptEnd", OnGestureAttemptEnd);
     f("OnGestureStart", OnGestureStart);
     f("OnGestureEnd", OnGestureEnd);
-    f("dAngle", dAngle);
-    f("captureMagnitude", captureMagnitude);
+    f("DAngle", dAngle).Alias("dAngle");
+    f("CaptureMagnitude", captureMagnitude).Alias("captureMagnitude");
 }
 
 } // namespace arcade

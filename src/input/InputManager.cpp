@@ -57,7 +57,7 @@ void InputManager::UnsubscribeFromPanel() {
 }
 
 void InputManager::Reflect(Fields& f) {
-    f("_hasInputStarted", _hasInputStarted);
+    f("HasInputStarted", _hasInputStarted).Alias("_hasInputStarted");
 }
 
 } // namespace arcade

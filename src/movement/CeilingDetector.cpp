@@ -11,10 +11,10 @@ namespace arcade {
 ENGINE_COMPONENT(CeilingDetector);
 
 void CeilingDetector::Reflect(Fields& f) {
-    f("ceilingAngleLimit", ceilingAngleLimit);
-    f("ceilingDetectionMethod", ceilingDetectionMethod);
-    f("isInDebugMode", isInDebugMode);
-    f("debugDrawDuration", debugDrawDuration);
+    f("CeilingAngleLimit", ceilingAngleLimit).Alias("ceilingAngleLimit");
+    f("CeilingDetectionMethod", ceilingDetectionMethod).Alias("ceilingDetectionMethod");
+    f("IsInDebugMode", isInDebugMode).Alias("isInDebugMode");
+    f("DebugDrawDuration", debugDrawDuration).Alias("debugDrawDuration");
 }
 
 void CeilingDetector::OnCreate() {

@@ -13,8 +13,8 @@ namespace arcade {
 ENGINE_COMPONENT(MoverAnimation);
 
 void MoverAnimation::Reflect(Fields& f) {
-    f("useStrafeAnimations", useStrafeAnimations);
-    f("smoothingFactor", smoothingFactor);
+    f("UseStrafeAnimations", useStrafeAnimations).Alias("useStrafeAnimations");
+    f("SmoothingFactor", smoothingFactor).Alias("smoothingFactor");
 }
 
 void MoverAnimation::OnCreate() {

@@ -15,17 +15,17 @@ namespace arcade {
 ENGINE_COMPONENT(MoverController);
 
 void MoverController::Reflect(Fields& f) {
-    f("movementSpeed", movementSpeed);
-    f("airControl", airControl);
-    f("jumpSpeed", jumpSpeed);
-    f("jumpDuration", jumpDuration);
-    f("airFriction", airFriction);
-    f("groundFriction", groundFriction);
-    f("gravity", gravity);
-    f("slideGravity", slideGravity);
-    f("slopeLimit", slopeLimit);
-    f("useLocalMomentum", useLocalMomentum);
-    f("cameraTransform", cameraTransform);
+    f("MovementSpeed", movementSpeed).Alias("movementSpeed");
+    f("AirControl", airControl).Alias("airControl");
+    f("JumpSpeed", jumpSpeed).Alias("jumpSpeed");
+    f("JumpDuration", jumpDuration).Alias("jumpDuration");
+    f("AirFriction", airFriction).Alias("airFriction");
+    f("GroundFriction", groundFriction).Alias("groundFriction");
+    f("Gravity", gravity).Alias("gravity");
+    f("SlideGravity", slideGravity).Alias("slideGravity");
+    f("SlopeLimit", slopeLimit).Alias("slopeLimit");
+    f("UseLocalMomentum", useLocalMomentum).Alias("useLocalMomentum");
+    f("CameraTransform", cameraTransform).Alias("cameraTransform");
 }
 
 void MoverController::Operations(OperationTable<MoverController>& table) {

@@ -19,16 +19,16 @@ namespace arcade {
 ENGINE_COMPONENT(MoverPhysics);
 
 void MoverPhysics::Reflect(Fields& f) {
-    f("stepHeightRatio", stepHeightRatio);
-    f("colliderHeight", colliderHeight);
-    f("colliderThickness", colliderThickness);
-    f("colliderOffset", colliderOffset);
-    f("sensorType", sensorType);
-    f("sensorRadiusModifier", sensorRadiusModifier);
-    f("isInDebugMode", isInDebugMode);
-    f("sensorArrayRows", sensorArrayRows);
-    f("sensorArrayRayCount", sensorArrayRayCount);
-    f("sensorArrayRowsAreOffset", sensorArrayRowsAreOffset);
+    f("StepHeightRatio", stepHeightRatio).Alias("stepHeightRatio");
+    f("ColliderHeight", colliderHeight).Alias("colliderHeight");
+    f("ColliderThickness", colliderThickness).Alias("colliderThickness");
+    f("ColliderOffset", colliderOffset).Alias("colliderOffset");
+    f("SensorType", sensorType).Alias("sensorType");
+    f("SensorRadiusModifier", sensorRadiusModifier).Alias("sensorRadiusModifier");
+    f("IsInDebugMode", isInDebugMode).Alias("isInDebugMode");
+    f("SensorArrayRows", sensorArrayRows).Alias("sensorArrayRows");
+    f("SensorArrayRayCount", sensorArrayRayCount).Alias("sensorArrayRayCount");
+    f("SensorArrayRowsAreOffset", sensorArrayRowsAreOffset).Alias("sensorArrayRowsAreOffset");
     f("IsUsingExtendedSensorRange", IsUsingExtendedSensorRange);
 }
 

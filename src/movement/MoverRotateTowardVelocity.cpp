@@ -15,10 +15,10 @@ namespace arcade {
 ENGINE_COMPONENT(MoverRotateTowardVelocity);
 
 void MoverRotateTowardVelocity::Reflect(Fields& f) {
-    f("controller", controller);
-    f("turnSpeed", turnSpeed);
-    f("fallOffAngle", fallOffAngle);
-    f("ignoreControllerMomentum", ignoreControllerMomentum);
+    f("Controller", controller).Alias("controller");
+    f("TurnSpeed", turnSpeed).Alias("turnSpeed");
+    f("FallOffAngle", fallOffAngle).Alias("fallOffAngle");
+    f("IgnoreControllerMomentum", ignoreControllerMomentum).Alias("ignoreControllerMomentum");
 }
 
 void MoverRotateTowardVelocity::OnEnable() {

@@ -19,9 +19,9 @@ void FillProgressSlider::SetFill(float value) {
 
 void FillProgressSlider::Reflect(Fields& f) {
     ProgressSlider::Reflect(f);
-    f("slider", slider);
-    f("onFilled", onFilled);
-    f("fill", fill);
+    f("Slider", slider).Alias("slider");
+    f("OnFilled", onFilled).Alias("onFilled");
+    f("Fill", fill).Alias("fill");
 }
 
 } // namespace volley

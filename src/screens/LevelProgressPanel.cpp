@@ -19,11 +19,11 @@ void LevelProgressPanel::Operations(OperationTable<LevelProgressPanel>& table) {
 
 void LevelProgressPanel::Reflect(Fields& f) {
     ZelPanel::Reflect(f);
-    f("progressSliderType", progressSliderType);
-    f("stageProgressSlider", stageProgressSlider);
-    f("fillProgressSlider", fillProgressSlider);
-    f("previousLevelButtonDEBUG", previousLevelButtonDEBUG);
-    f("nextLevelButtonDEBUG", nextLevelButtonDEBUG);
+    f("ProgressSliderType", progressSliderType).Alias("progressSliderType");
+    f("StageProgressSlider", stageProgressSlider).Alias("stageProgressSlider");
+    f("FillProgressSlider", fillProgressSlider).Alias("fillProgressSlider");
+    f("PreviousLevelButtonDEBUG", previousLevelButtonDEBUG).Alias("previousLevelButtonDEBUG");
+    f("NextLevelButtonDEBUG", nextLevelButtonDEBUG).Alias("nextLevelButtonDEBUG");
 }
 
 void LevelProgressPanel::OnCreate() {
@@ -43,8 +43,10 @@ void LevelProgressPanel::OnCreate() {
 
 float LevelProgressPanel::GetFill() const {
     switch (progressSliderType) {
-    case ProgressSliderType::Stage: return stageProgressSlider ? stageProgressSlider->GetFill() : 0.f;
-    case ProgressSliderType::Fill: return fillProgressSlider ? fillProgressSlider->GetFill() : 0.f;
+    case ProgressSliderType::Stage:
+        return stageProgressSlider ? stageProgressSlider->GetFill() : 0.f;
+    case ProgressSliderType::Fill:
+        return fillProgressSlider ? fillProgressSlider->GetFill() : 0.f;
     }
     return 0.f;
 }

@@ -29,8 +29,8 @@ void LogConsoleActivationPanel::ToggleActive() {
 
 void LogConsoleActivationPanel::Reflect(Fields& f) {
     ZelPanel::Reflect(f);
-    f("activationHoldTimeSeconds", activationHoldTimeSeconds);
-    f("logConsoleManager", logConsoleManager);
+    f("ActivationHoldTimeSeconds", activationHoldTimeSeconds).Alias("activationHoldTimeSeconds");
+    f("LogConsoleManager", logConsoleManager).Alias("logConsoleManager");
 }
 
 } // namespace volley

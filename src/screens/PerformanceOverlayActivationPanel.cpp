@@ -26,8 +26,8 @@ void PerformanceOverlayActivationPanel::ToggleActive() {
 
 void PerformanceOverlayActivationPanel::Reflect(Fields& f) {
     ZelPanel::Reflect(f);
-    f("activationHoldTimeSeconds", activationHoldTimeSeconds);
-    f("performanceOverlayManager", performanceOverlayManager);
+    f("ActivationHoldTimeSeconds", activationHoldTimeSeconds).Alias("activationHoldTimeSeconds");
+    f("PerformanceOverlayManager", performanceOverlayManager).Alias("performanceOverlayManager");
 }
 
 } // namespace volley

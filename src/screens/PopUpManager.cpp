@@ -8,7 +8,7 @@ namespace volley {
 ENGINE_COMPONENT(PopUpManager);
 
 void PopUpManager::Reflect(Fields& f) {
-    f("textPopUpController", textPopUpController);
+    f("TextPopUpController", textPopUpController).Alias("textPopUpController");
 }
 
 } // namespace volley

@@ -8,7 +8,7 @@ namespace volley {
 
 // Holds the scene's text pop-up controller, for the effects manager and game code.
 //
-//     {"type": "PopUpManager", "textPopUpController": {"defaultTextPopUpTemplate": {"asset":
+//     {"type": "PopUpManager", "TextPopUpController": {"DefaultTextPopUpTemplate": {"asset":
 //     "prefabs/popups/standard"}}}
 class PopUpManager : public ComponentSingleton<PopUpManager> {
 public:

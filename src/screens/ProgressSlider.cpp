@@ -15,7 +15,9 @@ void ProgressSlider::ResetIndicators() {
         nextLevelIndicator->SetText(std::to_string(current + 1));
 }
 
-void ProgressSlider::OnFirstFrame() { ResetIndicators(); }
+void ProgressSlider::OnFirstFrame() {
+    ResetIndicators();
+}
 
 void ProgressSlider::OnEnable() {
     ResetIndicators();
@@ -35,8 +37,8 @@ void ProgressSlider::OnDisable() {
 }
 
 void ProgressSlider::Reflect(Fields& f) {
-    f("currentLevelIndicator", currentLevelIndicator);
-    f("nextLevelIndicator", nextLevelIndicator);
+    f("CurrentLevelIndicator", currentLevelIndicator).Alias("currentLevelIndicator");
+    f("NextLevelIndicator", nextLevelIndicator).Alias("nextLevelIndicator");
 }
 
 } // namespace volley

@@ -51,12 +51,12 @@ void StageProgressSlider::Initialize() {
 
 void StageProgressSlider::Reflect(Fields& f) {
     ProgressSlider::Reflect(f);
-    f("indicatorsContainer", indicatorsContainer);
-    f("indicatorTemplate", indicatorTemplate);
-    f("indicators", indicators);
-    f("indicatorAlhpaMin", indicatorAlhpaMin);
-    f("indicatorAlhpaMax", indicatorAlhpaMax);
-    f("fill", fill);
+    f("IndicatorsContainer", indicatorsContainer).Alias("indicatorsContainer");
+    f("IndicatorTemplate", indicatorTemplate).Alias("indicatorTemplate");
+    f("Indicators", indicators).Alias("indicators");
+    f("IndicatorAlhpaMin", indicatorAlhpaMin).Alias("indicatorAlhpaMin");
+    f("IndicatorAlhpaMax", indicatorAlhpaMax).Alias("indicatorAlhpaMax");
+    f("Fill", fill).Alias("fill");
 }
 
 } // namespace volley

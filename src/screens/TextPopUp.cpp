@@ -15,8 +15,8 @@ void TextPopUp::Settings::Reflect(Fields& f) {
     f("UpDistance", UpDistance);
     f("PunchScale", PunchScale);
     f("Duration", Duration);
-    f("fadeEase", fadeEase);
-    f("moveEase", moveEase);
+    f("FadeEase", fadeEase).Alias("fadeEase");
+    f("MoveEase", moveEase).Alias("moveEase");
     f("Lift", Lift);
     f("Unscaled", Unscaled);
 }
@@ -69,7 +69,7 @@ void TextPopUp::Show(const std::string& text, const Color& color) {
 }
 
 void TextPopUp::Reflect(Fields& f) {
-    f("settings", settings);
+    f("Settings", settings).Alias("settings");
 }
 
 } // namespace volley

@@ -17,7 +17,7 @@ namespace volley {
 // A short floating text: shown, it rises, swells once and fades out over Duration, then destroys its
 // own object. Sits on a template's root beside its RichTextLabel; TextPopUpController clones it.
 //
-//     {"type": "TextPopUp", "settings": {"UpDistance": 140, "PunchScale": 0.5, "Duration": 1}}
+//     {"type": "TextPopUp", "Settings": {"UpDistance": 140, "PunchScale": 0.5, "Duration": 1}}
 class TextPopUp : public Component {
 public:
     struct Settings {

@@ -55,7 +55,7 @@ void PlaceInside(TextPopUp& popUp, const RectTransform& container) {
 } // namespace
 
 void TextPopUpController::Reflect(Fields& f) {
-    f("defaultTextPopUpTemplate", defaultTextPopUpTemplate);
+    f("DefaultTextPopUpTemplate", defaultTextPopUpTemplate).Alias("defaultTextPopUpTemplate");
 }
 
 const TextPopUp& TextPopUpController::DefaultTemplate() const {

@@ -43,7 +43,7 @@ void SkinColorSetterFogBehaviour::ChangeSkin(const std::shared_ptr<Skin>& skin) 
 
 void SkinColorSetterFogBehaviour::Reflect(Fields& f) {
     f("FogCT", FogCT);
-    f("skinChangeType", skinChangeType);
+    f("SkinChangeType", skinChangeType).Alias("skinChangeType");
 }
 
 } // namespace arcade

@@ -73,16 +73,19 @@ void SkinSetter::OnDestroy() {
 }
 
 void SkinSetter::Reflect(Fields& f) {
-    f("skinSetterModuleCamera", skinSetterModuleCamera);
-    f("skinSetterModuleGraphic", skinSetterModuleGraphic);
-    f("skinSetterModuleLight", skinSetterModuleLight);
-    f("skinSetterModuleMaterial", skinSetterModuleMaterial);
-    f("skinSetterModuleParticleSystem", skinSetterModuleParticleSystem);
-    f("skinSetterModuleRenderer", skinSetterModuleRenderer);
-    f("skinSetterModuleSpriteGradient", skinSetterModuleSpriteGradient);
-    f("skinSetterModuleSpriteRenderer", skinSetterModuleSpriteRenderer);
-    f("skinSetterModuleRichTextLabel", skinSetterModuleRichTextLabel);
-    f("skinSetterModuleTrailRenderer", skinSetterModuleTrailRenderer);
+    f("SkinSetterModuleCamera", skinSetterModuleCamera).Alias("skinSetterModuleCamera");
+    f("SkinSetterModuleGraphic", skinSetterModuleGraphic).Alias("skinSetterModuleGraphic");
+    f("SkinSetterModuleLight", skinSetterModuleLight).Alias("skinSetterModuleLight");
+    f("SkinSetterModuleMaterial", skinSetterModuleMaterial).Alias("skinSetterModuleMaterial");
+    f("SkinSetterModuleParticleSystem", skinSetterModuleParticleSystem)
+        .Alias("skinSetterModuleParticleSystem");
+    f("SkinSetterModuleRenderer", skinSetterModuleRenderer).Alias("skinSetterModuleRenderer");
+    f("SkinSetterModuleSpriteGradient", skinSetterModuleSpriteGradient)
+        .Alias("skinSetterModuleSpriteGradient");
+    f("SkinSetterModuleSpriteRenderer", skinSetterModuleSpriteRenderer)
+        .Alias("skinSetterModuleSpriteRenderer");
+    f("SkinSetterModuleRichTextLabel", skinSetterModuleRichTextLabel).Alias("skinSetterModuleRichTextLabel");
+    f("SkinSetterModuleTrailRenderer", skinSetterModuleTrailRenderer).Alias("skinSetterModuleTrailRenderer");
 }
 
 } // namespace arcade

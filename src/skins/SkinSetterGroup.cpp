@@ -12,7 +12,7 @@ void SkinSetterGroup::Initialize() {
 }
 
 void SkinSetterGroup::Reflect(Fields& f) {
-    f("targetsSkinSetters", targetsSkinSetters);
+    f("TargetsSkinSetters", targetsSkinSetters).Alias("targetsSkinSetters");
 }
 
 } // namespace arcade

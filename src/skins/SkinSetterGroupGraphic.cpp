@@ -18,8 +18,8 @@ void SkinSetterGroupGraphic::Toggle() {
 
 void SkinSetterGroupGraphic::Reflect(Fields& f) {
     SkinSetterGroup::Reflect(f);
-    f("skinColorTypeOne", skinColorTypeOne);
-    f("skinColorTypeTwo", skinColorTypeTwo);
+    f("SkinColorTypeOne", skinColorTypeOne).Alias("skinColorTypeOne");
+    f("SkinColorTypeTwo", skinColorTypeTwo).Alias("skinColorTypeTwo");
 }
 
 } // namespace arcade

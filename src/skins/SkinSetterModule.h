@@ -80,8 +80,8 @@ public:
     virtual void SetSkinInternal(const Skin& skin) {}
 
     void Reflect(Fields& f) {
-        f("skinChangeType", skinChangeType);
-        f("target", target);
+        f("SkinChangeType", skinChangeType).Alias("skinChangeType");
+        f("Target", target).Alias("target");
         ReflectTags(f);
     }
 

@@ -15,7 +15,7 @@ public:
 
 protected:
     void ReflectTags(Fields& f) override {
-        f("backgroundColorType", backgroundColorType);
+        f("BackgroundColorType", backgroundColorType).Alias("backgroundColorType");
     }
 
 private:

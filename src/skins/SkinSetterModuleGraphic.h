@@ -14,9 +14,7 @@ public:
     void SetSkinInternal(const Skin& skin) override;
 
 protected:
-    void ReflectTags(Fields& f) override {
-        f("colorType", colorType);
-    }
+    void ReflectTags(Fields& f) override { f("ColorType", colorType).Alias("colorType"); }
 
 private:
     SkinTag colorType = SkinTag::NotSetColor;

@@ -11,7 +11,9 @@ public:
     const SkinTag& StartColorType() const { return startColorType; }
     void SetStartColorType(const SkinTag& value) { StoreTag(startColorType, value); }
     const SkinTag& GradientColorOverLifetimeType() const { return gradientColorOverLifetimeType; }
-    void SetGradientColorOverLifetimeType(const SkinTag& value) { StoreTag(gradientColorOverLifetimeType, value); }
+    void SetGradientColorOverLifetimeType(const SkinTag& value) {
+        StoreTag(gradientColorOverLifetimeType, value);
+    }
     const SkinTag& GradientColorBySpeedType() const { return gradientColorBySpeedType; }
     void SetGradientColorBySpeedType(const SkinTag& value) { StoreTag(gradientColorBySpeedType, value); }
 
@@ -19,9 +21,10 @@ public:
 
 protected:
     void ReflectTags(Fields& f) override {
-        f("startColorType", startColorType);
-        f("gradientColorOverLifetimeType", gradientColorOverLifetimeType);
-        f("gradientColorBySpeedType", gradientColorBySpeedType);
+        f("StartColorType", startColorType).Alias("startColorType");
+        f("GradientColorOverLifetimeType", gradientColorOverLifetimeType)
+            .Alias("gradientColorOverLifetimeType");
+        f("GradientColorBySpeedType", gradientColorBySpeedType).Alias("gradientColorBySpeedType");
     }
 
 private:

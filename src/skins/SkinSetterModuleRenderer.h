@@ -20,8 +20,8 @@ public:
 
 protected:
     void ReflectTags(Fields& f) override {
-        f("baseColorType", baseColorType);
-        f("emissionColorType", emissionColorType);
+        f("BaseColorType", baseColorType).Alias("baseColorType");
+        f("EmissionColorType", emissionColorType).Alias("emissionColorType");
     }
 
 private:

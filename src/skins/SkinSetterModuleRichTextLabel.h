@@ -15,7 +15,7 @@ public:
 
 protected:
     void ReflectTags(Fields& f) override {
-        f("outlineColorType", outlineColorType);
+        f("OutlineColorType", outlineColorType).Alias("outlineColorType");
     }
 
 private:

@@ -17,8 +17,8 @@ public:
 
 protected:
     void ReflectTags(Fields& f) override {
-        f("spriteType", spriteType);
-        f("colorType", colorType);
+        f("SpriteType", spriteType).Alias("spriteType");
+        f("ColorType", colorType).Alias("colorType");
     }
 
 private:

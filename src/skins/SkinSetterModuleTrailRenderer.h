@@ -14,9 +14,7 @@ public:
     void SetSkinInternal(const Skin& skin) override;
 
 protected:
-    void ReflectTags(Fields& f) override {
-        f("gradientType", gradientType);
-    }
+    void ReflectTags(Fields& f) override { f("GradientType", gradientType).Alias("gradientType"); }
 
 private:
     SkinTag gradientType = SkinTag::NotSetGradient;

@@ -100,9 +100,9 @@ bool SkinTag::Equals(const std::any& other) const {
 }
 
 void SkinTag::Reflect(Fields& f) {
-    f("name", name);
-    f("id", id);
-    f("skinTagType", skinTagType);
+    f("Name", name).Alias("name");
+    f("Id", id).Alias("id");
+    f("SkinTagType", skinTagType).Alias("skinTagType");
 }
 
 } // namespace arcade
@@ -112,7 +112,8 @@ void engine::FieldCodec<arcade::SkinTag>::Load(arcade::SkinTag& field, const nlo
     reader.Expect(value.is_object(), value, "a tag object with a name");
     arcade::SkinTag loaded;
     FieldsOf(loaded).Load(value, reader);
-    if (!value.contains("id"))
+    // A tag written without its id (by either spelling of the field) takes the one its name gives.
+    if (!value.contains("Id") && !value.contains("id"))
         loaded.id = arcade::SkinTag::ComputeId(loaded.name);
     field = std::move(loaded);
 }

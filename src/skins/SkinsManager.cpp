@@ -131,12 +131,12 @@ void SkinsManager::Validate(ContentReader& reader) {
 }
 
 void SkinsManager::Reflect(Fields& f) {
-    f("activeSkin", activeSkin);
-    f("selectedSkinIndex", selectedSkinIndex);
-    f("skins", skins);
-    f("lerpTime", lerpTime);
-    f("levelsPerSkin", levelsPerSkin);
-    f("skinsTagManager", skinsTagManager);
+    f("ActiveSkin", activeSkin).Alias("activeSkin");
+    f("SelectedSkinIndex", selectedSkinIndex).Alias("selectedSkinIndex");
+    f("Skins", skins).Alias("skins");
+    f("LerpTime", lerpTime).Alias("lerpTime");
+    f("LevelsPerSkin", levelsPerSkin).Alias("levelsPerSkin");
+    f("SkinsTagManager", skinsTagManager).Alias("skinsTagManager");
 }
 
 } // namespace arcade

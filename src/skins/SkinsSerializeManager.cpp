@@ -182,7 +182,7 @@ void SkinsSerializeManager::OnCreate() {
 }
 
 void SkinsSerializeManager::Reflect(Fields& f) {
-    f("restoreSavedSkinsOnCreate", restoreSavedSkinsOnCreate);
+    f("RestoreSavedSkinsOnCreate", restoreSavedSkinsOnCreate).Alias("restoreSavedSkinsOnCreate");
 }
 
 } // namespace arcade

@@ -30,7 +30,7 @@ bool SkinsTagsContainer::Remove(const SkinTag& skinTag) {
 }
 
 void SkinsTagsContainer::Reflect(Fields& f) {
-    f("skinTags", skinTags);
+    f("SkinTags", skinTags).Alias("skinTags");
 }
 
 } // namespace arcade

@@ -14,8 +14,8 @@ void RotateObject::OnUpdate() {
 }
 
 void RotateObject::Reflect(Fields& fields) {
-    fields("rotationSpeed", rotationSpeed);
-    fields("rotationAxis", rotationAxis);
+    fields("RotationSpeed", rotationSpeed).Alias("rotationSpeed");
+    fields("RotationAxis", rotationAxis).Alias("rotationAxis");
 }
 
 } // namespace arcade

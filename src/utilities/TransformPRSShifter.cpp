@@ -17,12 +17,12 @@ void TransformPRSShifter::Shift() {
 
 void TransformPRSShifter::Reflect(Fields& fields) {
     TransformShifter::Reflect(fields);
-    fields("positionRange", positionRange);
-    fields("rotationRange", rotationRange);
-    fields("localScaleRange", localScaleRange);
-    fields("local", local);
-    fields("space", space);
-    fields("uniformScaling", uniformScaling);
+    fields("PositionRange", positionRange).Alias("positionRange");
+    fields("RotationRange", rotationRange).Alias("rotationRange");
+    fields("LocalScaleRange", localScaleRange).Alias("localScaleRange");
+    fields("Local", local).Alias("local");
+    fields("Space", space).Alias("space");
+    fields("UniformScaling", uniformScaling).Alias("uniformScaling");
 }
 
 } // namespace arcade

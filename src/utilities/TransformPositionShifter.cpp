@@ -10,8 +10,8 @@ ENGINE_COMPONENT(TransformPositionShifter);
 
 void TransformPositionShifter::Reflect(Fields& fields) {
     TransformShifter::Reflect(fields);
-    fields("range", range);
-    fields("local", local);
+    fields("Range", range).Alias("range");
+    fields("Local", local).Alias("local");
 }
 
 } // namespace arcade

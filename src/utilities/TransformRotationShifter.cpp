@@ -10,8 +10,8 @@ ENGINE_COMPONENT(TransformRotationShifter);
 
 void TransformRotationShifter::Reflect(Fields& fields) {
     TransformShifter::Reflect(fields);
-    fields("range", range);
-    fields("space", space);
+    fields("Range", range).Alias("range");
+    fields("Space", space).Alias("space");
 }
 
 } // namespace arcade

@@ -10,8 +10,8 @@ ENGINE_COMPONENT(TransformScaleShifter);
 
 void TransformScaleShifter::Reflect(Fields& fields) {
     TransformShifter::Reflect(fields);
-    fields("range", range);
-    fields("uniformScaling", uniformScaling);
+    fields("Range", range).Alias("range");
+    fields("UniformScaling", uniformScaling).Alias("uniformScaling");
 }
 
 } // namespace arcade

@@ -40,9 +40,9 @@ void TransformShifter::ShiftScale(Transform& transform, const RangeVector3& rang
 }
 
 void TransformShifter::Reflect(Fields& fields) {
-    fields("shiftOnStart", shiftOnStart);
-    fields("shiftOnAwake", shiftOnAwake);
-    fields("autoDestroyOnshift", autoDestroyOnshift);
+    fields("ShiftOnStart", shiftOnStart).Alias("shiftOnStart");
+    fields("ShiftOnAwake", shiftOnAwake).Alias("shiftOnAwake");
+    fields("AutoDestroyOnshift", autoDestroyOnshift).Alias("autoDestroyOnshift");
 }
 
 } // namespace arcade

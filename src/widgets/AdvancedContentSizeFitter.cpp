@@ -38,8 +38,8 @@ void AdvancedContentSizeFitter::ClampSize() {
 
 void AdvancedContentSizeFitter::Reflect(Fields& f) {
     ContentSizeFitter::Reflect(f);
-    f("m_minSize", m_minSize);
-    f("m_maxSize", m_maxSize);
+    f("MinSize", m_minSize).Alias("m_minSize");
+    f("MaxSize", m_maxSize).Alias("m_maxSize");
 }
 
 } // namespace arcade::Core

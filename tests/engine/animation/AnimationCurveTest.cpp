@@ -7,7 +7,7 @@ namespace {
 
 AnimationCurve Curve(CurveInterpolation interpolation, std::vector<std::pair<float, float>> keys) {
     AnimationCurve curve;
-    curve.Field = "alpha";
+    curve.Field = "Alpha";
     curve.Interpolation = interpolation;
     for (auto [time, value] : keys)
         curve.Keys.push_back(Keyframe{time, PropertyValue{value}});

@@ -38,22 +38,22 @@ constexpr const char* kController = R"({"type": "AnimatorController",
     {"Name": "Tint", "States": [{"Name": "Pulse"}]}
   ],
   "Clips": [
-    {"Name": "Idle", "Curves": [{"Path": "Body", "Field": "position", "Keys": [{"Time": 0, "Value": [0, 0, 0]}]}]},
+    {"Name": "Idle", "Curves": [{"Path": "Body", "Field": "Position", "Keys": [{"Time": 0, "Value": [0, 0, 0]}]}]},
     {"Name": "Open", "Length": 1,
      "Curves": [
-       {"Path": "Body", "Field": "position", "Interpolation": "Linear",
+       {"Path": "Body", "Field": "Position", "Interpolation": "Linear",
         "Keys": [{"Time": 0, "Value": [0, 0, 0]}, {"Time": 1, "Value": [4, 2, 0]}]},
-       {"Path": "Body", "Field": "scale.y", "Interpolation": "Linear",
+       {"Path": "Body", "Field": "Scale.y", "Interpolation": "Linear",
         "Keys": [{"Time": 0, "Value": 1}, {"Time": 0.5, "Value": 3}]},
-       {"Component": "CanvasGroup", "Field": "alpha", "Interpolation": "Linear",
+       {"Component": "CanvasGroup", "Field": "Alpha", "Interpolation": "Linear",
         "Keys": [{"Time": 0, "Value": 0}, {"Time": 0.5, "Value": 1}]},
-       {"Path": "Missing/Child", "Field": "position", "Keys": [{"Time": 0, "Value": [9, 9, 9]}]},
-       {"Component": "CanvasGroup", "Field": "count", "Keys": [{"Time": 0, "Value": 5}]},
+       {"Path": "Missing/Child", "Field": "Position", "Keys": [{"Time": 0, "Value": [9, 9, 9]}]},
+       {"Component": "CanvasGroup", "Field": "Count", "Keys": [{"Time": 0, "Value": 5}]},
        {"Component": "CanvasGroup", "Field": "nothing", "Keys": [{"Time": 0, "Value": 5}]}]},
-    {"Name": "Run", "Loop": true, "Curves": [{"Path": "Body", "Field": "rotation", "Interpolation": "Linear",
+    {"Name": "Run", "Loop": true, "Curves": [{"Path": "Body", "Field": "Rotation", "Interpolation": "Linear",
         "Keys": [{"Time": 0, "Value": [0, 0, 0]}, {"Time": 2, "Value": [0, 0, 360]}]}]},
-    {"Name": "Special", "Curves": [{"Path": "Body", "Field": "position", "Keys": [{"Time": 0, "Value": [7, 7, 7]}]}]},
-    {"Name": "Pulse", "Length": 1, "Loop": true, "Curves": [{"Component": "CanvasGroup", "Field": "tint", "Interpolation": "Linear",
+    {"Name": "Special", "Curves": [{"Path": "Body", "Field": "Position", "Keys": [{"Time": 0, "Value": [7, 7, 7]}]}]},
+    {"Name": "Pulse", "Length": 1, "Loop": true, "Curves": [{"Component": "CanvasGroup", "Field": "Tint", "Interpolation": "Linear",
         "Keys": [{"Time": 0, "Value": {"r": 1, "g": 1, "b": 1, "a": 1}}, {"Time": 1, "Value": {"r": 0, "g": 0, "b": 1, "a": 0}}]}]}
   ]})";
 
@@ -234,7 +234,7 @@ TEST(AnimatorContentTest, BrokenReferencesInAControllerFailTheLoadAndInCodeAreLe
       "Layers": [{"Name": "L", "DefaultState": "Nope", "States": [
           {"Name": "A", "Transitions": [{"To": "B"}, {"To": "A", "Conditions": [{"Parameter": "Ghost"}]}]},
           {"Name": "NoClip"}]}],
-      "Clips": [{"Name": "A", "Curves": [{"Field": "scale", "Keys": [{"Time": 0, "Value": [1, 1, 1]}, {"Time": 1, "Value": 2}]}]}]})";
+      "Clips": [{"Name": "A", "Curves": [{"Field": "Scale", "Keys": [{"Time": 0, "Value": [1, 1, 1]}, {"Time": 1, "Value": 2}]}]}]})";
     const char* problems[] = {"clip 'A'", "goes to 'B'", "tests 'Ghost'",
                               "state 'NoClip' plays clip 'NoClip'", "the default state 'Nope'"};
     volleytest::TempContent content;

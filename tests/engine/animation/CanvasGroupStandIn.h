@@ -14,9 +14,9 @@ public:
     Color tint = Color::White();
     int count = 0; // not animatable
     void Reflect(Fields& f) override {
-        f("alpha", alpha);
-        f("tint", tint);
-        f("count", count);
+        f("Alpha", alpha);
+        f("Tint", tint);
+        f("Count", count);
     }
 };
 

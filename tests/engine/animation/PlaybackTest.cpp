@@ -335,11 +335,11 @@ TEST(PlaybackSet, APlayerPlaysItsSetsClipsMixersAndEventsAndItsOwnWinByName) {
     content.Write("animations/hero", R"({"type": "AnimationSet",
         "Clips": [
           {"Name": "Idle", "Length": 1, "Loop": true,
-           "Curves": [{"Path": "Body", "Field": "position.x", "Keys": [{"Time": 0, "Value": 0}]}]},
+           "Curves": [{"Path": "Body", "Field": "Position.x", "Keys": [{"Time": 0, "Value": 0}]}]},
           {"Name": "Run", "Length": 1, "Loop": true,
-           "Curves": [{"Path": "Body", "Field": "position.x", "Keys": [{"Time": 0, "Value": 10}]}]},
+           "Curves": [{"Path": "Body", "Field": "Position.x", "Keys": [{"Time": 0, "Value": 10}]}]},
           {"Name": "Bow", "Length": 1,
-           "Curves": [{"Path": "Body", "Field": "position.y", "Interpolation": "Linear", "Keys": [{"Time": 0, "Value": 0}, {"Time": 1, "Value": 4}]}]}],
+           "Curves": [{"Path": "Body", "Field": "Position.y", "Interpolation": "Linear", "Keys": [{"Time": 0, "Value": 0}, {"Time": 1, "Value": 4}]}]}],
         "Mixers": [{"Name": "Move", "Parameter": "Speed", "StartParameter": 0.5,
                     "Clips": [{"Clip": "Idle", "Threshold": 0}, {"Clip": "Run", "Threshold": 1}]}],
         "Events": [{"Clip": "Bow", "Time": 0.5, "Operation": "Shoot"}]})");
@@ -347,7 +347,7 @@ TEST(PlaybackSet, APlayerPlaysItsSetsClipsMixersAndEventsAndItsOwnWinByName) {
         "components": [{"type": "Footsteps"},
                        {"type": "AnimationPlayer", "Set": {"asset": "animations/hero"},
                         "Clips": [{"Name": "Run", "Length": 1, "Loop": true,
-                                   "Curves": [{"Path": "Body", "Field": "position.x", "Keys": [{"Time": 0, "Value": 20}]}]}]}],
+                                   "Curves": [{"Path": "Body", "Field": "Position.x", "Keys": [{"Time": 0, "Value": 20}]}]}]}],
         "children": [{"name": "Body"}]}]})");
     TestWorld world{TestWorldOptions{content.Dir()}};
     world.LoadScene("scenes/hero");

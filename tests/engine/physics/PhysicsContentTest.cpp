@@ -12,18 +12,18 @@ namespace {
 TEST(PhysicsContentTest, ComponentsLoadFromContentAndCloneWithTheirFields) {
     volleytest::TempContent content;
     content.Write("scenes/physics", R"({"objects": [
-        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20],
-                                                                     "material": {"friction": 0.9, "bounciness": 0}}]},
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "Size": [20, 1, 20],
+                                                                     "Material": {"Friction": 0.9, "Bounciness": 0}}]},
         {"name": "Pelvis", "position": [0, 2, 0], "components": [
-            {"type": "CapsuleCollider", "radius": 0.2, "height": 0.8, "direction": "X"},
-            {"type": "RigidBody", "mass": 11, "drag": 0.1, "collisionDetection": "ContinuousDynamic", "interpolation": 1}],
+            {"type": "CapsuleCollider", "Radius": 0.2, "Height": 0.8, "Direction": "X"},
+            {"type": "RigidBody", "Mass": 11, "Drag": 0.1, "CollisionDetection": "ContinuousDynamic", "Interpolation": 1}],
          "children": [{"name": "Chest", "position": [0, 0.5, 0], "components": [
-            {"type": "SphereCollider", "radius": 0.25, "center": [0, 0.1, 0]},
-            {"type": "RigidBody", "mass": 22},
-            {"type": "CharacterJoint", "connectedBody": {"ref": "Pelvis#RigidBody"}, "anchor": [0, -0.25, 0],
-             "axis": [0, 1, 0], "twistLimit": 30, "swing1Limit": 20, "swing2Limit": 25}]}]},
+            {"type": "SphereCollider", "Radius": 0.25, "Center": [0, 0.1, 0]},
+            {"type": "RigidBody", "Mass": 22},
+            {"type": "CharacterJoint", "ConnectedBody": {"ref": "Pelvis#RigidBody"}, "Anchor": [0, -0.25, 0],
+             "Axis": [0, 1, 0], "TwistLimit": 30, "Swing1Limit": 20, "Swing2Limit": 25}]}]},
         {"name": "Rock", "position": [3, 1, 0], "components": [
-            {"type": "MeshCollider", "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]], "isTrigger": true}]}
+            {"type": "MeshCollider", "Points": [[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]], "IsTrigger": true}]}
     ]})");
     TestWorld world{TestWorldOptions{content.Dir()}};
     world.LoadScene("scenes/physics");

@@ -1,5 +1,6 @@
-#include "engine/core/Json.h"
 #include "engine/render/Gradient.h"
+
+#include "engine/core/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,10 @@ TEST(GradientTest, EvaluatesColourAndAlphaKeysApartInBothModes) {
     };
     const Case cases[] = {
         {&blend, 0.f, {1, 0, 0, 1}, "first key"},
-        {&blend, 0.25f, {0.5f, 0.5f, 0, 0.6875f}, "halfway between red and green; alpha a quarter less over 0..0.8"},
+        {&blend,
+         0.25f,
+         {0.5f, 0.5f, 0, 0.6875f},
+         "halfway between red and green; alpha a quarter less over 0..0.8"},
         {&blend, 0.5f, {0, 1, 0, 0.375f}, "on a key"},
         {&blend, 0.9f, {0, 0.2f, 0.8f, 0.f}, "past the last alpha key, alpha holds"},
         {&blend, 1.f, {0, 0, 1, 0}, "last key"},
@@ -42,7 +46,8 @@ TEST(GradientTest, EvaluatesColourAndAlphaKeysApartInBothModes) {
         {&single, 1.f, {0, 1, 0, 0.5f}, "one key holds everywhere"},
     };
     for (const Case& c : cases)
-        ExpectColor(c.gradient->Evaluate(c.time), c.expected, std::string(c.what) + " at " + std::to_string(c.time));
+        ExpectColor(c.gradient->Evaluate(c.time), c.expected,
+                    std::string(c.what) + " at " + std::to_string(c.time));
 }
 
 TEST(GradientTest, DefaultIsOpaqueWhiteToWhiteBlendWithKeys) {
@@ -62,12 +67,13 @@ TEST(GradientTest, BetweenBlendsColourAndAlpha) {
 }
 
 TEST(GradientTest, SavesAndLoadsAsItsKeysAndMode) {
-    Gradient g({{Color(1, 0.5f, 0), 0.f}, {Color(0, 0, 1), 1.f}}, {{1.f, 0.f}, {0.25f, 1.f}}, GradientMode::Fixed);
+    Gradient g({{Color(1, 0.5f, 0), 0.f}, {Color(0, 0, 1), 1.f}}, {{1.f, 0.f}, {0.25f, 1.f}},
+               GradientMode::Fixed);
     nlohmann::json saved;
     FieldCodec<Gradient>::Save(g, saved);
-    EXPECT_EQ(saved["mode"], 1);
-    ASSERT_EQ(saved["colorKeys"].size(), 2u);
-    EXPECT_EQ(saved["alphaKeys"][1]["alpha"], 0.25);
+    EXPECT_EQ(saved["Mode"], 1);
+    ASSERT_EQ(saved["ColorKeys"].size(), 2u);
+    EXPECT_EQ(saved["AlphaKeys"][1]["Alpha"], 0.25);
     Gradient copy;
     FieldCodec<Gradient>::Copy(g, copy, CloneMap{});
     EXPECT_EQ(copy, g);

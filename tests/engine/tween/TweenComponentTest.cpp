@@ -17,8 +17,8 @@ public:
     float intensity = 0.f;
     Color color = Color::White();
     void Reflect(Fields& f) override {
-        f("intensity", intensity);
-        f("color", color);
+        f("Intensity", intensity);
+        f("Color", color);
     }
 };
 ENGINE_COMPONENT(Glow);
@@ -30,7 +30,7 @@ protected:
         content_.Write("scenes/meter", R"({"objects": [
             {"name": "Meter", "children": [
                 {"name": "Arrow", "components": [
-                    {"type": "TweenComponent", "Field": "rotation.z", "From": -60, "To": 60, "Duration": 0.5,
+                    {"type": "TweenComponent", "Field": "Rotation.z", "From": -60, "To": 60, "Duration": 0.5,
                      "Ease": "Linear", "Loops": -1, "LoopType": "Yoyo"}]}]}]})");
         world_.LoadScene("scenes/meter");
         arrow_ = world_.ActiveScene().Roots()[0]->Find("Arrow");
@@ -105,14 +105,14 @@ TEST(TweenComponentPropertiesTest, TweensOtherComponentsFieldsAndWarnsOnWhatItCa
         bool tweens;
     };
     const Case cases[] = {
-        {"Transform", "scale", "[1, 1, 1]", "[2, 3, 4]", true},
-        {"Transform", "position.y", "0", "5", true},
-        {"Transform", "scale", "1", "2", false},   // three channels need three numbers
-        {"Transform", "tint", "0", "1", false},    // no such field
-        {"CanvasGroup", "alpha", "1", "0", false}, // no such component here
-        {"Transform", "scale.q", "0", "1", false}, // no such channel
-        {"Glow", "color.a", "1", "0", true},
-        {"Glow", "intensity", "[0]", "[4]", true},
+        {"Transform", "Scale", "[1, 1, 1]", "[2, 3, 4]", true},
+        {"Transform", "Position.y", "0", "5", true},
+        {"Transform", "Scale", "1", "2", false},   // three channels need three numbers
+        {"Transform", "Tint", "0", "1", false},    // no such field
+        {"CanvasGroup", "Alpha", "1", "0", false}, // no such component here
+        {"Transform", "Scale.q", "0", "1", false}, // no such channel
+        {"Glow", "Color.a", "1", "0", true},
+        {"Glow", "Intensity", "[0]", "[4]", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.component) + "." + c.field);
@@ -130,17 +130,17 @@ TEST(TweenComponentPropertiesTest, TweensOtherComponentsFieldsAndWarnsOnWhatItCa
         world.Step(30);
         EXPECT_EQ(a.GetComponent<TweenComponent>()->IsPlaying(), c.tweens);
         EXPECT_EQ(log.Count(LogLevel::Warning), c.tweens ? 0u : 1u);
-        if (c.tweens && std::string(c.field) == "scale") {
+        if (c.tweens && std::string(c.field) == "Scale") {
             EXPECT_NEAR(a.GetTransform().LocalScale().z, 2.5f, 1e-4f);
         }
-        if (c.tweens && std::string(c.field) == "position.y") {
+        if (c.tweens && std::string(c.field) == "Position.y") {
             EXPECT_NEAR(a.GetTransform().LocalPosition().y, 2.5f, 1e-4f);
         }
-        if (c.tweens && std::string(c.field) == "color.a") {
+        if (c.tweens && std::string(c.field) == "Color.a") {
             EXPECT_NEAR(a.GetComponent<Glow>()->color.a, 0.5f, 1e-4f);
             EXPECT_EQ(a.GetComponent<Glow>()->color.r, 1.f) << "the other channels untouched";
         }
-        if (c.tweens && std::string(c.field) == "intensity") {
+        if (c.tweens && std::string(c.field) == "Intensity") {
             EXPECT_NEAR(a.GetComponent<Glow>()->intensity, 2.f, 1e-4f);
         }
     }

@@ -227,8 +227,8 @@ TEST(RectTransformContentTest, ContentNamesARectTransformInPlaceOfTheTransform) 
     content.Write("scenes/ui",
                   R"({"name": "Ui", "objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
         "children": [{"name": "Panel", "position": [0, 0, 5], "components": [
-            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, -20]},
-            {"type": "Image", "color": {"r": 1, "g": 0, "b": 0}}]}]}]})");
+            {"type": "RectTransform", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "SizeDelta": [-20, -20]},
+            {"type": "Image", "Color": {"r": 1, "g": 0, "b": 0}}]}]}]})");
     TestWorld loaded(TestWorldOptions{content.Dir()});
     loaded.Input().SetScreenSize({800.f, 600.f});
     loaded.Step(1);

@@ -226,7 +226,7 @@ TEST(Cooldown, ResetWithALengthAndTimeLeftGoThroughTheOverridableOperations) {
 
 TEST(Cooldown, ItsLengthIsTheOneReflectedField) {
     Cooldown cooldown(1.5f);
-    EXPECT_EQ(FieldsOf(cooldown).Save(), nlohmann::json({{"_tagetElapsedTime", 1.5}}));
+    EXPECT_EQ(FieldsOf(cooldown).Save(), nlohmann::json({{"TagetElapsedTime", 1.5}}));
 }
 
 TEST(DelayedCalls, GameTimeWaitsStretchInSlowMotionRealTimeWaitsDoNot) {

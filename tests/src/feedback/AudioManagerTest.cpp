@@ -52,17 +52,17 @@ void WriteAudioContent(const volleytest::TempContent& content, float allInterval
     WriteWav(content, "audio/second", 1.f);
     WriteWav(content, "audio/third", 0.25f);
     content.Write("audio/playlist", R"({"type": "AudioPack",
-        "audioClips": [{"asset": "audio/first"}, {"asset": "audio/second"}, {"asset": "audio/third"}]})");
+        "AudioClips": [{"asset": "audio/first"}, {"asset": "audio/second"}, {"asset": "audio/third"}]})");
     nlohmann::json scene = nlohmann::json::parse(R"({"name": "Audio", "objects": [
         {"name": "Music", "components": [{"type": "AudioSource", "Volume": 0.8}]},
         {"name": "SFX", "components": [{"type": "AudioSource", "Volume": 0.5}]},
         {"name": "Managers", "components": [{"type": "AudioManager",
-            "musicAudioSource": {"ref": "Music#AudioSource"}, "sfxAudioSource": {"ref": "SFX#AudioSource"}}]},
+            "MusicAudioSource": {"ref": "Music#AudioSource"}, "SfxAudioSource": {"ref": "SFX#AudioSource"}}]},
         {"name": "Jukebox", "components": [{"type": "PlaylistHolder", "Playlist": {"asset": "audio/playlist"}}]}
     ]})");
     nlohmann::json& manager = scene["objects"][2]["components"][0];
-    manager["allAudioMinTimeBetweenPlayback"] = allInterval;
-    manager["oneAudioMinTimeBetweenPlayback"] = oneInterval;
+    manager["AllAudioMinTimeBetweenPlayback"] = allInterval;
+    manager["OneAudioMinTimeBetweenPlayback"] = oneInterval;
     content.Write("scenes/audio", scene.dump());
 }
 
@@ -413,8 +413,8 @@ TEST(AudioManagerContent, TheSceneSetsTheSourcesTheIntervalsAndThePack) {
     EXPECT_EQ(m.MusicAudioSource()->Owner().Name(), "Music");
     EXPECT_EQ(m.SFXAudioSource()->Owner().Name(), "SFX");
     const Fields fields = FieldsOf(m);
-    EXPECT_EQ(fields.Find("allAudioMinTimeBetweenPlayback")->Save(), 0.125);
-    EXPECT_EQ(fields.Find("oneAudioMinTimeBetweenPlayback")->Save(), 0.75);
+    EXPECT_EQ(fields.Find("AllAudioMinTimeBetweenPlayback")->Save(), 0.125);
+    EXPECT_EQ(fields.Find("OneAudioMinTimeBetweenPlayback")->Save(), 0.75);
 
     ASSERT_NE(w.scene.playlist, nullptr);
     ASSERT_EQ(w.scene.playlist->Clips().size(), 3u);

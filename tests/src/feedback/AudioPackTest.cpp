@@ -37,7 +37,7 @@ protected:
         for (char c : clips)
             list += std::string(list.empty() ? "" : ", ") + R"({"asset": "audio/)" + c + R"("})";
         const std::string path = "packs/p" + std::to_string(packs_++);
-        content_.Write(path, R"({"type": "AudioPack", "audioClips": [)" + list + "]" + extra + "}");
+        content_.Write(path, R"({"type": "AudioPack", "AudioClips": [)" + list + "]" + extra + "}");
         return Assets::Load<AudioPack>(path);
     }
 
@@ -80,7 +80,7 @@ TEST_F(AudioPackTest, NextAndPreviousWrapWithLoopAndStopAtTheEndsWithout) {
 }
 
 TEST_F(AudioPackTest, LoadingStartsTheCursorOnTheFirstClipWhateverTheFileSays) {
-    const auto pack = LoadPack("abc", R"(, "selectedAudioClipIndex": 2)");
+    const auto pack = LoadPack("abc", R"(, "SelectedAudioClipIndex": 2)");
     EXPECT_EQ(NameOf(pack->SelectedAudioClip()), "a");
     EXPECT_EQ(NameOf(pack->Next(true)), "b");
     pack->Next(true);

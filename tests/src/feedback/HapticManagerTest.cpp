@@ -162,7 +162,7 @@ TEST(HapticManagerFrameRates, ARequestExactlyTheCooldownAfterTheLastPasses) {
 TEST(HapticManagerContent, TheCooldownAndTheOperationsComeFromContent) {
     volleytest::TempContent content;
     content.Write("scenes/feedback", R"({"objects": [{"name": "Managers",
-        "components": [{"type": "HapticManager", "minTimeBetweenHaptic": 0.5}]}]})");
+        "components": [{"type": "HapticManager", "MinTimeBetweenHaptic": 0.5}]}]})");
     engine::TestWorld world{engine::TestWorldOptions{content.Dir()}};
     world.LoadScene("scenes/feedback");
     Ref<HapticManager> haptics = HapticManager::Instance();

@@ -18,8 +18,8 @@ protected:
     void SetUp() override {
         StartWorld();
         Place(R"({"name": "Audio",
-            "components": [{"type": "AudioManager", "musicAudioSource": {"ref": "Music#AudioSource"},
-                            "sfxAudioSource": {"ref": "SFX#AudioSource"}}],
+            "components": [{"type": "AudioManager", "MusicAudioSource": {"ref": "Music#AudioSource"},
+                            "SfxAudioSource": {"ref": "SFX#AudioSource"}}],
             "children": [{"name": "Music", "components": [{"type": "AudioSource"}]},
                          {"name": "SFX", "components": [{"type": "AudioSource"}]}]})");
     }

@@ -35,13 +35,13 @@ struct CutWorld : volleytest::EnemyFixture {
     CutWorld(glm::vec3 victimOffset, const char* victimLayer) {
         StartWorld();
         SceneObject& blade = Place(R"({"name": "Blade", "position": [0, 3, 0], "rotation": [0, 90, 0],
-            "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2.4, 2, 2]}, {"type": "MeshCutter"}]})");
+            "components": [{"type": "BoxCollider", "IsTrigger": true, "Size": [2.4, 2, 2]}, {"type": "MeshCutter"}]})");
         cutter = blade.GetComponent<MeshCutter>();
         cutter->layerMask = engine::LayerMask::GetMask("PlayerBody");
         right = blade.GetTransform().Right();
         level_ = &world.CreateObject("Level");
         victim = &Place(R"({"name": "Log", "position": [0, 3, 0], "components": [
-            {"type": "RigidBody", "isKinematic": true, "useGravity": false, "mass": 2},
+            {"type": "RigidBody", "IsKinematic": true, "UseGravity": false, "Mass": 2},
             {"type": "BoxCollider"},
             {"type": "MeshRenderer", "Mesh": "Box", "Material": {"asset": "materials/base_wall"}}]})",
                         level_);

@@ -20,25 +20,25 @@ TEST(DesignerValuesAtLoad, AValueTheGameCannotRunWithFailsTheLoadNamingItsField)
         const char* field; // empty: the scene loads
         const char* problem;
     } cases[] = {
-        {"a negative levelsPerSkin", R"({"type": "SkinsManager", "levelsPerSkin": -1})", "levelsPerSkin",
+        {"a negative levelsPerSkin", R"({"type": "SkinsManager", "LevelsPerSkin": -1})", "levelsPerSkin",
          "levelsPerSkin is -1"},
-        {"levelsPerSkin 0: every level has the first skin", R"({"type": "SkinsManager", "levelsPerSkin": 0})",
+        {"levelsPerSkin 0: every level has the first skin", R"({"type": "SkinsManager", "LevelsPerSkin": 0})",
          "", ""},
-        {"no levels", R"({"type": "LevelProvider", "levels": []})", "levels",
+        {"no levels", R"({"type": "LevelProvider", "Levels": []})", "levels",
          "no special piece takes level 1"},
-        {"only unset levels", R"({"type": "LevelProvider", "levels": [null]})", "levels",
+        {"only unset levels", R"({"type": "LevelProvider", "Levels": [null]})", "levels",
          "no level of the list is set"},
         {"special pieces that leave a level out",
-         R"({"type": "LevelProvider", "levels": [],
-             "specialLevels": [{"Template": {"asset": "levels/one"}, "From": 1, "Repeat": 3},
+         R"({"type": "LevelProvider", "Levels": [],
+             "SpecialLevels": [{"Template": {"asset": "levels/one"}, "From": 1, "Repeat": 3},
                                {"Template": {"asset": "levels/one"}, "From": 2, "Repeat": 3}]})",
          "levels", "no special piece takes level 3"},
         {"special pieces that take every level",
-         R"({"type": "LevelProvider", "levels": [],
-             "specialLevels": [{"Template": {"asset": "levels/one"}, "From": 1, "Repeat": 2},
+         R"({"type": "LevelProvider", "Levels": [],
+             "SpecialLevels": [{"Template": {"asset": "levels/one"}, "From": 1, "Repeat": 2},
                                {"Template": {"asset": "levels/one"}, "From": 2, "Repeat": 2}]})",
          "", ""},
-        {"one regular level", R"({"type": "LevelProvider", "levels": [{"asset": "levels/one"}]})", "", ""},
+        {"one regular level", R"({"type": "LevelProvider", "Levels": [{"asset": "levels/one"}]})", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,4 @@
-#include "src/skins/SkinColorSetterFogBehaviour.h"
 #include "src/skins/SkinSetter.h"
-#include "src/skins/SkinSetterExtensions.h"
-#include "src/skins/SkinSetterGroupGraphic.h"
-#include "src/support/SkinsFixture.h"
 
 #include "engine/core/ContentReader.h"
 #include "engine/render/Camera.h"
@@ -10,6 +6,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiImage.h"
 #include "src/generation/LevelInfo.h"
+#include "src/skins/SkinColorSetterFogBehaviour.h"
+#include "src/skins/SkinSetterExtensions.h"
+#include "src/skins/SkinSetterGroupGraphic.h"
+#include "src/support/SkinsFixture.h"
 
 #include <gtest/gtest.h>
 #include <typeinfo>
@@ -44,7 +44,6 @@ std::vector<std::string> ModuleNames(const SkinSetter& setter) {
         std::string name = typeid(*module).name();
         const size_t start = name.find("SkinSetterModule") + 16;
         names.push_back(name.substr(start, name.size() - start - 1)); // the mangled name ends in 'E'
-
     }
     return names;
 }
@@ -189,7 +188,8 @@ TEST(SkinSetter, ExtensionsAddASetterAndTheGraphicGroupToggles) {
     auto& group = panel.AddComponent<SkinSetterGroupGraphic>();
     ContentReader reader("");
     FieldsOf(group).Load(
-        nlohmann::json::parse(R"({"skinColorTypeOne": {"name": "C1"}, "skinColorTypeTwo": {"name": "C2"}})"), reader);
+        nlohmann::json::parse(R"({"SkinColorTypeOne": {"name": "C1"}, "SkinColorTypeTwo": {"name": "C2"}})"),
+        reader);
     panel.SetActive(true);
     group.Initialize();
     ASSERT_EQ(group.TargetsSkinSetters().size(), 2u);

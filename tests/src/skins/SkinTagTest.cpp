@@ -1,8 +1,10 @@
 #include "src/skins/SkinTag.h"
 
+#include "engine/core/ContentReader.h"
 #include "src/skins/SkinsTagsContainer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_set>
 
@@ -20,6 +22,25 @@ TEST(SkinTag, IdsAreTheStoredHashOfTheName) {
     // Names are hashed as UTF-16: one unit for an accented letter, a surrogate pair past the basic plane.
     EXPECT_EQ(SkinTag::ComputeId("Caf\xC3\xA9"), -1758327807);
     EXPECT_EQ(SkinTag::ComputeId("\xF0\x9F\x8E\xAF"), 1710862731);
+}
+
+// A written id is kept, under its name or its former spelling; only a tag without one takes its name's.
+TEST(SkinTag, AnIdWrittenInContentIsKeptAndAMissingOneComesFromTheName) {
+    const struct {
+        const char* text;
+        int id;
+    } cases[] = {
+        {R"({"Name": "Button", "Id": 5})", 5},
+        {R"({"name": "Button", "id": 6})", 6},
+        {R"({"Name": "Button"})", 1993771182},
+    };
+    for (const auto& c : cases) {
+        SkinTag tag;
+        engine::ContentReader reader("skins/tags");
+        engine::FieldCodec<SkinTag>::Load(tag, nlohmann::json::parse(c.text), reader);
+        EXPECT_EQ(tag.id, c.id) << c.text;
+        EXPECT_EQ(tag.name, "Button") << c.text;
+    }
 }
 
 TEST(SkinTag, EqualityIsByIdAloneExceptForTheUntypedTest) {

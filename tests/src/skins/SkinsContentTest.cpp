@@ -30,8 +30,8 @@ void CollectSetterTags(const nlohmann::json& value, bool inSetter, std::set<std:
     if (value.is_object()) {
         const bool setter = value.contains("type") && value["type"].is_string() &&
                             (value["type"] == "SkinSetter" || value["type"] == "SkinColorSetterFogBehaviour");
-        if ((inSetter || setter) && value.contains("name") && value["name"].is_string() && value.size() <= 3)
-            names.insert(value["name"].get<std::string>());
+        if ((inSetter || setter) && value.contains("Name") && value["Name"].is_string() && value.size() <= 3)
+            names.insert(value["Name"].get<std::string>());
         for (const auto& [key, item] : value.items())
             CollectSetterTags(item, inSetter || setter, names);
     } else if (value.is_array()) {

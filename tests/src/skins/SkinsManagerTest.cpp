@@ -167,7 +167,7 @@ TEST(SkinsManager, AnEmptyEntryInTheContentsListIsAContentErrorNamingFileAndPosi
     content.Write("skins/plain", R"({"type": "Skin"})");
     content.Write("scenes/themes", R"({"name": "Themes", "objects": [
         {"name": "Managers", "components": [
-            {"type": "SkinsManager", "skins": [{"asset": "skins/plain"}, null, {"asset": "skins/plain"}]}]}
+            {"type": "SkinsManager", "Skins": [{"asset": "skins/plain"}, null, {"asset": "skins/plain"}]}]}
     ]})");
     TestWorld world{TestWorldOptions{content.Dir()}};
     try {

@@ -53,7 +53,7 @@ TEST(SkinsSerializeManager, StoresEachSkinAsItsJsonUnderNumberedKeys) {
     EXPECT_FALSE(f.Store().HasKey("DefaultSkinCount"));
     const nlohmann::json stored = nlohmann::json::parse(f.Store().GetString("Skin 0"));
     const nlohmann::json expected = nlohmann::json::parse(R"({"Colors": [{
-        "SkinTag": {"name": "Button", "id": 1993771182, "skinTagType": 1},
+        "SkinTag": {"Name": "Button", "Id": 1993771182, "SkinTagType": 1},
         "Color": {"r": 1, "g": 0, "b": 0, "a": 1}}], "Gradients": [], "Sprites": []})");
     EXPECT_EQ(stored, expected);
 }
@@ -115,7 +115,7 @@ TEST(SkinsSerializeManager, TheDefaultSetIsWrittenOnceAndResetsTheCustomOne) {
 }
 
 TEST(SkinsSerializeManager, ABadStoredTextIsOneLineNamingItsKeyAndTheSkinsStayWhole) {
-    const char* bad[] = {"{not json", R"({"Colors": 3})", R"({"Colors": [{"SkinTag": {"name": 5}}]})",
+    const char* bad[] = {"{not json", R"({"Colors": 3})", R"({"Colors": [{"SkinTag": {"Name": 5}}]})",
                          R"({"Colours": []})"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -144,14 +144,14 @@ TEST(SkinsSerializeManager, ABadStoredTextIsOneLineNamingItsKeyAndTheSkinsStayWh
 // What a damaged or foreign store can hold under the custom set, and what loading it at start leaves:
 // the stored set where it can be read and fitted, else the skins in use, with one line saying why.
 TEST(SkinsSerializeManager, ADamagedStoredSetIsCutToItsTextsOrRefusedWithOneLine) {
-    const std::string fitting = R"({"Colors": [{"SkinTag": {"name": "C1", "skinTagType": 1},
+    const std::string fitting = R"({"Colors": [{"SkinTag": {"Name": "C1", "SkinTagType": 1},
                                     "Color": {"r": 0.25, "g": 0, "b": 0, "a": 1}}]})";
-    const std::string foreign = R"({"Colors": [{"SkinTag": {"name": "Elsewhere", "skinTagType": 1},
+    const std::string foreign = R"({"Colors": [{"SkinTag": {"Name": "Elsewhere", "SkinTagType": 1},
                                     "Color": {"r": 0.25, "g": 0, "b": 0, "a": 1}}]})";
     // An older registry's skin: one tag it still has, one it no longer knows.
-    const std::string older = R"({"Colors": [{"SkinTag": {"name": "Gone", "skinTagType": 1},
+    const std::string older = R"({"Colors": [{"SkinTag": {"Name": "Gone", "SkinTagType": 1},
                                   "Color": {"r": 0, "g": 1, "b": 0, "a": 1}},
-                                 {"SkinTag": {"name": "C2", "skinTagType": 1},
+                                 {"SkinTag": {"Name": "C2", "SkinTagType": 1},
                                   "Color": {"r": 0.25, "g": 0, "b": 0, "a": 1}}]})";
     struct Case {
         const char* name;

@@ -48,27 +48,27 @@ private:
     {"name": "Managers", "components": [
         {"type": "ScoreManager"}, {"type": "CoinsManager"}, {"type": "HapticManager"},
         {"type": "CameraManager", "ActiveCamera": {"ref": "Main Camera"}},
-        {"type": "PopUpManager", "textPopUpController": {"defaultTextPopUpTemplate": {"asset": "prefabs/popups/standard"}}},
+        {"type": "PopUpManager", "TextPopUpController": {"DefaultTextPopUpTemplate": {"asset": "prefabs/popups/standard"}}},
         {"type": "EffectsManager",
-         "impulseController": {"impulseSource": {"ref": "Shake"}, "lightSignal": {"asset": "camera/light"},
-                               "mediumSignal": {"asset": "camera/medium"}, "heavySignal": {"asset": "camera/heavy"}},
-         "confettis": [{"confettiType": "Confetti_1", "template": {"asset": "prefabs/confetti/confetti_1"}},
-                       {"confettiType": "Confetti_3", "template": {"asset": "prefabs/confetti/confetti_3"}}],
-         "worldSpaceTextPopUpTemplate": {"asset": "prefabs/popups/world"},
-         "standardTextPopUpTemplate": {"asset": "prefabs/popups/standard"},
-         "bigTextPopUpTemplate": {"asset": "prefabs/popups/big"}}]},
+         "ImpulseController": {"ImpulseSource": {"ref": "Shake"}, "LightSignal": {"asset": "camera/light"},
+                               "MediumSignal": {"asset": "camera/medium"}, "HeavySignal": {"asset": "camera/heavy"}},
+         "Confettis": [{"ConfettiType": "Confetti_1", "Template": {"asset": "prefabs/confetti/confetti_1"}},
+                       {"ConfettiType": "Confetti_3", "Template": {"asset": "prefabs/confetti/confetti_3"}}],
+         "WorldSpaceTextPopUpTemplate": {"asset": "prefabs/popups/world"},
+         "StandardTextPopUpTemplate": {"asset": "prefabs/popups/standard"},
+         "BigTextPopUpTemplate": {"asset": "prefabs/popups/big"}}]},
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -12], "rotation": [22, 0, 0],
      "components": [{"type": "Camera", "FieldOfView": 55}]},
     {"name": "Shake", "components": [{"type": "ImpulseSource"}]},
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "PopUps", "components": [
-            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "RectTransform", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "SizeDelta": [0, 0]},
             {"type": "PopUpPanel", "Content": {"ref": "Canvas/PopUps/Content"}, "PanelType": "Independent",
              "PanelProperties": {"OnAwake": true, "ActiveWhenClosed": true}}],
          "children": [{"name": "Content", "components": [
-            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]}]},
+            {"type": "RectTransform", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "SizeDelta": [0, 0]}]}]},
         {"name": "Other", "components": [
-            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]}]},
+            {"type": "RectTransform", "AnchorMin": [0, 0], "AnchorMax": [1, 1], "SizeDelta": [0, 0]}]}]},
     {"name": "Panel Manager", "components": [{"type": "PanelManager"}]}
 ]})";
 };
