@@ -8,6 +8,12 @@ endif()
 # Emscripten's toolchain searches only under CMAKE_FIND_ROOT_PATH. The prefix goes first: the sysroot has
 # an sdl2-config.cmake of its own whose SDL2::SDL2 is the emscripten port, which needs a download.
 list(PREPEND CMAKE_FIND_ROOT_PATH "${WASM_DEPS_PREFIX}")
+# A build folder configured with another prefix (an older flags version) forgets what it found there.
+foreach(found SDL2_DIR WasmDeps_DIR)
+    if(DEFINED CACHE{${found}} AND NOT "${${found}}" MATCHES "^${WASM_DEPS_PREFIX}")
+        unset(${found} CACHE)
+    endif()
+endforeach()
 find_package(SDL2 CONFIG REQUIRED GLOBAL)
 if(NOT SDL2_DIR MATCHES "^${WASM_DEPS_PREFIX}")
     message(FATAL_ERROR "found the wrong SDL2 package: ${SDL2_DIR}")

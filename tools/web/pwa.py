@@ -46,14 +46,17 @@ def first_skin_sky(content):
                 if found:
                     return found
         return None
+    def field(record, name):  # content field names are PascalCase; the former camelCase still loads
+        return record.get(name, record.get(name[0].lower() + name[1:]))
     manager = find(scene)
-    if not manager or not manager.get("skins"):
+    skins = field(manager, "Skins") if manager else None
+    if not skins:
         sys.exit("pwa.py: content/scenes/game.json has no SkinsManager with skins")
-    with open(os.path.join(content, manager["skins"][0]["asset"] + ".json")) as f:
+    with open(os.path.join(content, skins[0]["asset"] + ".json")) as f:
         skin = json.load(f)
-    for entry in skin.get("Colors", []):
-        if entry.get("SkinTag", {}).get("name") == "Sky":
-            r, g, b = (round(max(0.0, min(1.0, c)) * 255) for c in entry["Color"][:3])
+    for entry in field(skin, "Colors") or []:
+        if field(field(entry, "SkinTag") or {}, "Name") == "Sky":
+            r, g, b = (round(max(0.0, min(1.0, c)) * 255) for c in field(entry, "Color")[:3])
             return f"#{r:02x}{g:02x}{b:02x}"
     sys.exit("pwa.py: the first skin has no Sky colour")
 
