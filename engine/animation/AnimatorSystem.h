@@ -12,8 +12,10 @@ namespace engine {
 // Advances every enabled component of type T (animators, animation players) in the frame loop's
 // advance phase, in the order they were enabled: by the unscaled frame time when the component's
 // UsesUnscaledTime() says so, by the scaled one otherwise.
-template <class T> class AdvanceSystem final : public WorldSystem {
+template <class T, int Order> class AdvanceSystem final : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = Order;
+
     void Register(T& component) {
         if (std::find(components_.begin(), components_.end(), &component) == components_.end())
             components_.emplace_back(&component);
@@ -41,7 +43,7 @@ private:
 
 class Animator;
 class AnimationPlayer;
-using AnimatorSystem = AdvanceSystem<Animator>;
-using AnimationPlayerSystem = AdvanceSystem<AnimationPlayer>;
+using AnimatorSystem = AdvanceSystem<Animator, SystemOrder::Animators>;
+using AnimationPlayerSystem = AdvanceSystem<AnimationPlayer, SystemOrder::AnimationPlayers>;
 
 } // namespace engine

@@ -15,6 +15,8 @@ class AudioSource;
 // them. Sources reach it through World::Service<AudioSystem>().
 class AudioSystem final : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = SystemOrder::Audio;
+
     AudioSystem();
     ~AudioSystem() override;
 

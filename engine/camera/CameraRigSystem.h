@@ -23,6 +23,8 @@ struct TimeState;
 // Views, brains and listeners join while enabled; reached as world.Service<CameraRigSystem>().
 class CameraRigSystem final : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = SystemOrder::CameraRig;
+
     void Register(CameraView& view);
     void Unregister(CameraView& view);
     void Register(CameraBrain& brain);

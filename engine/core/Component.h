@@ -3,10 +3,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Subscription.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -82,6 +84,13 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
+    // Subscribes `fn` to `source` (an Event, a Callbacks list, or anything else with Subscribe) until
+    // the component is next disabled or is destroyed, whichever comes first; the engine ends it just
+    // before OnDisable, as it ends routines. Listening from OnEnable needs no OnDisable at all.
+    template <class Source, class F> void Listen(Source&& source, F&& fn) {
+        listening_.push_back(source.Subscribe(std::forward<F>(fn)));
+    }
+
     template <class T> T* GetComponent() const;
 
 private:
@@ -99,6 +108,7 @@ private:
     bool firstFrameDone_ = false;
     bool destroyHandled_ = false; // the end-of-frame destruction ran its handlers
     std::vector<uint64_t> routines_;
+    std::vector<Subscription> listening_;
 };
 
 namespace detail {

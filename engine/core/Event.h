@@ -55,10 +55,11 @@ template <class A> Value ToEventValue(const A& a) {
 // Cloning copies the content entries, not the code callbacks.
 template <class... Args> class Event : public EventBindings {
 public:
-    using Id = typename Callbacks<Args...>::Id;
+    using Function = typename Callbacks<Args...>::Function;
 
-    Id Add(typename Callbacks<Args...>::Function fn) { return callbacks_.Add(std::move(fn)); }
-    void Remove(Id id) { callbacks_.Remove(id); }
+    // A callback for the event's whole life; Subscribe, one for the life of the returned handle.
+    void Add(Function fn) { callbacks_.Add(std::move(fn)); }
+    Subscription Subscribe(Function fn) { return callbacks_.Subscribe(std::move(fn)); }
     Callbacks<Args...>& Listeners() { return callbacks_; }
     const Callbacks<Args...>& Listeners() const { return callbacks_; }
 

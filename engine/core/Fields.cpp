@@ -30,7 +30,7 @@ void Fields::Add(std::string_view name, void* address, const FieldOps& ops) {
         throw EngineError("The field '" + std::string(name) + "' is reflected twice.");
     if (fields_.empty())
         fields_.reserve(8); // most records have a handful of fields: one allocation for the list
-    fields_.push_back(Field{name, address, &ops});
+    fields_.push_back(Field{name, address, &ops, {}});
 }
 
 Fields& Fields::Alias(std::string_view formerName) {

@@ -20,6 +20,8 @@ public:
 // start a press where one of them blocks. Presses already under way carry on wherever they move.
 class PointerBlockers final : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = SystemOrder::PointerBlockers;
+
     void Add(PointerBlocker& blocker) {
         if (std::find(blockers_.begin(), blockers_.end(), &blocker) == blockers_.end())
             blockers_.push_back(&blocker);

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace engine {
 namespace {
@@ -118,6 +119,24 @@ const std::filesystem::path& World::ContentDirOf(const std::string& path, const 
         }
     }
     return ContentDir();
+}
+
+void World::AddSystem(WorldSystem& system, int order, const char* name) {
+    auto at = systems_.begin();
+    while (at != systems_.end() && at->order < order)
+        ++at;
+    if (at != systems_.end() && at->order == order)
+        throw std::logic_error(std::string("Two systems claim place ") + std::to_string(order) +
+                               " of the frame: " + at->name + " and " + name);
+    systems_.insert(at, SystemEntry{order, name, &system});
+}
+
+std::vector<const WorldSystem*> World::Systems() const {
+    std::vector<const WorldSystem*> out;
+    out.reserve(systems_.size());
+    for (const SystemEntry& entry : systems_)
+        out.push_back(entry.system);
+    return out;
 }
 
 KeyValueStore& World::Store() {
@@ -238,6 +257,7 @@ void World::CreateComponent(Component& c) {
         c.creationFailed_ = true;
         c.enabled_ = false;
         routines_->StopAll(c);
+        c.listening_.clear();
         LogHandlerException(c, "OnCreate", std::current_exception(), "; the component is disabled");
         return;
     }
@@ -266,6 +286,7 @@ void World::EnableComponent(Component& c) {
 void World::DisableComponent(Component& c) {
     c.enabledState_ = false;
     routines_->StopAll(c);
+    c.listening_.clear();
     Invoke(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
@@ -304,6 +325,8 @@ void World::HandleDestroy(Component& c) {
     if (c.destroyHandled_)
         return;
     c.destroyHandled_ = true;
+    // A component that never was enabled still ends what it listened to (from OnCreate, say) here.
+    c.listening_.clear();
     if (c.created_ && !c.creationFailed_)
         Invoke(c, "OnDestroy", [&] { c.OnDestroy(); });
 }
@@ -525,8 +548,7 @@ void World::RunPhysicsPhase() {
         time_.inPhysicsStep = true;
         RunFirstFrames();
         ForEachHandler(kHandlesPhysicsStep, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
-        for (size_t i = 0; i < systems_.size(); ++i)
-            systems_[i]->OnPhysicsStep(*this, step);
+        ForEachSystem([&](WorldSystem& s) { s.OnPhysicsStep(*this, step); });
         routines_->ResumePhysicsStep();
         time_.inPhysicsStep = false;
         physicsAccumulator_ -= step;
@@ -545,15 +567,13 @@ void World::Frame() {
     // The frame still runs to its end, so its writes are committed before the loop stops.
     if (input_.quitRequested)
         RequestQuit();
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->OnFrameBegin(*this);
+    ForEachSystem([&](WorldSystem& s) { s.OnFrameBegin(*this); });
     phases_.Lap(FramePhase::Begin);
 
     RunPhysicsPhase();
     phases_.Lap(FramePhase::Physics);
 
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->OnInput(*this);
+    ForEachSystem([&](WorldSystem& s) { s.OnInput(*this); });
     phases_.Lap(FramePhase::Input);
 
     RunFirstFrames();
@@ -562,21 +582,17 @@ void World::Frame() {
     routines_->ResumeFrame();
     phases_.Lap(FramePhase::Update);
 
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->OnAdvance(*this, time_.deltaTime, time_.unscaledDeltaTime);
+    ForEachSystem([&](WorldSystem& s) { s.OnAdvance(*this, time_.deltaTime, time_.unscaledDeltaTime); });
     phases_.Lap(FramePhase::Advance);
 
     ForEachHandler(kHandlesLateUpdate, "OnLateUpdate", [](Component& c) { c.OnLateUpdate(); });
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->OnCameraRig(*this);
+    ForEachSystem([&](WorldSystem& s) { s.OnCameraRig(*this); });
     phases_.Lap(FramePhase::LateUpdate);
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->OnLayout(*this);
+    ForEachSystem([&](WorldSystem& s) { s.OnLayout(*this); });
     phases_.Lap(FramePhase::Layout);
 
     if (!headless_)
-        for (size_t i = 0; i < systems_.size(); ++i)
-            systems_[i]->OnRender(*this);
+        ForEachSystem([&](WorldSystem& s) { s.OnRender(*this); });
     phases_.Lap(FramePhase::Render);
 
     routines_->ResumeEndOfFrame();
@@ -597,8 +613,7 @@ void World::Frame() {
 
     if (store_)
         store_->EndFrame();
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->OnFrameEnd(*this);
+    ForEachSystem([&](WorldSystem& s) { s.OnFrameEnd(*this); });
     phases_.Lap(FramePhase::End);
     phases_.End();
 }
@@ -609,8 +624,7 @@ void World::Quit() {
     quit_ = true;
     quitRequested_ = true;
     ForEachHandler(kHandlesApplicationQuit, "OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); }, false);
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i]->OnQuit(*this);
+    ForEachSystem([&](WorldSystem& s) { s.OnQuit(*this); });
     for (const auto& scene : scenes_)
         for (const auto& root : scene->roots_)
             if (!root->IsMarkedForDestruction())

@@ -120,9 +120,11 @@ public:
     const std::filesystem::path& StorePath() const { return storePath_; }
 
     // Services, made on first use and kept for the World's lifetime. A WorldSystem among them takes part
-    // in the frame loop, in the order services were made.
+    // in the frame loop at its fixed place (SystemOrder), however late it was made.
     template <class T> T& Service();
     template <class T> T* FindService() const;
+    // The systems in the order the frame runs them.
+    std::vector<const WorldSystem*> Systems() const;
 
     // Runs a handler, logging an escaping exception with the component's type and the handler's name.
     template <class F> void Invoke(Component& c, const char* handler, F&& fn);
@@ -146,6 +148,16 @@ private:
         double time;
     };
 
+    struct SystemEntry {
+        int order;
+        const char* name;
+        WorldSystem* system;
+    };
+    // Puts a new system at its place; a place another system holds is a programming error (logic_error).
+    void AddSystem(WorldSystem& system, int order, const char* name);
+    // Calls `fn` on each system in frame order. A system made meanwhile runs in this pass when its place
+    // comes after the one running, else from the next.
+    template <class F> void ForEachSystem(F&& fn);
     void UpdateTime();
     void RunPhysicsPhase();
     void RunFirstFrames();
@@ -193,7 +205,7 @@ private:
     FramePhaseTimer phases_;
     std::unique_ptr<KeyValueStore> store_;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
-    std::vector<WorldSystem*> systems_;
+    std::vector<SystemEntry> systems_; // sorted by order
 
     World* previous_ = nullptr;
 };
@@ -231,9 +243,11 @@ template <class T> T& World::Service() {
         return *existing;
     auto made = std::make_shared<T>();
     T* raw = made.get();
+    if constexpr (std::is_base_of_v<WorldSystem, T>) {
+        static_assert(requires { T::kFrameOrder; }, "A WorldSystem names its place: kFrameOrder");
+        AddSystem(*raw, T::kFrameOrder, typeid(T).name());
+    }
     services_.emplace_back(typeid(T), made);
-    if constexpr (std::is_base_of_v<WorldSystem, T>)
-        systems_.push_back(raw);
     return *raw;
 }
 
@@ -242,6 +256,21 @@ template <class T> T* World::FindService() const {
         if (type == typeid(T))
             return static_cast<T*>(service.get());
     return nullptr;
+}
+
+template <class F> void World::ForEachSystem(F&& fn) {
+    for (size_t i = 0; i < systems_.size();) {
+        const size_t count = systems_.size();
+        const int order = systems_[i].order;
+        fn(*systems_[i].system);
+        if (systems_.size() == count) {
+            ++i;
+            continue;
+        }
+        i = 0;
+        while (i < systems_.size() && systems_[i].order <= order)
+            ++i;
+    }
 }
 
 template <class F> void World::Invoke(Component& c, const char* handler, F&& fn) {

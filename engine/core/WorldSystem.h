@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/core/SystemOrder.h"
+
 namespace engine {
 
 class World;
 
 // An engine service that takes part in the frame loop (physics, input routing, animation, rendering).
-// A World calls its systems in the order they were added, at the points of the loop named below.
+// A World calls its systems at the points of the loop named below, at each point in the fixed order
+// of SystemOrder: every system type names its place with `static constexpr int kFrameOrder`.
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;

@@ -30,6 +30,8 @@ struct DebugView {
 // it draws matches the picture; a view whose drawing throws is switched off with one logged error.
 class DebugViews final : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = SystemOrder::DebugViews;
+
     using DrawFunction = std::function<void(World&, DebugViewCanvas&)>;
 
     DebugViews();

@@ -25,6 +25,8 @@ namespace engine {
 // tools keep text input on and type the frame's text and editing keys into it.
 class DevToolsSystem final : public WorldSystem, public RenderOverlay, public PointerBlocker {
 public:
+    static constexpr int kFrameOrder = SystemOrder::DevTools;
+
     DevToolsSystem();
     ~DevToolsSystem() override;
     DevToolsSystem(const DevToolsSystem&) = delete;

@@ -11,6 +11,8 @@ namespace engine {
 // one), passes requests on and lets the device step its patterns at the end of every frame.
 class HapticsSystem final : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = SystemOrder::Haptics;
+
     HapticsSystem();
     ~HapticsSystem() override;
 

@@ -32,6 +32,8 @@ class World;
 // fixed delta time, writes the simulated poses back and then delivers the contact events.
 class PhysicsWorld : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = SystemOrder::Physics;
+
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     PhysicsWorld();

@@ -31,6 +31,8 @@ struct Environment {
 // skip; Render can still be called directly). Draws go to a Null device until a window gives it one.
 class RenderSystem final : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = SystemOrder::Rendering;
+
     RenderSystem();
     ~RenderSystem() override;
 

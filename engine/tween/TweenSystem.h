@@ -16,6 +16,8 @@ class Tweener;
 // during the advance phase first moves in the next frame. Reached as world.Service<TweenSystem>().
 class TweenSystem final : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = SystemOrder::Tweens;
+
     // The easing of tweens made from now on that do not name one.
     Ease DefaultEase() const { return defaultEase_; }
     void SetDefaultEase(Ease ease) { defaultEase_ = ease; }

@@ -25,6 +25,8 @@ class SceneObject;
 // rounds at most.
 class CanvasSystem final : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = SystemOrder::Canvases;
+
     ~CanvasSystem() override;
 
     struct DrawItem {

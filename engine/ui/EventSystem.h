@@ -22,6 +22,8 @@ namespace engine {
 // most once per pointer and frame, and the events of that frame all see that one result.
 class EventSystem final : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = SystemOrder::EventSystem;
+
     // Pixels a pointer moves from its press before a drag begins.
     float DragThreshold = 10.f;
     bool Enabled = true;

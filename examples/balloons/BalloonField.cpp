@@ -35,16 +35,8 @@ void BalloonField::Reflect(engine::Fields& f) {
 void BalloonField::OnEnable() {
     if (!Input)
         return;
-    const engine::Ref<BalloonField> self(this);
-    tapSubscription_ = Input->OnTapPixels.Add([self](glm::vec2 pixels) {
-        if (self)
-            self->Tap(pixels);
-    });
-}
-
-void BalloonField::OnDisable() {
-    if (Input)
-        Input->OnTapPixels.Remove(tapSubscription_);
+    // Ends by itself when the field is disabled or destroyed.
+    Listen(Input->OnTapPixels, [this](glm::vec2 pixels) { Tap(pixels); });
 }
 
 void BalloonField::OnUpdate() {

@@ -30,7 +30,6 @@ public:
     void Tap(glm::vec2 pixels);
 
     void OnEnable() override;
-    void OnDisable() override;
     void OnUpdate() override;
     void Reflect(engine::Fields& f) override;
 
@@ -41,7 +40,6 @@ private:
     float untilNext_ = 0.f;
     int popped_ = 0;
     int spawned_ = 0;
-    arcade::InputPanel::InputEvent::Id tapSubscription_{};
 };
 
 } // namespace balloons

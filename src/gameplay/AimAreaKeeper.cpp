@@ -39,16 +39,7 @@ void AimAreaKeeper::OnEnable() {
     Ref<InputManager> input = InputManager::Instance();
     if (!input || !input->InputPanel())
         return;
-    moveId = input->OnInputMove().Add([this](glm::vec2) { KeepInside(); });
-    subscribed = true;
-}
-
-void AimAreaKeeper::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<InputManager> input = InputManager::Instance())
-        input->OnInputMove().Remove(moveId);
+    Listen(input->OnInputMove(), [this](glm::vec2) { KeepInside(); });
 }
 
 void AimAreaKeeper::OnFirstFrame() {

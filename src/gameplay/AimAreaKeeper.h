@@ -18,7 +18,6 @@ class PlayerBehaviour;
 class AimAreaKeeper : public Component {
 public:
     void OnEnable() override;
-    void OnDisable() override;
     void OnFirstFrame() override;
 
     // Puts the ring back inside the area and turns the player toward it; nothing without an area.
@@ -29,9 +28,6 @@ public:
 private:
     AimArea* Area() const;
     PlayerBehaviour* Player() const;
-
-    uint64_t moveId = 0;
-    bool subscribed = false;
 };
 
 } // namespace volley

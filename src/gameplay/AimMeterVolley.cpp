@@ -20,16 +20,7 @@ void AimMeterVolley::OnEnable() {
     Ref<InputManager> input = InputManager::Instance();
     if (!input || !input->InputPanel())
         return;
-    startId = input->OnInputStart().Add([this](glm::vec2) { InputStart(); });
-    subscribed = true;
-}
-
-void AimMeterVolley::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<InputManager> input = InputManager::Instance())
-        input->OnInputStart().Remove(startId);
+    Listen(input->OnInputStart(), [this](glm::vec2) { InputStart(); });
 }
 
 void AimMeterVolley::InputStart() {

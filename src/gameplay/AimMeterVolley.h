@@ -24,15 +24,12 @@ public:
     int32_t LastCount() const { return lastCount; }
 
     void OnEnable() override;
-    void OnDisable() override;
     void OnUpdate() override;
     void Reflect(Fields& f) override;
 
 private:
     void InputStart();
 
-    uint64_t startId = 0;
-    bool subscribed = false;
     bool meterStopped = false;
     int32_t lastCount = 0;
 };

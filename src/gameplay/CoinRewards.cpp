@@ -42,21 +42,9 @@ void CoinRewards::OnEnable() {
     Ref<LevelManager> level = LevelManager::Instance();
     if (!level)
         return;
-    startId = level->OnLevelStart().Add([this] { OnLevelStart(); });
-    winId = level->OnLevelWin().Add([this] { OnLevelEnd(true); });
-    loseId = level->OnLevelLose().Add([this] { OnLevelEnd(false); });
-    subscribed = true;
-}
-
-void CoinRewards::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<LevelManager> level = LevelManager::Instance()) {
-        level->OnLevelStart().Remove(startId);
-        level->OnLevelWin().Remove(winId);
-        level->OnLevelLose().Remove(loseId);
-    }
+    Listen(level->OnLevelStart(), [this] { OnLevelStart(); });
+    Listen(level->OnLevelWin(), [this] { OnLevelEnd(true); });
+    Listen(level->OnLevelLose(), [this] { OnLevelEnd(false); });
 }
 
 void CoinRewards::OnLevelStart() {

@@ -42,7 +42,6 @@ public:
     int LevelCoins() const { return levelCoins; }
 
     void OnEnable() override;
-    void OnDisable() override;
     void OnUpdate() override;
     void Reflect(Fields& f) override;
 
@@ -60,10 +59,6 @@ private:
     int streak = 0;
     double lastKillTime = 0.0;
     int levelCoins = 0;
-    uint64_t startId = 0;
-    uint64_t winId = 0;
-    uint64_t loseId = 0;
-    bool subscribed = false;
 };
 
 } // namespace volley

@@ -67,19 +67,8 @@ void KillStreakBehaviour::OnEnable() {
         if (Ref<EffectsManager> effects = EffectsManager::Instance())
             effects->ClearCallout();
     };
-    winId = level->OnLevelWin().Add(clear);
-    loseId = level->OnLevelLose().Add(clear);
-    subscribed = true;
-}
-
-void KillStreakBehaviour::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<LevelManager> level = LevelManager::Instance()) {
-        level->OnLevelWin().Remove(winId);
-        level->OnLevelLose().Remove(loseId);
-    }
+    Listen(level->OnLevelWin(), clear);
+    Listen(level->OnLevelLose(), clear);
 }
 
 void KillStreakBehaviour::OnUpdate() {

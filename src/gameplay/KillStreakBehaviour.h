@@ -50,7 +50,6 @@ public:
 
     void OnFirstFrame() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnUpdate() override;
     void Reflect(Fields& f) override;
 
@@ -66,9 +65,6 @@ private:
     int streak = 0;
     double lastKillTime = -1.0;
     float lastHitStop = -1.f;
-    uint64_t winId = 0;
-    uint64_t loseId = 0;
-    bool subscribed = false;
 };
 
 } // namespace volley

@@ -15,28 +15,12 @@ void LevelController::OnEnable() {
     const Ref<LevelManager> level = LevelManager::Instance();
     if (!level)
         return;
-    subscriptions = {
-        level->OnLevelInit().Add([this] { OnLevelInit(); }),
-        level->OnLevelAwake().Add([this] { OnLevelAwake(); }),
-        level->OnLevelStart().Add([this] { OnLevelStart(); }),
-        level->OnLevelWin().Add([this] { OnLevelWin(); }),
-        level->OnLevelLose().Add([this] { OnLevelLose(); }),
-        level->OnLevelComplete().Add([this] { OnLevelComplete(); }),
-    };
-}
-
-void LevelController::OnDisable() {
-    // At scene teardown the level manager may already be gone; its lists went with it.
-    const Ref<LevelManager> level = LevelManager::Instance();
-    if (!level)
-        return;
-    level->OnLevelInit().Remove(subscriptions[0]);
-    level->OnLevelAwake().Remove(subscriptions[1]);
-    level->OnLevelStart().Remove(subscriptions[2]);
-    level->OnLevelWin().Remove(subscriptions[3]);
-    level->OnLevelLose().Remove(subscriptions[4]);
-    level->OnLevelComplete().Remove(subscriptions[5]);
-    subscriptions = {};
+    Listen(level->OnLevelInit(), [this] { OnLevelInit(); });
+    Listen(level->OnLevelAwake(), [this] { OnLevelAwake(); });
+    Listen(level->OnLevelStart(), [this] { OnLevelStart(); });
+    Listen(level->OnLevelWin(), [this] { OnLevelWin(); });
+    Listen(level->OnLevelLose(), [this] { OnLevelLose(); });
+    Listen(level->OnLevelComplete(), [this] { OnLevelComplete(); });
 }
 
 void LevelController::OnLevelInit() {

@@ -19,7 +19,6 @@ public:
     const Ref<LevelBehaviour>& CurrentLevel() const { return currentLevel; }
 
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
     void OnLevelInit();
@@ -30,8 +29,6 @@ private:
     void OnLevelComplete();
 
     Ref<LevelBehaviour> currentLevel;
-    // init, awake, start, win, lose, complete
-    std::array<Callbacks<>::Id, 6> subscriptions{};
 };
 
 } // namespace volley

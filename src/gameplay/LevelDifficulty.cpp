@@ -54,18 +54,8 @@ void LevelDifficulty::Reflect(Fields& f) {
 }
 
 void LevelDifficulty::OnEnable() {
-    if (Ref<LevelManager> level = LevelManager::Instance()) {
-        initId = level->OnLevelInit().Add([this] { OnLevelInit(); });
-        subscribed = true;
-    }
-}
-
-void LevelDifficulty::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
     if (Ref<LevelManager> level = LevelManager::Instance())
-        level->OnLevelInit().Remove(initId);
+        Listen(level->OnLevelInit(), [this] { OnLevelInit(); });
 }
 
 void LevelDifficulty::OnLevelInit() {

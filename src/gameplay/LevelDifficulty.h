@@ -28,14 +28,10 @@ public:
     void Harden(SceneObject& level, int levelNumber) const;
 
     void OnEnable() override;
-    void OnDisable() override;
     void Reflect(Fields& f) override;
 
 private:
     void OnLevelInit();
-
-    uint64_t initId = 0;
-    bool subscribed = false;
 };
 
 } // namespace volley

@@ -65,19 +65,8 @@ void LevelStars::OnEnable() {
     Ref<LevelManager> level = LevelManager::Instance();
     if (!level)
         return;
-    startId = level->OnLevelStart().Add([this] { OnLevelStart(); });
-    winId = level->OnLevelWin().Add([this] { OnLevelWin(); });
-    subscribed = true;
-}
-
-void LevelStars::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<LevelManager> level = LevelManager::Instance()) {
-        level->OnLevelStart().Remove(startId);
-        level->OnLevelWin().Remove(winId);
-    }
+    Listen(level->OnLevelStart(), [this] { OnLevelStart(); });
+    Listen(level->OnLevelWin(), [this] { OnLevelWin(); });
 }
 
 void LevelStars::OnLevelStart() {

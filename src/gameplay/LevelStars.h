@@ -42,7 +42,6 @@ public:
     std::string StarsRichText(int stars) const;
 
     void OnEnable() override;
-    void OnDisable() override;
     void Reflect(Fields& f) override;
 
 private:
@@ -53,9 +52,6 @@ private:
 
     int startPoints = 0;
     int lastStars = 0;
-    uint64_t startId = 0;
-    uint64_t winId = 0;
-    bool subscribed = false;
 };
 
 } // namespace volley

@@ -46,8 +46,7 @@ void PlayerBehaviour::OnEnable() {
     if (!input)
         return;
     // The input panel may register after the player is enabled (or be replaced): follow it then.
-    listenedInput = input;
-    panelListenerId = input->OnInputPanelAvailable().Add([this] { SubscribeToInput(); });
+    Listen(input->OnInputPanelAvailable(), [this] { SubscribeToInput(); });
     SubscribeToInput();
 }
 
@@ -56,9 +55,6 @@ void PlayerBehaviour::OnDisable() {
     // scale where it finds it.
     if (slowMotion)
         EndSlowMotion();
-    if (listenedInput)
-        listenedInput->OnInputPanelAvailable().Remove(panelListenerId);
-    listenedInput.Reset();
     UnsubscribeFromInput();
 }
 
@@ -68,19 +64,18 @@ void PlayerBehaviour::SubscribeToInput() {
     if (!panel || subscribedPanel.Get() == panel)
         return;
     UnsubscribeFromInput();
-    startId = input->OnInputStart().Add([this](glm::vec2 p) { InputStart(p); });
-    moveId = input->OnInputMove().Add([this](glm::vec2 d) { InputMove(d); });
-    endId = input->OnInputEnd().Add([this](glm::vec2 p) { InputEnd(p); });
+    inputSubscriptions = {
+        input->OnInputStart().Subscribe([this](glm::vec2 p) { InputStart(p); }),
+        input->OnInputMove().Subscribe([this](glm::vec2 d) { InputMove(d); }),
+        input->OnInputEnd().Subscribe([this](glm::vec2 p) { InputEnd(p); }),
+    };
     subscribedPanel.Reset(panel);
 }
 
 void PlayerBehaviour::UnsubscribeFromInput() {
-    // Straight from the panel subscribed to: the manager may already point at another one.
-    if (subscribedPanel) {
-        subscribedPanel->OnInputStart.Remove(startId);
-        subscribedPanel->OnInputMove.Remove(moveId);
-        subscribedPanel->OnInputEnd.Remove(endId);
-    }
+    // The subscriptions end on the panel they were made on, though the manager may already point at
+    // another one.
+    inputSubscriptions = {};
     subscribedPanel.Reset();
 }
 

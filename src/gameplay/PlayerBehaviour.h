@@ -5,6 +5,7 @@
 #include "engine/core/Routine.h"
 #include "src/Namespace.h"
 
+#include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -74,12 +75,8 @@ private:
     // World offset of BehindCameraTransform from the player at creation.
     glm::vec3 BehindCameraOffset{0.f};
     Ref<InputPanel> subscribedPanel;
-    Ref<InputManager> listenedInput;
-    uint64_t panelListenerId = 0;
+    std::array<Subscription, 3> inputSubscriptions; // start, move, end on subscribedPanel
     bool slowMotion = false;
-    uint64_t startId = 0;
-    uint64_t moveId = 0;
-    uint64_t endId = 0;
 };
 
 } // namespace volley

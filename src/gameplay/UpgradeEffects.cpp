@@ -34,24 +34,10 @@ float UpgradeEffects::ScaledCooldown(float base, float effect) {
 }
 
 void UpgradeEffects::OnEnable() {
-    if (Ref<LevelManager> level = LevelManager::Instance()) {
-        initId = level->OnLevelInit().Add([this] { Apply(); });
-        subscribedLevel = true;
-    }
-    if (Ref<UpgradesManager> upgrades = UpgradesManager::Instance()) {
-        upgradesId = upgrades->OnUpgradesChange.Add([this] { Apply(); });
-        subscribedUpgrades = true;
-    }
-}
-
-void UpgradeEffects::OnDisable() {
-    if (subscribedLevel)
-        if (Ref<LevelManager> level = LevelManager::Instance())
-            level->OnLevelInit().Remove(initId);
-    if (subscribedUpgrades)
-        if (Ref<UpgradesManager> upgrades = UpgradesManager::Instance())
-            upgrades->OnUpgradesChange.Remove(upgradesId);
-    subscribedLevel = subscribedUpgrades = false;
+    if (Ref<LevelManager> level = LevelManager::Instance())
+        Listen(level->OnLevelInit(), [this] { Apply(); });
+    if (Ref<UpgradesManager> upgrades = UpgradesManager::Instance())
+        Listen(upgrades->OnUpgradesChange, [this] { Apply(); });
 }
 
 void UpgradeEffects::Apply() {

@@ -32,18 +32,12 @@ public:
     void Apply();
 
     void OnEnable() override;
-    void OnDisable() override;
     void Reflect(Fields& f) override;
 
 private:
     void ApplyToMeter(float effect);
     void ApplyToArcher(float arrows, float force, float cooldown);
     void ApplyToPosts(int points);
-
-    uint64_t initId = 0;
-    uint64_t upgradesId = 0;
-    bool subscribedLevel = false;
-    bool subscribedUpgrades = false;
 
     // The meter's Small, Medium, Big and Perfect counts as the scene sets them.
     std::array<int32_t, 4> meterBase{};

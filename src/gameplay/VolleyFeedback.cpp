@@ -29,19 +29,8 @@ void VolleyFeedback::OnEnable() {
     Ref<LevelManager> level = LevelManager::Instance();
     if (!level)
         return;
-    winId = level->OnLevelWin().Add([this] { Play(WinClip); });
-    loseId = level->OnLevelLose().Add([this] { Play(LoseClip); });
-    subscribed = true;
-}
-
-void VolleyFeedback::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<LevelManager> level = LevelManager::Instance()) {
-        level->OnLevelWin().Remove(winId);
-        level->OnLevelLose().Remove(loseId);
-    }
+    Listen(level->OnLevelWin(), [this] { Play(WinClip); });
+    Listen(level->OnLevelLose(), [this] { Play(LoseClip); });
 }
 
 void VolleyFeedback::Play(const std::shared_ptr<AudioClip>& clip) const {

@@ -32,7 +32,6 @@ public:
     std::shared_ptr<AudioClip> LoseClip;
 
     void OnEnable() override;
-    void OnDisable() override;
     void OnUpdate() override;
     void Reflect(Fields& f) override;
 
@@ -43,9 +42,6 @@ private:
     bool wasShooting = false;
     float lastProgress = 0.f;
     int32_t lastCoins = -1;
-    uint64_t winId = 0;
-    uint64_t loseId = 0;
-    bool subscribed = false;
 };
 
 } // namespace volley

@@ -24,15 +24,8 @@ void AmountGenerationModifier::Generate() {
 
 void AmountGenerationModifier::OnEnable() {
     if (const Ref<LevelManager> levels = LevelManager::Instance()) {
-        levelInitId = levels->OnLevelInit().Add([this] { OnLevelInit(); });
-        levelCompleteId = levels->OnLevelComplete().Add([this] { OnLevelComplete(); });
-    }
-}
-
-void AmountGenerationModifier::OnDisable() {
-    if (const Ref<LevelManager> levels = LevelManager::Instance()) {
-        levels->OnLevelInit().Remove(levelInitId);
-        levels->OnLevelComplete().Remove(levelCompleteId);
+        Listen(levels->OnLevelInit(), [this] { OnLevelInit(); });
+        Listen(levels->OnLevelComplete(), [this] { OnLevelComplete(); });
     }
 }
 

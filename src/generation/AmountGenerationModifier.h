@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/Callbacks.h"
 #include "src/ArcadeNamespace.h"
 #include "src/generation/GenerationManagerModifier.h"
 
@@ -20,7 +19,6 @@ public:
 
     void OnFirstFrame() override { Generate(); }
     void OnEnable() override;
-    void OnDisable() override;
     void OnDestroy() override;
     void Reflect(Fields& fields) override;
 
@@ -29,8 +27,6 @@ private:
     void OnLevelComplete();
 
     bool shouldGenerateOnStart = true;
-    Callbacks<>::Id levelInitId = 0;
-    Callbacks<>::Id levelCompleteId = 0;
 };
 
 } // namespace arcade

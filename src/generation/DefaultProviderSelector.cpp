@@ -26,10 +26,7 @@ void DefaultProviderSelector::Initialize(SceneObjectProvider& owner) {
     SceneObjectSelector::Initialize(owner);
     Init();
     if (const Ref<LevelManager> levels = LevelManager::Instance())
-        levels->OnLevelChange().Add([weak = std::weak_ptr<DefaultProviderSelector*>(alive)] {
-            if (const auto self = weak.lock())
-                (*self)->Init();
-        });
+        levelChange = levels->OnLevelChange().Subscribe([this] { Init(); });
 }
 
 int DefaultProviderSelector::Seed() const {

@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Subscription.h"
 #include "src/ArcadeNamespace.h"
 #include "src/generation/SceneObjectSelector.h"
 
@@ -51,8 +52,7 @@ private:
     // The state right after seeding, from which a forgotten choice is drawn again.
     Random::State seededState{};
     int pieceNumber = 1;
-    // Lets the level-change subscription, which is never removed, outlive this selector harmlessly.
-    std::shared_ptr<DefaultProviderSelector*> alive = std::make_shared<DefaultProviderSelector*>(this);
+    Subscription levelChange;
 };
 
 } // namespace arcade

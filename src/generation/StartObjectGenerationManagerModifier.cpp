@@ -11,15 +11,12 @@ ENGINE_COMPONENT(StartObjectGenerationManagerModifier);
 void StartObjectGenerationManagerModifier::OnCreate() {
     ObjectGenerationManagerModifier::OnCreate();
     if (_generateAutomatically && generationManager)
-        subscription = generationManager->OnBeforeGenerate().Add([this] { Generate(); });
+        subscription = generationManager->OnBeforeGenerate().Subscribe([this] { Generate(); });
 }
 
 void StartObjectGenerationManagerModifier::Generate() {
-    if (_generateAutomatically && subscription) {
-        // Off first: the start object's own generation raises OnBeforeGenerate again.
-        generationManager->OnBeforeGenerate().Remove(*subscription);
-        subscription.reset();
-    }
+    // Off first: the start object's own generation raises OnBeforeGenerate again.
+    subscription.Reset();
     ObjectGenerationManagerModifier::Generate();
 }
 

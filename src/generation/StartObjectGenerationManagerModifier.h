@@ -1,10 +1,8 @@
 #pragma once
 
-#include "engine/core/Callbacks.h"
+#include "engine/core/Subscription.h"
 #include "src/ArcadeNamespace.h"
 #include "src/generation/ObjectGenerationManagerModifier.h"
-
-#include <optional>
 
 namespace arcade {
 
@@ -17,7 +15,7 @@ public:
 
 private:
     bool _generateAutomatically = true;
-    std::optional<Callbacks<>::Id> subscription;
+    Subscription subscription;
 };
 
 } // namespace arcade

@@ -43,16 +43,14 @@ void InputManager::SubscribeToPanel() {
     if (!panel || subscribedPanel_.Get() == panel)
         return;
     UnsubscribeFromPanel();
-    startId_ = panel->OnInputStart.Add([this](glm::vec2) { _hasInputStarted = true; });
-    endId_ = panel->OnInputEnd.Add([this](glm::vec2) { _hasInputStarted = false; });
+    inputStart_ = panel->OnInputStart.Subscribe([this](glm::vec2) { _hasInputStarted = true; });
+    inputEnd_ = panel->OnInputEnd.Subscribe([this](glm::vec2) { _hasInputStarted = false; });
     subscribedPanel_.Reset(panel);
 }
 
 void InputManager::UnsubscribeFromPanel() {
-    if (subscribedPanel_) {
-        subscribedPanel_->OnInputStart.Remove(startId_);
-        subscribedPanel_->OnInputEnd.Remove(endId_);
-    }
+    inputStart_.Reset();
+    inputEnd_.Reset();
     subscribedPanel_.Reset();
 }
 

@@ -15,17 +15,13 @@ public:
     template <class E> class PanelEvent {
     public:
         PanelEvent(InputManager& manager, E arcade::InputPanel::*event) : manager_(manager), event_(event) {}
-        // The panel must exist; adding without one throws InvalidReferenceError.
-        template <class F> auto Add(F&& fn) {
+        // The panel must exist; subscribing without one throws InvalidReferenceError. The subscription
+        // stays with that panel's event, whichever panel the manager finds later.
+        template <class F> Subscription Subscribe(F&& fn) {
             arcade::InputPanel* panel = manager_.InputPanel();
             if (!panel)
                 throw InvalidReferenceError("There is no InputPanel to subscribe to.");
-            return (panel->*event_).Add(std::forward<F>(fn));
-        }
-        // Without a live panel there is nothing to remove from.
-        template <class Id> void Remove(Id id) {
-            if (arcade::InputPanel* panel = manager_.InputPanel())
-                (panel->*event_).Remove(id);
+            return (panel->*event_).Subscribe(std::forward<F>(fn));
         }
 
     private:
@@ -68,8 +64,8 @@ private:
     Ref<arcade::InputPanel> _inputPanel;
     Ref<arcade::InputPanel> subscribedPanel_;
     bool _hasInputStarted = false;
-    InputPanel::InputEvent::Id startId_ = 0;
-    InputPanel::InputEvent::Id endId_ = 0;
+    Subscription inputStart_;
+    Subscription inputEnd_;
     Callbacks<> onInputPanelAvailable_;
 };
 

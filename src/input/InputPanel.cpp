@@ -34,15 +34,8 @@ void InputPanel::OnInit() {
     Joystick.Reset(Owner().GetComponentInChildren<engine::Joystick>());
     if (!Joystick)
         return;
-    Ref<InputPanel> self(this);
-    Joystick->PointerDown.Add([self](PointerEventData& e) {
-        if (self)
-            self->OnPointerDown(e);
-    });
-    Joystick->PointerUp.Add([self](PointerEventData& e) {
-        if (self)
-            self->OnPointerUp(e);
-    });
+    joystickDown = Joystick->PointerDown.Subscribe([this](PointerEventData& e) { OnPointerDown(e); });
+    joystickUp = Joystick->PointerUp.Subscribe([this](PointerEventData& e) { OnPointerUp(e); });
 }
 
 float InputPanel::Dpi() {

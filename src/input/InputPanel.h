@@ -57,6 +57,8 @@ private:
     bool isInputActive = false;
     int32_t previousFingerId = -1;
     bool isSwipeDetected = false;
+    Subscription joystickDown;
+    Subscription joystickUp;
 };
 
 } // namespace arcade

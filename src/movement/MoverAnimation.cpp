@@ -27,16 +27,8 @@ void MoverAnimation::OnCreate() {
 void MoverAnimation::OnEnable() {
     if (!controller)
         return;
-    landSubscription = controller->OnLand.Add([this](glm::vec3 v) { OnLand(v); });
-    jumpSubscription = controller->OnJump.Add([this](glm::vec3 v) { OnJump(v); });
-}
-
-void MoverAnimation::OnDisable() {
-    if (!controller)
-        return;
-    controller->OnLand.Remove(landSubscription);
-    controller->OnJump.Remove(jumpSubscription);
-    landSubscription = jumpSubscription = 0;
+    Listen(controller->OnLand, [this](glm::vec3 v) { OnLand(v); });
+    Listen(controller->OnJump, [this](glm::vec3 v) { OnJump(v); });
 }
 
 void MoverAnimation::OnLand(glm::vec3) {

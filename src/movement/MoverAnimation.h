@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/Callbacks.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "src/ArcadeNamespace.h"
@@ -28,7 +27,6 @@ public:
 
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnUpdate() override;
     void Reflect(Fields& f) override;
 
@@ -38,8 +36,6 @@ private:
     Ref<Transform> animatorTransform;
     Ref<Transform> tr;
     glm::vec3 oldMovementVelocity{0.f};
-    Callbacks<glm::vec3>::Id landSubscription = 0;
-    Callbacks<glm::vec3>::Id jumpSubscription = 0;
 };
 
 } // namespace arcade

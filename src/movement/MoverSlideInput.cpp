@@ -34,15 +34,13 @@ void MoverSlideInput::Subscribe() {
     const Ref<InputManager> manager = InputManager::Instance();
     if (!manager || !manager->InputPanel())
         return;
-    inputMoveSubscription = manager->OnInputMove().Add([this](glm::vec2 delta) { OnInputMove(delta); });
+    inputMoveSubscription = manager->OnInputMove().Subscribe([this](glm::vec2 delta) { OnInputMove(delta); });
     subscribedTo = manager;
 }
 
 void MoverSlideInput::OnDisable() {
-    if (subscribedTo)
-        subscribedTo->OnInputMove().Remove(inputMoveSubscription);
     subscribedTo = {};
-    inputMoveSubscription = 0;
+    inputMoveSubscription.Reset();
 }
 
 void MoverSlideInput::OnInputMove(glm::vec2 delta) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscription.h"
 #include "src/ArcadeNamespace.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ private:
 
     Ref<MoverController> moverController;
     Ref<InputManager> subscribedTo;
-    uint64_t inputMoveSubscription = 0;
+    Subscription inputMoveSubscription;
 };
 
 } // namespace arcade

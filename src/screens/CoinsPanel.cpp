@@ -34,11 +34,7 @@ void CoinsPanel::OnInit() {
     const Ref<CoinsManager> coins = CoinsManager::Instance();
     if (!coins)
         return;
-    Ref<CoinsPanel> self(this);
-    coins->OnCoinsChange.Add([self] {
-        if (self)
-            self->OnCoinsChange();
-    });
+    coinsChange = coins->OnCoinsChange.Subscribe([this] { OnCoinsChange(); });
 }
 
 void CoinsPanel::OnOpen() {

@@ -41,6 +41,7 @@ public:
 private:
     int inFlight = 0;
     int shown = 0;
+    Subscription coinsChange;
 };
 
 } // namespace volley

@@ -34,16 +34,7 @@ void LevelCardDisplay::OnEnable() {
     if (!level)
         return;
     // The level is built when it is initialised; it is ready, and the start screen up, once awake.
-    awakeId = level->OnLevelAwake().Add([this] { Show(); });
-    subscribed = true;
-}
-
-void LevelCardDisplay::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<LevelManager> level = LevelManager::Instance())
-        level->OnLevelAwake().Remove(awakeId);
+    Listen(level->OnLevelAwake(), [this] { Show(); });
 }
 
 void LevelCardDisplay::Show() {

@@ -34,7 +34,6 @@ public:
     void Show();
 
     void OnEnable() override;
-    void OnDisable() override;
     void OnUpdate() override;
     void Reflect(Fields& f) override;
 
@@ -43,8 +42,6 @@ private:
 
     bool showing = false;
     float shownFor = 0.f;
-    uint64_t awakeId = 0;
-    bool subscribed = false;
 };
 
 } // namespace volley

@@ -72,39 +72,14 @@ void LevelProgressPanel::FillFromLevelManager() {
 void LevelProgressPanel::OnEnable() {
     ZelPanel::OnEnable();
     FillFromLevelManager();
-    Ref<LevelProgressPanel> self(this);
     if (const Ref<LevelManager> level = LevelManager::Instance()) {
-        progressListener = level->OnProgressChange().Add([self] {
-            if (self)
-                self->FillFromLevelManager();
-        });
-        levelListener = level->OnLevelChange().Add([self] {
-            if (self)
-                self->FillFromLevelManager();
-        });
+        Listen(level->OnProgressChange(), [this] { FillFromLevelManager(); });
+        Listen(level->OnLevelChange(), [this] { FillFromLevelManager(); });
     }
     if (previousLevelButtonDEBUG)
-        previousClickListener = previousLevelButtonDEBUG->onClick.Add([self] {
-            if (self)
-                self->OnPreviousLevelClick();
-        });
+        Listen(previousLevelButtonDEBUG->onClick, [this] { OnPreviousLevelClick(); });
     if (nextLevelButtonDEBUG)
-        nextClickListener = nextLevelButtonDEBUG->onClick.Add([self] {
-            if (self)
-                self->OnNextLevelClick();
-        });
-}
-
-void LevelProgressPanel::OnDisable() {
-    const Ref<LevelManager> level = LevelManager::Instance();
-    if (!level)
-        return;
-    level->OnProgressChange().Remove(progressListener);
-    level->OnLevelChange().Remove(levelListener);
-    if (previousLevelButtonDEBUG)
-        previousLevelButtonDEBUG->onClick.Remove(previousClickListener);
-    if (nextLevelButtonDEBUG)
-        nextLevelButtonDEBUG->onClick.Remove(nextClickListener);
+        Listen(nextLevelButtonDEBUG->onClick, [this] { OnNextLevelClick(); });
 }
 
 void LevelProgressPanel::OnNextLevelClick() {

@@ -37,15 +37,10 @@ public:
     // Shows only the bar of the selected type. The engine finds the panel when it builds its tree.
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Reflect(Fields& f) override;
     static void Operations(OperationTable<LevelProgressPanel>& table);
 
 private:
-    Callbacks<>::Id progressListener = 0;
-    Callbacks<>::Id levelListener = 0;
-    uint64_t previousClickListener = 0;
-    uint64_t nextClickListener = 0;
 };
 ENGINE_ENUM_NAMES(LevelProgressPanel::ProgressSliderType, "Stage", "Fill");
 

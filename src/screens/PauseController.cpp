@@ -32,23 +32,10 @@ void PauseController::OnEnable() {
     Ref<LevelManager> level = LevelManager::Instance();
     if (!level)
         return;
-    pauseId = level->OnLevelPause().Add([this] { OnLevelPause(); });
-    resumeId = level->OnLevelResume().Add([this] { OnLevelResume(); });
-    startId = level->OnLevelStart().Add([this] { OnLevelStart(); });
-    completeId = level->OnLevelComplete().Add([this] { OnLevelComplete(); });
-    subscribed = true;
-}
-
-void PauseController::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<LevelManager> level = LevelManager::Instance()) {
-        level->OnLevelPause().Remove(pauseId);
-        level->OnLevelResume().Remove(resumeId);
-        level->OnLevelStart().Remove(startId);
-        level->OnLevelComplete().Remove(completeId);
-    }
+    Listen(level->OnLevelPause(), [this] { OnLevelPause(); });
+    Listen(level->OnLevelResume(), [this] { OnLevelResume(); });
+    Listen(level->OnLevelStart(), [this] { OnLevelStart(); });
+    Listen(level->OnLevelComplete(), [this] { OnLevelComplete(); });
 }
 
 void PauseController::OnUpdate() {

@@ -32,7 +32,6 @@ public:
     void QuitToStart();
 
     void OnEnable() override;
-    void OnDisable() override;
     void OnUpdate() override;
     void Reflect(Fields& f) override;
     static void Operations(OperationTable<PauseController>& table);
@@ -46,11 +45,6 @@ private:
     // Gives the score back the value it had when the level began.
     void DropAttemptScore() const;
 
-    uint64_t pauseId = 0;
-    uint64_t resumeId = 0;
-    uint64_t startId = 0;
-    uint64_t completeId = 0;
-    bool subscribed = false;
     int32_t scoreAtStart = 0;
 };
 

@@ -25,16 +25,9 @@ void PlayingPanel::OnInit() {
     const Ref<LevelManager> level = LevelManager::Instance();
     if (!level)
         return;
-    // Never removed: the screen lives as long as the scene, and the guard covers the rest.
-    Ref<PlayingPanel> self(this);
-    level->OnLevelWin().Add([self] {
-        if (self)
-            self->OnGameWin();
-    });
-    level->OnLevelLose().Add([self] {
-        if (self)
-            self->OnGameLose();
-    });
+    // For the screen's whole life, open or closed.
+    levelWin = level->OnLevelWin().Subscribe([this] { OnGameWin(); });
+    levelLose = level->OnLevelLose().Subscribe([this] { OnGameLose(); });
 }
 
 void PlayingPanel::PlayFinishParticles() {

@@ -25,6 +25,9 @@ public:
 
 private:
     void PlayFinishParticles();
+
+    Subscription levelWin;
+    Subscription levelLose;
 };
 
 } // namespace volley

@@ -22,15 +22,13 @@ void PopUpPanel::OnInit() {
     const Ref<LevelManager> level = LevelManager::Instance();
     if (!level)
         return;
-    // Never removed: the panel lives as long as the scene, and the guard covers the rest.
-    const Ref<PopUpPanel> self(this);
-    const auto clear = [self] {
-        if (self)
-            self->ClearPopUps();
+    // For the panel's whole life, open or closed.
+    const auto clear = [this] { ClearPopUps(); };
+    levelEnd = {
+        level->OnLevelWin().Subscribe(clear),
+        level->OnLevelLose().Subscribe(clear),
+        level->OnLevelComplete().Subscribe(clear),
     };
-    level->OnLevelWin().Add(clear);
-    level->OnLevelLose().Add(clear);
-    level->OnLevelComplete().Add(clear);
 }
 
 void PopUpPanel::ClearPopUps() {

@@ -3,6 +3,8 @@
 #include "src/Namespace.h"
 #include "src/panels/ZelPanel.h"
 
+#include <array>
+
 namespace volley {
 
 // The layer of screen-space pop-ups: its Content rectangle holds them. Keep it open (or active when
@@ -23,6 +25,9 @@ public:
 
     void OnInit();
     static void Operations(OperationTable<PopUpPanel>& table);
+
+private:
+    std::array<Subscription, 3> levelEnd; // win, lose, complete
 };
 
 } // namespace volley

@@ -24,16 +24,7 @@ void ProgressSlider::OnEnable() {
     const Ref<LevelManager> level = LevelManager::Instance();
     if (!level)
         return;
-    Ref<ProgressSlider> self(this);
-    levelListener = level->OnLevelChange().Add([self] {
-        if (self)
-            self->OnLevelChange();
-    });
-}
-
-void ProgressSlider::OnDisable() {
-    if (const Ref<LevelManager> level = LevelManager::Instance())
-        level->OnLevelChange().Remove(levelListener);
+    Listen(level->OnLevelChange(), [this] { OnLevelChange(); });
 }
 
 void ProgressSlider::Reflect(Fields& f) {

@@ -26,11 +26,9 @@ public:
 
     void OnFirstFrame() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Reflect(Fields& f) override;
 
 private:
-    Callbacks<>::Id levelListener = 0;
 };
 
 } // namespace volley

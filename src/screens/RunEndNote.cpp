@@ -23,20 +23,11 @@ void RunEndNote::OnEnable() {
     Ref<LevelManager> level = LevelManager::Instance();
     if (!level)
         return;
-    loseId = level->OnLevelLose().Add([this] {
+    Listen(level->OnLevelLose(), [this] {
         const Ref<ScoreManager> score = ScoreManager::Instance();
         if (NoteText && score)
             NoteText->SetText(NoteFor(score->Score(), score->BestScore()));
     });
-    subscribed = true;
-}
-
-void RunEndNote::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<LevelManager> level = LevelManager::Instance())
-        level->OnLevelLose().Remove(loseId);
 }
 
 } // namespace volley

@@ -25,12 +25,9 @@ public:
     std::string NoteFor(int score, int best) const;
 
     void OnEnable() override;
-    void OnDisable() override;
     void Reflect(Fields& f) override;
 
 private:
-    uint64_t loseId = 0;
-    bool subscribed = false;
 };
 
 } // namespace volley

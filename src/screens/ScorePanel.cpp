@@ -69,23 +69,8 @@ void ScorePanel::OnEnable() {
     const Ref<ScoreManager> manager = ScoreManager::Instance();
     if (!manager)
         return;
-    Ref<ScorePanel> self(this);
-    scoreListener = manager->OnScoreChange().Add([self] {
-        if (self)
-            self->OnScoreChange();
-    });
-    bestScoreListener = manager->OnBestScoreChange().Add([self] {
-        if (self)
-            self->OnBestScoreChange();
-    });
-}
-
-void ScorePanel::OnDisable() {
-    const Ref<ScoreManager> manager = ScoreManager::Instance();
-    if (!manager)
-        return;
-    manager->OnScoreChange().Remove(scoreListener);
-    manager->OnBestScoreChange().Remove(bestScoreListener);
+    Listen(manager->OnScoreChange(), [this] { OnScoreChange(); });
+    Listen(manager->OnBestScoreChange(), [this] { OnBestScoreChange(); });
 }
 
 } // namespace volley

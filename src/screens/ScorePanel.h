@@ -33,7 +33,6 @@ public:
     void UpdateLayout();
 
     void OnEnable() override;
-    void OnDisable() override;
     void Reflect(Fields& f) override;
     static void Operations(OperationTable<ScorePanel>& table);
 
@@ -45,8 +44,6 @@ private:
     int32_t bestScore = 0;
     std::shared_ptr<Tween<int>> scoreTweener;
     std::shared_ptr<Tween<int>> bestScoreTweener;
-    Callbacks<>::Id scoreListener = 0;
-    Callbacks<>::Id bestScoreListener = 0;
 };
 
 } // namespace volley

@@ -38,18 +38,11 @@ void StartPanel::OnOpen() {
     InputPanel* input = PanelManager::GetPanel<InputPanel>();
     if (!input)
         return;
-    Ref<StartPanel> self(this);
-    listenedPanel.Reset(input);
-    listener = input->OnInputStart.Add([self](glm::vec2 position) {
-        if (self)
-            self->OnInputStart(position);
-    });
+    inputStart = input->OnInputStart.Subscribe([this](glm::vec2 position) { OnInputStart(position); });
 }
 
 void StartPanel::OnClose() {
-    if (listenedPanel)
-        listenedPanel->OnInputStart.Remove(listener);
-    listenedPanel.Reset();
+    inputStart.Reset();
 }
 
 void StartPanel::OnInputStart(glm::vec2) {

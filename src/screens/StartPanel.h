@@ -22,8 +22,7 @@ public:
     static void Operations(OperationTable<StartPanel>& table);
 
 private:
-    Ref<InputPanel> listenedPanel;
-    InputPanel::InputEvent::Id listener = 0;
+    Subscription inputStart;
 };
 
 } // namespace volley

@@ -95,8 +95,9 @@ void TutorialOverlay::OnEnable() {
         Subscribe();
 }
 
+// The engine ends what was listened to; the next enabling listens again.
 void TutorialOverlay::OnDisable() {
-    Unsubscribe();
+    subscribed = false;
 }
 
 void TutorialOverlay::Subscribe() {
@@ -105,21 +106,10 @@ void TutorialOverlay::Subscribe() {
     Ref<InputManager> input = InputManager::Instance();
     if (!input || !input->InputPanel())
         return;
-    startId = input->OnInputStart().Add([this](glm::vec2) { Press(); });
-    moveId = input->OnInputMove().Add([this](glm::vec2 delta) { Move(delta); });
-    endId = input->OnInputEnd().Add([this](glm::vec2) { Lift(); });
+    Listen(input->OnInputStart(), [this](glm::vec2) { Press(); });
+    Listen(input->OnInputMove(), [this](glm::vec2 delta) { Move(delta); });
+    Listen(input->OnInputEnd(), [this](glm::vec2) { Lift(); });
     subscribed = true;
-}
-
-void TutorialOverlay::Unsubscribe() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<InputManager> input = InputManager::Instance()) {
-        input->OnInputStart().Remove(startId);
-        input->OnInputMove().Remove(moveId);
-        input->OnInputEnd().Remove(endId);
-    }
 }
 
 ArcherBehaviour* TutorialOverlay::Archer() const {

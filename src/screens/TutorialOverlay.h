@@ -73,7 +73,6 @@ private:
     };
 
     void Subscribe();
-    void Unsubscribe();
     void NewLevel(int level);
     void Press();
     void Move(glm::vec2 delta);
@@ -105,9 +104,6 @@ private:
     bool wonLevelOne = false;
     bool subscribed = false;
     bool started = false;
-    uint64_t startId = 0;
-    uint64_t moveId = 0;
-    uint64_t endId = 0;
 };
 
 } // namespace volley

@@ -35,21 +35,10 @@ void UpgradeRow::OnEnable() {
     Ref<UpgradesManager> upgrades = UpgradesManager::Instance();
     Ref<CoinsManager> coins = CoinsManager::Instance();
     if (upgrades && coins) {
-        upgradesId = upgrades->OnUpgradesChange.Add([this] { Refresh(); });
-        coinsId = coins->OnCoinsChange.Add([this] { Refresh(); });
-        subscribed = true;
+        Listen(upgrades->OnUpgradesChange, [this] { Refresh(); });
+        Listen(coins->OnCoinsChange, [this] { Refresh(); });
     }
     Refresh();
-}
-
-void UpgradeRow::OnDisable() {
-    if (!subscribed)
-        return;
-    subscribed = false;
-    if (Ref<UpgradesManager> upgrades = UpgradesManager::Instance())
-        upgrades->OnUpgradesChange.Remove(upgradesId);
-    if (Ref<CoinsManager> coins = CoinsManager::Instance())
-        coins->OnCoinsChange.Remove(coinsId);
 }
 
 void UpgradeRow::BuyClick() {

@@ -38,14 +38,10 @@ public:
     void Refresh();
 
     void OnEnable() override;
-    void OnDisable() override;
     void Reflect(Fields& f) override;
     static void Operations(OperationTable<UpgradeRow>& table);
 
 private:
-    uint64_t upgradesId = 0;
-    uint64_t coinsId = 0;
-    bool subscribed = false;
 };
 
 } // namespace volley

@@ -16,11 +16,7 @@ void SkinColorSetterFogBehaviour::OnCreate() {
         SkinsManager::SkinEvent& event = skinChangeType == SkinSetterModuleBase::SkinChangeType::Lerp
                                              ? manager->OnLerpingSkinChange()
                                              : manager->OnActiveSkinChange();
-        const Ref<SkinColorSetterFogBehaviour> self(this);
-        event.Add([self](const std::shared_ptr<Skin>& skin) {
-            if (self)
-                self->ChangeSkin(skin);
-        });
+        skinChange = event.Subscribe([this](const std::shared_ptr<Skin>& skin) { ChangeSkin(skin); });
     }
     Fog* fog = Owner().GetComponent<Fog>();
     if (!fog)

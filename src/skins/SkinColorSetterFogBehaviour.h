@@ -25,6 +25,7 @@ public:
 
 private:
     SkinSetterModuleBase::SkinChangeType skinChangeType = SkinSetterModuleBase::SkinChangeType::Normal;
+    Subscription skinChange;
 };
 
 } // namespace arcade

@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Subscription.h"
 #include "src/generation/LevelInfo.h"
 #include "src/skins/Skin.h"
 #include "src/skins/SkinSetterModuleBase.h"
@@ -39,11 +40,10 @@ public:
             SkinsManager::SkinEvent* event = EventFor(*manager);
             if (event) {
                 const Ref<Component> owner = OwnerRef();
-                subscription = event->Add([this, owner](const std::shared_ptr<Skin>& skin) {
+                subscription = event->Subscribe([this, owner](const std::shared_ptr<Skin>& skin) {
                     if (owner)
                         SetSkin(skin);
                 });
-                subscribed = manager;
             }
         }
         SetSkin();
@@ -69,13 +69,7 @@ public:
 
     bool ValidateSet(const SkinTag& skinTag) const override { return skinTag != SkinTag::NotSet; }
 
-    void Dispose() override {
-        if (subscribed) {
-            if (SkinsManager::SkinEvent* event = EventFor(*subscribed))
-                event->Remove(subscription);
-        }
-        subscribed = Ref<SkinsManager>();
-    }
+    void Dispose() override { subscription.Reset(); }
 
     virtual void SetSkinInternal(const Skin& skin) {}
 
@@ -111,8 +105,7 @@ private:
         return nullptr;
     }
 
-    Ref<SkinsManager> subscribed;
-    SkinsManager::SkinEvent::Id subscription = 0;
+    Subscription subscription;
 };
 
 } // namespace arcade

@@ -81,10 +81,9 @@ void SkinsManager::OnFirstFrame() {
     if (!levelManager)
         return;
     ChangeSkin(GetSkinIndexForLevel(levelManager->Level()));
-    const Ref<SkinsManager> self(this);
-    levelManager->OnLevelChange().Add([self, levelManager] {
-        if (self && levelManager)
-            self->ChangeSkin(self->GetSkinIndexForLevel(levelManager->Level()));
+    levelChange = levelManager->OnLevelChange().Subscribe([this, levelManager] {
+        if (levelManager)
+            ChangeSkin(GetSkinIndexForLevel(levelManager->Level()));
     });
 }
 

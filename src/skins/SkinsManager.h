@@ -71,6 +71,7 @@ private:
     RoutineHandle skinLerpProcess;
     int32_t levelsPerSkin = 1;
     std::shared_ptr<arcade::SkinsTagManager> skinsTagManager;
+    Subscription levelChange;
 };
 ENGINE_ENUM_NAMES(SkinsManager::SkinChangeProcessType, "Incremental", "Random", "Decremental");
 

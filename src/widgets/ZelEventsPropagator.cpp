@@ -31,12 +31,8 @@ void ZelEventsPropagator::OnPointerDown(PointerEventData& eventData) {
     savedPointerDownEventData = eventData;
     isBlocked = true;
     StopListening();
-    Ref<ZelEventsPropagator> self(this);
-    listenedCapturer = gestureCapturer;
-    listener = gestureCapturer->OnGestureAttemptEnd.Add([self](bool result) {
-        if (self)
-            self->OnGestureAttemptEnd(result);
-    });
+    gestureAttemptEnd =
+        gestureCapturer->OnGestureAttemptEnd.Subscribe([this](bool result) { OnGestureAttemptEnd(result); });
 }
 
 void ZelEventsPropagator::OnBeginDrag(PointerEventData& eventData) {
@@ -73,9 +69,7 @@ void ZelEventsPropagator::OnGestureAttemptEnd(bool result) {
 }
 
 void ZelEventsPropagator::StopListening() {
-    if (listenedCapturer)
-        listenedCapturer->OnGestureAttemptEnd.Remove(listener);
-    listenedCapturer.Reset();
+    gestureAttemptEnd.Reset();
 }
 
 void ZelEventsPropagator::OnDisable() {

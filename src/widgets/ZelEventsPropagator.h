@@ -45,8 +45,7 @@ private:
     std::optional<PointerEventData> savedPointerDownEventData;
     std::optional<PointerEventData> savedDragBeginEventData;
     bool isBlocked = false;
-    Ref<ZelGestureCapturer> listenedCapturer;
-    uint64_t listener = 0;
+    Subscription gestureAttemptEnd;
 };
 
 } // namespace arcade

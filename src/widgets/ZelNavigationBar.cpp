@@ -20,11 +20,7 @@ void ZelNavigationBar::OnInit() {
         Panel.Reset(GetParentPanel());
     if (!Panel)
         return;
-    Ref<ZelNavigationBar> self(this);
-    Panel->OnPanelOpen.Add([self] {
-        if (self)
-            self->OnParentPanelOpen();
-    });
+    panelOpen = Panel->OnPanelOpen.Subscribe([this] { OnParentPanelOpen(); });
     UpdateTexts();
 }
 

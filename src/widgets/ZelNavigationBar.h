@@ -28,6 +28,9 @@ public:
 
     void Reflect(Fields& f) override;
     static void Operations(OperationTable<ZelNavigationBar>& table);
+
+private:
+    Subscription panelOpen;
 };
 
 } // namespace arcade

@@ -17,13 +17,9 @@ void ZelTabButton::Operations(OperationTable<ZelTabButton>& table) {
 
 void ZelTabButton::OnFirstFrame() {
     if (Panel) {
-        Ref<ZelTabButton> self(this);
-        auto follow = [self] {
-            if (self)
-                self->ChangeState();
-        };
-        Panel->OnPanelOpen.Add(follow);
-        Panel->OnPanelClose.Add(follow);
+        const auto follow = [this] { ChangeState(); };
+        panelOpen = Panel->OnPanelOpen.Subscribe(follow);
+        panelClose = Panel->OnPanelClose.Subscribe(follow);
         if (Panel->Title && TargetText)
             TargetText->SetText(Panel->Title->Text());
     } else {

@@ -60,6 +60,8 @@ private:
     void Tint(const Color& color);
 
     bool isButtonEnabled = true;
+    Subscription panelOpen;
+    Subscription panelClose;
 };
 
 } // namespace arcade

@@ -30,6 +30,7 @@ public:
 
 class OrderSystem : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = 1000;
     std::vector<std::string>* order = nullptr;
     void OnFrameBegin(World&) override { order->push_back("begin"); }
     void OnPhysicsStep(World&, float) override { order->push_back("physics"); }
@@ -119,6 +120,57 @@ TEST(FrameLoop, PhasesRunInTheDocumentedOrder) {
         << "render is skipped headless";
 }
 
+// Systems that log their advance and, once, make another system from inside it.
+std::vector<std::string>* systemLog = nullptr;
+template <int Order> class PlacedSystem : public WorldSystem {
+public:
+    static constexpr int kFrameOrder = Order;
+    std::function<void(World&)> during;
+    void OnAdvance(World& world, float, float) override {
+        systemLog->push_back(std::to_string(Order));
+        if (auto fn = std::exchange(during, nullptr))
+            fn(world);
+    }
+};
+
+class ClashingSystem : public WorldSystem {
+public:
+    static constexpr int kFrameOrder = 10;
+};
+
+TEST(FrameLoop, SystemsRunAtTheirPlacesWhateverOrderTheyWereMadeIn) {
+    std::vector<std::string> log;
+    systemLog = &log;
+    const auto run = [&](bool reversed) {
+        log.clear();
+        TestWorld world;
+        if (reversed) {
+            world.Service<PlacedSystem<30>>();
+            world.Service<PlacedSystem<20>>();
+            world.Service<PlacedSystem<10>>();
+        } else {
+            world.Service<PlacedSystem<10>>();
+            world.Service<PlacedSystem<20>>();
+            world.Service<PlacedSystem<30>>();
+        }
+        // Made while the one at 20 runs: the one placed after it runs in this very pass, the one
+        // before it from the next frame on.
+        world.Service<PlacedSystem<20>>().during = [](World& w) {
+            w.Service<PlacedSystem<25>>();
+            w.Service<PlacedSystem<15>>();
+        };
+        world.Step(2);
+        EXPECT_EQ(world.Systems().size(), 5u);
+        EXPECT_THROW(world.Service<ClashingSystem>(), std::logic_error) << "its place is taken";
+        EXPECT_EQ(world.FindService<ClashingSystem>(), nullptr);
+        return log;
+    };
+    const std::vector<std::string> expected{"10", "20", "25", "30", "10", "15", "20", "25", "30"};
+    EXPECT_EQ(run(false), expected);
+    EXPECT_EQ(run(true), expected);
+    systemLog = nullptr;
+}
+
 // A phase timer source that the phases below move on by amounts of their own, so each lap can be told
 // apart from every other.
 double fakeSeconds = 0.0;
@@ -133,6 +185,7 @@ public:
 
 class SpendingSystem : public WorldSystem {
 public:
+    static constexpr int kFrameOrder = 1000;
     void OnFrameBegin(World&) override { fakeSeconds += 8; }
     void OnInput(World&) override { fakeSeconds += 16; }
     void OnAdvance(World&, float, float) override { fakeSeconds += 32; }

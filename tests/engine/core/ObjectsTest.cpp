@@ -32,13 +32,13 @@ public:
 TEST(Callbacks, RaiseUsesTheListAsItWasWhenTheRaiseBegan) {
     Callbacks<int> list;
     std::vector<std::string> calls;
-    Callbacks<int>::Id second = 0;
+    Subscription second;
     list.Add([&](int v) {
         calls.push_back("first " + std::to_string(v));
-        list.Remove(second);                                                    // still called in this raise
+        second.Reset();                                                         // still called in this raise
         list.Add([&](int w) { calls.push_back("late " + std::to_string(w)); }); // not called in this raise
     });
-    second = list.Add([&](int v) { calls.push_back("second " + std::to_string(v)); });
+    second = list.Subscribe([&](int v) { calls.push_back("second " + std::to_string(v)); });
     list.Raise(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "second 1"}));
 
@@ -48,20 +48,18 @@ TEST(Callbacks, RaiseUsesTheListAsItWasWhenTheRaiseBegan) {
     snapshot.Raise(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"first 2", "late 2"})) << "a copy keeps the entries it had";
     EXPECT_EQ(list.Count(), 1u) << "the cleared list only has what the snapshot's raise added to it";
-    list.Remove(12345); // unknown id: nothing
-    EXPECT_EQ(list.Count(), 1u);
 
     // Changes to a list that nothing else holds are made in place; a copy taken before them keeps
     // its entries through adds and removes on either side.
     Callbacks<int> grown;
-    std::vector<Callbacks<int>::Id> ids;
+    std::vector<Subscription> subscriptions;
     for (int i = 0; i < 4; ++i)
-        ids.push_back(
-            grown.Add([&calls, i](int v) { calls.push_back(std::to_string(i) + ":" + std::to_string(v)); }));
+        subscriptions.push_back(grown.Subscribe(
+            [&calls, i](int v) { calls.push_back(std::to_string(i) + ":" + std::to_string(v)); }));
     const Callbacks<int> before = grown;
-    grown.Remove(ids[1]);
+    subscriptions[1].Reset();
     grown.Add([&calls](int v) { calls.push_back("added:" + std::to_string(v)); });
-    grown.Remove(ids[3]);
+    subscriptions[3].Reset();
     calls.clear();
     before.Raise(3);
     EXPECT_EQ(calls, (std::vector<std::string>{"0:3", "1:3", "2:3", "3:3"}));

@@ -146,5 +146,23 @@ TEST(TweenComponentPropertiesTest, TweensOtherComponentsFieldsAndWarnsOnWhatItCa
     }
 }
 
+// Tweens written before the fields were renamed still play, and each type's former name is warned
+// about once.
+TEST(TweenComponentPropertiesTest, AFormerFieldNameStillTweensWithOneWarning) {
+    volleytest::TempContent content;
+    content.Write("scenes/s", R"({"objects": [{"name": "A", "components": [
+        {"type": "TweenComponent", "Field": "position.y", "From": 0, "To": 4, "Duration": 1, "Ease": "Linear"},
+        {"type": "TweenComponent", "Field": "position.x", "From": 0, "To": 2, "Duration": 1, "Ease": "Linear"}]}]})");
+    TestWorld world{TestWorldOptions{content.Dir()}};
+    LogCapture log;
+    world.LoadScene("scenes/s");
+    SceneObject& a = *world.ActiveScene().Roots()[0];
+    world.Step(30);
+    EXPECT_NEAR(a.GetTransform().LocalPosition().y, 2.f, 1e-4f);
+    EXPECT_NEAR(a.GetTransform().LocalPosition().x, 1.f, 1e-4f);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("'position' of Transform by its former name: write 'Position'"));
+}
+
 } // namespace tweentest
 } // namespace engine

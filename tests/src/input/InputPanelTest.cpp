@@ -224,7 +224,7 @@ TEST(InputPanelTest, TheManagerForwardsSubscriptionsAndKnowsWhenAnInputIsInProgr
         InputFixture f(false, managerFirst);
         auto& manager = managerFirst ? *f.manager : f.world.Add<arcade::InputManager>("Input Manager");
         int taps = 0;
-        const auto id = manager.OnTap().Add([&](vec2) { ++taps; });
+        engine::Subscription tap = manager.OnTap().Subscribe([&](vec2) { ++taps; });
         f.world.Input().SetMousePosition({100, 100});
         f.world.Input().SetMouseButton(0, true);
         f.world.Step(1);
@@ -233,7 +233,7 @@ TEST(InputPanelTest, TheManagerForwardsSubscriptionsAndKnowsWhenAnInputIsInProgr
         f.world.Step(1);
         EXPECT_FALSE(manager.HasInputStarted());
         EXPECT_EQ(taps, 1);
-        manager.OnTap().Remove(id);
+        tap.Reset();
         f.Drag({{100, 100}, {100, 100}});
         EXPECT_EQ(taps, 1);
         EXPECT_EQ(manager.InputPanel(), f.panel);
@@ -246,12 +246,12 @@ TEST(InputPanelTest, TheManagerForwardsSubscriptionsAndKnowsWhenAnInputIsInProgr
     }
 }
 
-TEST(InputPanelTest, WithoutAnInputPanelRemovingDoesNothingAndAddingIsRefused) {
+TEST(InputPanelTest, WithoutAnInputPanelSubscribingIsRefused) {
     engine::TestWorld world;
     world.Add<arcade::PanelManager>("Panel Manager");
     auto& manager = world.Add<arcade::InputManager>("Input Manager");
-    EXPECT_NO_THROW(manager.OnTap().Remove(1));
-    EXPECT_THROW(manager.OnTap().Add([](vec2) {}), engine::InvalidReferenceError);
+    EXPECT_THROW(engine::Subscription s = manager.OnTap().Subscribe([](vec2) {}),
+                 engine::InvalidReferenceError);
     EXPECT_EQ(manager.InputJoystick(), nullptr);
 }
 

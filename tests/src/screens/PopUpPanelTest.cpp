@@ -50,14 +50,12 @@ TEST(PopUpPanelTest, AResultAndTheNextLevelClearThePopUpsOfThePlayBeforeThem) {
         ASSERT_EQ(PopUpTexts(game), std::vector<std::string>{"Perfect!"});
 
         // What the result itself shows, in the same frame, is its own and stays.
-        const uint64_t id =
-            (c.name == std::string("won") ? game.Level().OnLevelWin() : game.Level().OnLevelLose()).Add([&] {
-                effects.ShowText("+5", glm::vec3(0.f, 0.f, 8.f));
-            });
+        engine::Subscription result =
+            (c.name == std::string("won") ? game.Level().OnLevelWin() : game.Level().OnLevelLose())
+                .Subscribe([&] { effects.ShowText("+5", glm::vec3(0.f, 0.f, 8.f)); });
         c.end(game.Level());
         EXPECT_EQ(PopUpTexts(game), std::vector<std::string>{"+5"});
-        game.Level().OnLevelWin().Remove(id);
-        game.Level().OnLevelLose().Remove(id);
+        result.Reset();
         game.world.Step(1);
         EXPECT_EQ(PopUpTexts(game), std::vector<std::string>{"+5"});
 
