@@ -453,17 +453,21 @@ void ReplayWriter::Frame(double step, const InputState& input) {
     ++frames_;
 }
 
+std::string ReplayWriter::Ending() const {
+    ByteWriter end;
+    end.Varint(skipped_);
+    end.Varint(0);
+    std::string bytes = end.Take();
+    ByteWriter sum;
+    sum.U64(Fnv(checksum_, bytes));
+    return bytes + sum.Take();
+}
+
 void ReplayWriter::Finish() {
     if (finished_)
         return;
     finished_ = true;
-    ByteWriter end;
-    end.Varint(skipped_);
-    end.Varint(0);
-    Put(end.Take());
-    ByteWriter sum;
-    sum.U64(checksum_);
-    const std::string bytes = sum.Take();
+    const std::string bytes = Ending();
     out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out_.flush();
 }

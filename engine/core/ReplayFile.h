@@ -86,6 +86,9 @@ public:
     // The last frame given repeats this many more times; throws past the longest replay.
     void Hold(int32_t frames);
     void Finish();
+    // The bytes that would end the replay after what has been written so far (the end record and the
+    // checksum), leaving the writer open: what was written, then these, is a whole replay.
+    std::string Ending() const;
     int32_t Frames() const { return frames_; }
     // The replay holds ReplayFile::kMaxFrames frames: no more can be written.
     bool Full() const { return frames_ >= ReplayFile::kMaxFrames; }

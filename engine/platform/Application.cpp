@@ -214,6 +214,12 @@ class Session {
 public:
     Session(ApplicationOptions options, ApplicationConfig config)
         : options_(std::move(options)), config_(std::move(config)) {}
+    ~Session() {
+        if (recorder_)
+            Platform::OfferRecording(nullptr);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // Opens the window and the devices, loads the first scene. A non-zero result is the exit status of
     // a run that cannot start; content and store errors are thrown.
@@ -280,8 +286,12 @@ int Session::Start() {
     }
     world_ = std::make_unique<World>(std::move(worldOptions));
     World& world = *world_;
-    if (recorder_)
+    if (recorder_) {
         recorder_->Begin(world, options.scene);
+        if (!options.record.empty())
+            Platform::OfferRecording(
+                [this](const std::filesystem::path& copy) { return recorder_->SaveCopy(copy); });
+    }
     if (window_) {
         auto device = std::make_unique<GlRenderDevice>();
         Log::Info("Rendering with " + device->Describe() + ".");

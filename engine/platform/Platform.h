@@ -3,6 +3,7 @@
 #include "engine/core/Input.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -31,6 +32,12 @@ public:
     // The player's data folder changed: in the browser it is written back to the page's storage
     // (IndexedDB), which keeps it across reloads. On the desktop the files are already on disk.
     static void PersistData();
+
+    // Hands the page the replay being recorded: a browser tab never quits, so its recording never ends
+    // by itself. `save` writes a whole copy of the run so far to a file and returns its frames; the
+    // page calls it to keep or download the replay. Empty: nothing is recorded. On the desktop the
+    // recording ends with the run, and this does nothing.
+    static void OfferRecording(std::function<int32_t(const std::filesystem::path&)> save);
 
     // The device's own vibrator, through SDL on the desktop, through the page's vibration call in the
     // browser.

@@ -5,6 +5,8 @@
 #include "engine/core/SteppedClock.h"
 #include "engine/core/World.h"
 
+#include <iterator>
+
 namespace engine {
 namespace {
 
@@ -85,8 +87,39 @@ void ReplayRecorder::FinishReplay() {
         if (!replayOut_)
             throw ReplayFormatError("cannot write '" + replayPath_.string() + "'");
         Log::Info(std::to_string(replay_->Frames()) + " frames recorded to " + replayPath_.string() + ".");
+        recordedFrames_ = replay_->Frames();
         replay_.reset();
     }
+}
+
+int32_t ReplayRecorder::SaveCopy(const std::filesystem::path& copy) {
+    if (replayPath_.empty())
+        throw ReplayFormatError("nothing is being recorded");
+    if (!replay_ && recordedFrames_ < 0)
+        throw ReplayFormatError("the recording has not started yet");
+    if (replay_)
+        replayOut_.flush();
+    std::ifstream in(replayPath_, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    if (!in && !in.eof())
+        throw ReplayFormatError("cannot read the recording '" + replayPath_.string() + "'");
+    const int32_t frames = replay_ ? replay_->Frames() : recordedFrames_;
+    if (replay_)
+        bytes += replay_->Ending();
+    // Written beside and moved over, so a copy cut short never replaces a good one.
+    std::filesystem::path partial = copy;
+    partial += ".partial";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    std::error_code error;
+    if (out)
+        std::filesystem::rename(partial, copy, error);
+    if (!out || error) {
+        std::filesystem::remove(partial, error);
+        throw ReplayFormatError("cannot write '" + copy.string() + "'");
+    }
+    return frames;
 }
 
 } // namespace engine

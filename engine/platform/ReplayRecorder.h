@@ -37,6 +37,10 @@ public:
     void Frame(World& world);
     // Writes the ends of both files; a run that ends in an exception finishes them too. Idempotent.
     void Finish();
+    // Writes a whole replay of the run so far to `copy` (all its frames and an end), while the
+    // recording goes on: how a run that never quits (a browser tab) hands its replay over. Returns the
+    // frames it holds. Throws ReplayFormatError when nothing is recorded or a file cannot be written.
+    int32_t SaveCopy(const std::filesystem::path& copy);
 
 private:
     void FinishReplay();
@@ -47,6 +51,7 @@ private:
     std::optional<ReplayWriter> replay_;
     std::optional<ReplayHashWriter> hashes_;
     SteppedClock* clock_ = nullptr;
+    int32_t recordedFrames_ = -1; // once the recording is finished: its frames
     std::string program_;
     WorldDigest::Extra extra_;
 };

@@ -36,6 +36,8 @@ void Platform::GestureEnded() {}
 
 void Platform::PersistData() {}
 
+void Platform::OfferRecording(std::function<int32_t(const std::filesystem::path&)>) {}
+
 std::unique_ptr<HapticsDevice> Platform::OpenHapticsDevice() {
     return std::make_unique<SdlHapticsDevice>();
 }

@@ -20,6 +20,12 @@ struct FrameLoop {
     std::function<int()> finish;
 };
 
+// What the page calls to save the replay being recorded (volley_save_recording).
+std::function<int32_t(const std::filesystem::path&)>& SaveRecording() {
+    static std::function<int32_t(const std::filesystem::path&)> save;
+    return save;
+}
+
 void RunOneFrame(void* arg) {
     auto* loop = static_cast<FrameLoop*>(arg);
     bool more = false;
@@ -94,6 +100,10 @@ void Platform::PersistData() {
     // clang-format on
 }
 
+void Platform::OfferRecording(std::function<int32_t(const std::filesystem::path&)> save) {
+    SaveRecording() = std::move(save);
+}
+
 std::unique_ptr<HapticsDevice> Platform::OpenHapticsDevice() {
     return std::make_unique<WebHapticsDevice>();
 }
@@ -134,3 +144,19 @@ int64_t Platform::AllocatedHeapBytes() {
 void Platform::ReturnFreedMemory() {} // the wasm heap only grows
 
 } // namespace engine
+
+// The page's call (app/web/replays.js): writes a whole replay of the session so far to `path`. Returns
+// its frames, or -1 with the reason logged when nothing is recorded or the file cannot be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int volley_save_recording(const char* path) {
+    auto& save = engine::SaveRecording();
+    if (!save) {
+        engine::Log::Warning("No replay to save: this session is not being recorded.");
+        return -1;
+    }
+    try {
+        return save(path);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("The replay could not be saved: ") + e.what());
+        return -1;
+    }
+}

@@ -92,6 +92,29 @@ TEST(ReplayFileTest, ARunComesBackAsItWasRecordedWithOnlyItsChangesKept) {
     EXPECT_EQ(read.Encode(), bytes);
 }
 
+// A run that never quits (a browser tab) hands over what it wrote so far and its ending as a replay.
+TEST(ReplayFileTest, AWriterStillWritingEndsAWholeReplayOfItsFramesSoFar) {
+    const ReplayFile run = SampleRun();
+    std::ostringstream out;
+    ReplayWriter writer(out, run);
+    size_t change = 0;
+    for (int32_t frame = 0; frame < run.frameCount; ++frame) {
+        while (change + 1 < run.changes.size() && run.changes[change + 1].frame <= frame)
+            ++change;
+        writer.Frame(run.changes[change].step, run.changes[change].input);
+        // after a record, inside a hold, and on the frame before a change
+        if (frame == 0 || frame == 6 || frame == 12 || frame == 19 || frame == 30) {
+            ReplayFile prefix = run;
+            prefix.frameCount = frame + 1;
+            const std::string copy = out.str() + writer.Ending();
+            EXPECT_EQ(copy, prefix.Encode()) << "after frame " << frame;
+            EXPECT_EQ(ReplayFile::Decode(Bytes(copy)).frameCount, frame + 1);
+        }
+    }
+    writer.Finish();
+    EXPECT_EQ(out.str(), run.Encode()) << "taking copies changes nothing of the recording";
+}
+
 TEST(ReplayFileTest, FramesThatChangeNothingCostNoRecord) {
     std::ostringstream out;
     ReplayFile header;
@@ -340,7 +363,7 @@ TEST(ReplayFileTest, AReplayNamesItsProgramAndAnotherProgramRefusesIt) {
 
 TEST(ReplayFileTest, AProgramNameThatCannotHeadAReplayIsRefused) {
     for (const std::string& name : {std::string(), std::string("two\nlines"), std::string("my replay tool"),
-                                   std::string(ReplayFile::kMaxProgram + 1, 'x')}) {
+                                    std::string(ReplayFile::kMaxProgram + 1, 'x')}) {
         SCOPED_TRACE(name);
         ReplayFile file = SampleRun();
         file.program = name;
