@@ -29,7 +29,7 @@ volley_engine_module(ui DEPENDS core render tween LIBRARIES $<BUILD_INTERFACE:vo
 volley_engine_module(audio DEPENDS core LIBRARIES SDL2::SDL2)
 volley_engine_module(haptics DEPENDS core LIBRARIES SDL2::SDL2)
 volley_engine_module(camera DEPENDS core render tween)
-volley_engine_module(devtools DEPENDS core render audio physics tween camera LIBRARIES PkgConfig::IMGUI)
+volley_engine_module(devtools DEPENDS core render audio physics tween camera ui LIBRARIES PkgConfig::IMGUI)
 
 set(VOLLEY_PLATFORM_DEPENDS physics render tween animation ui audio haptics camera devtools)
 set(VOLLEY_PLATFORM_LIBRARIES SDL2::SDL2 CLI11::CLI11 $<BUILD_INTERFACE:volley_stb>)

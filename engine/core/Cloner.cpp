@@ -21,6 +21,7 @@ static std::unique_ptr<SceneObject> CopyStructure(const SceneObject& original, C
     clone->SetTag(original.Tag());
     clone->SetLayer(original.Layer());
     clone->SetActive(original.ActiveSelf()); // detached: only the flag changes
+    clone->SetOrigin(original.SharedOrigin());
     map.Add(original, *clone);
     const auto& components = original.Components();
     for (size_t i = 0; i < components.size(); ++i) {

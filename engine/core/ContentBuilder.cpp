@@ -51,6 +51,20 @@ private:
     int& depth_;
 };
 
+// A key as one JSON pointer token: '~' and '/' escaped.
+std::string PointerToken(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
 const std::string kTooDeep =
     "objects are nested more than " + std::to_string(ContentBuilder::kMaxObjectDepth) + " deep";
 } // namespace
@@ -89,7 +103,7 @@ std::vector<std::unique_ptr<SceneObject>> ContentBuilder::BuildScene(const json&
             auto index = reader_.EnterIndex(i);
             reader_.Expect(objects[i].is_object(), objects[i], "an object");
         }
-        roots.push_back(BuildObject(objects[i], "", {}));
+        roots.push_back(BuildObject(objects[i], "", "/objects/" + std::to_string(i), {}));
         roots_.push_back(roots.back().get());
     }
     ReadPendingFields();
@@ -101,7 +115,7 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildPrefab(const json& document,
     isPrefab_ = true;
     reader_.SetObjectPath("");
     reader_.Expect(document.is_object(), document, "a prefab object");
-    std::unique_ptr<SceneObject> root = BuildObject(document, "", [&](SceneObject& made) {
+    std::unique_ptr<SceneObject> root = BuildObject(document, "", "", [&](SceneObject& made) {
         roots_.push_back(&made);
         if (onRoot)
             onRoot(made);
@@ -135,11 +149,12 @@ void ContentBuilder::CheckKeys(const json& value, std::initializer_list<const ch
 }
 
 std::unique_ptr<SceneObject> ContentBuilder::BuildObject(const json& value, const std::string& parentPath,
+                                                         const std::string& entry,
                                                          const std::function<void(SceneObject&)>& onMade) {
     reader_.SetDetail("");
     DepthScope depth(depth_);
     if (value.contains("prefab")) {
-        std::unique_ptr<SceneObject> instance = BuildInstance(value, parentPath);
+        std::unique_ptr<SceneObject> instance = BuildInstance(value, parentPath, entry);
         if (onMade)
             onMade(*instance);
         return instance;
@@ -153,17 +168,19 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildObject(const json& value, cons
     CheckKeys(value,
               {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"});
     auto object = std::make_unique<SceneObject>(name);
+    object->SetOrigin(std::make_shared<const ContentOrigin>(ContentOrigin{file_, entry, "", false}));
     if (onMade)
         onMade(*object);
     ApplyObjectKeys(*object, value);
     if (auto it = value.find("components"); it != value.end())
         AddComponents(*object, *it, path);
     if (auto it = value.find("children"); it != value.end())
-        AddChildren(*object, *it, path);
+        AddChildren(*object, *it, path, entry);
     return object;
 }
 
-std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const json& value, const std::string& parentPath) {
+std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const json& value, const std::string& parentPath,
+                                                           const std::string& entry) {
     reader_.SetObjectPath(parentPath);
     const json& prefabValue = value["prefab"];
     {
@@ -185,17 +202,26 @@ std::unique_ptr<SceneObject> ContentBuilder::BuildInstance(const json& value, co
         reader_.Fail(kTooDeep + " with the objects of the prefab '" + prefabPath + "'");
     }
     std::unique_ptr<SceneObject> instance = Cloner::CloneDetached(*prefab);
+    StampInstance(*instance, entry, "");
     reader_.SetObjectPath(path);
     CheckKeys(value, {"prefab", "name", "tag", "layer", "active", "position", "rotation", "scale",
                       "overrides", "components", "children"});
     ApplyObjectKeys(*instance, value);
     if (auto it = value.find("overrides"); it != value.end())
-        ApplyOverrides(*instance, *it, path, prefabPath);
+        ApplyOverrides(*instance, *it, path, prefabPath, entry);
     if (auto it = value.find("components"); it != value.end())
         AddComponents(*instance, *it, path);
     if (auto it = value.find("children"); it != value.end())
-        AddChildren(*instance, *it, path);
+        AddChildren(*instance, *it, path, entry);
     return instance;
+}
+
+void ContentBuilder::StampInstance(SceneObject& object, const std::string& entry, const std::string& inside) {
+    object.SetOrigin(std::make_shared<const ContentOrigin>(ContentOrigin{file_, entry, inside, true}));
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        SceneObject& child = object.Child(i);
+        StampInstance(child, entry, inside.empty() ? child.Name() : inside + "/" + child.Name());
+    }
 }
 
 void ContentBuilder::ApplyObjectKeys(SceneObject& object, const json& value) {
@@ -287,7 +313,8 @@ void ContentBuilder::AddComponents(SceneObject& object, const json& list, const 
     }
 }
 
-void ContentBuilder::AddChildren(SceneObject& object, const json& list, const std::string& path) {
+void ContentBuilder::AddChildren(SceneObject& object, const json& list, const std::string& path,
+                                 const std::string& entry) {
     reader_.SetObjectPath(path);
     {
         auto scope = reader_.EnterField("children");
@@ -300,12 +327,12 @@ void ContentBuilder::AddChildren(SceneObject& object, const json& list, const st
             auto index = reader_.EnterIndex(i);
             reader_.Expect(list[i].is_object(), list[i], "an object");
         }
-        Cloner::AppendChild(object, BuildObject(list[i], path, {}));
+        Cloner::AppendChild(object, BuildObject(list[i], path, entry + "/children/" + std::to_string(i), {}));
     }
 }
 
 void ContentBuilder::ApplyOverrides(SceneObject& instance, const json& overrides, const std::string& path,
-                                    const std::string& prefabPath) {
+                                    const std::string& prefabPath, const std::string& entry) {
     auto scope = reader_.EnterField("overrides");
     reader_.Expect(overrides.is_object(), overrides, "an object of paths inside the prefab to values");
     for (const auto& [key, value] : overrides.items()) {
@@ -324,7 +351,7 @@ void ContentBuilder::ApplyOverrides(SceneObject& instance, const json& overrides
             if (auto it = value.find("components"); it != value.end())
                 AddComponents(*target, *it, targetPath);
             if (auto it = value.find("children"); it != value.end())
-                AddChildren(*target, *it, targetPath);
+                AddChildren(*target, *it, targetPath, entry + "/overrides/" + PointerToken(key));
             reader_.SetObjectPath(path);
             continue;
         }

@@ -46,15 +46,21 @@ private:
         bool isOverride; // an override has no "type" key
     };
 
+    // `entry` is the value's JSON pointer in the file, which the built objects keep as their origin.
     std::unique_ptr<SceneObject> BuildObject(const nlohmann::json& value, const std::string& parentPath,
+                                             const std::string& entry,
                                              const std::function<void(SceneObject&)>& onMade);
-    std::unique_ptr<SceneObject> BuildInstance(const nlohmann::json& value, const std::string& parentPath);
+    std::unique_ptr<SceneObject> BuildInstance(const nlohmann::json& value, const std::string& parentPath,
+                                               const std::string& entry);
+    // The instance and everything its prefab gave it are written as that instance's entry.
+    void StampInstance(SceneObject& object, const std::string& entry, const std::string& inside);
     // name, tag, layer, active, position, rotation, scale: those present.
     void ApplyObjectKeys(SceneObject& object, const nlohmann::json& value);
     void AddComponents(SceneObject& object, const nlohmann::json& list, const std::string& path);
-    void AddChildren(SceneObject& object, const nlohmann::json& list, const std::string& path);
+    void AddChildren(SceneObject& object, const nlohmann::json& list, const std::string& path,
+                     const std::string& entry);
     void ApplyOverrides(SceneObject& instance, const nlohmann::json& overrides, const std::string& path,
-                        const std::string& prefabPath);
+                        const std::string& prefabPath, const std::string& entry);
     void CheckKeys(const nlohmann::json& value, std::initializer_list<const char*> allowed);
     void ReadPendingFields();
     SceneObject* FindInFile(const std::string& path) const;

@@ -17,6 +17,7 @@ void ScriptedInput::Poll(InputState& state) {
         next_.safeArea = fromWindow.safeArea;
         next_.keysHeld = fromWindow.keysHeld;
         next_.editKeysHeld = fromWindow.editKeysHeld;
+        next_.functionKeysDown |= fromWindow.functionKeysDown;
         next_.text += fromWindow.text;
         next_.quitRequested = next_.quitRequested || fromWindow.quitRequested;
         next_.focusLost = next_.focusLost || fromWindow.focusLost;
@@ -28,6 +29,7 @@ void ScriptedInput::Poll(InputState& state) {
     next_.text.clear();
     next_.quitRequested = false;
     next_.focusLost = false;
+    next_.functionKeysDown.reset();
     for (int b = 0; b < 3; ++b) {
         state.mouseButtonsDown[b] = next_.mouseButtons[b] && !previousButtons_[b];
         state.mouseButtonsUp[b] = !next_.mouseButtons[b] && previousButtons_[b];

@@ -46,6 +46,9 @@ struct InputState {
     static constexpr size_t kEditKeyCount = static_cast<size_t>(EditKey::Count);
     std::bitset<kEditKeyCount> editKeysHeld;
     std::bitset<kEditKeyCount> editKeysDown;
+    // F1 to F12 pressed this frame (index 0 is F1). The developer tools' keys: replays leave them out.
+    static constexpr size_t kFunctionKeyCount = 12;
+    std::bitset<kFunctionKeyCount> functionKeysDown;
     // The mouse wheel this frame, in notches (a touchpad gives fractions): y > 0 scrolls up, x > 0 to the
     // right, as the platform reports it, so a player's natural-scrolling setting holds.
     glm::vec2 scrollDelta{0.f};
@@ -122,6 +125,11 @@ public:
             next_.keysHeld[InputState::Index(key)] = held;
     }
     void SetEditKey(EditKey key, bool held) { next_.editKeysHeld[static_cast<size_t>(key)] = held; }
+    // F`number` pressed in the next snapshot only.
+    void PressFunctionKey(int number) {
+        if (number >= 1 && number <= static_cast<int>(InputState::kFunctionKeyCount))
+            next_.functionKeysDown[static_cast<size_t>(number - 1)] = true;
+    }
     void Scroll(glm::vec2 notches) { next_.scrollDelta += notches; }
     // Typed only while text input is on, as a keyboard types.
     void TypeText(const std::string& utf8) { next_.text += utf8; }

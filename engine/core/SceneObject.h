@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ContentOrigin.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
@@ -47,6 +48,12 @@ public:
     SceneObject* Find(const std::string& path) const;
     // The names from the root down to this object ("Level/Body/Hand").
     std::string Path() const;
+
+    // The content file entry this object was built from; nullptr for one made at run time. Clones
+    // share their original's.
+    const ContentOrigin* Origin() const { return origin_.get(); }
+    void SetOrigin(std::shared_ptr<const ContentOrigin> origin) { origin_ = std::move(origin); }
+    const std::shared_ptr<const ContentOrigin>& SharedOrigin() const { return origin_; }
 
     // Reparents under `parent` (nullptr: a root of the same scene), as the last child.
     void SetParent(SceneObject* parent, bool keepWorldPosition = true);
@@ -114,6 +121,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<const ContentOrigin> origin_;
 };
 
 template <class T> T* SceneObject::GetComponent() const {

@@ -145,7 +145,7 @@ void DevToolsSystem::MakeContext(World& world) {
     io.KeyMap[ImGuiKey_PageUp] = EditKeyIndex(EditKey::PageUp);
     io.KeyMap[ImGuiKey_PageDown] = EditKeyIndex(EditKey::PageDown);
 
-    const float scale = std::clamp(world.GetInput().dpi / kReferenceDpi, 1.f, 4.f);
+    const float scale = ToolScale(world.GetInput().dpi, world.GetInput().screenSize.x);
     ImGui::StyleColorsDark();
     ImGuiStyle& style = ImGui::GetStyle();
     style.WindowRounding = 4.f;
@@ -175,11 +175,19 @@ void DevToolsSystem::MakeContext(World& world) {
     io.Fonts->ClearTexData();
 }
 
+float DevToolsSystem::ToolScale(float dpi, float screenWidth) {
+    // A small window on a dense screen (a phone's picture shrunk into a desktop window) would leave
+    // room for a few words a line: the width keeps kMinColumns characters of the monospaced font.
+    const float widest = screenWidth / (kMinColumns * kGlyphWidth * kFontPixels);
+    return std::clamp(std::min(dpi / kReferenceDpi, widest), 1.f, 4.f);
+}
+
 void DevToolsSystem::OnLayout(World& world) {
     if (!context_ || ShownWindows() == 0) {
         wantsPointer_ = false;
         SetWantsText(world, false);
         windowRects_.clear();
+        capturesAll_ = false;
         return;
     }
     BuildFrame(world);
@@ -236,6 +244,7 @@ void DevToolsSystem::BuildFrame(World& world) {
 
     ImGui::NewFrame();
     windowRects_.clear();
+    capturesAll_ = false;
     if (DebugViews* views = world.FindService<DebugViews>())
         views->BuildLabels(world);
     // A window may switch tools on or off while it builds.
@@ -248,6 +257,8 @@ void DevToolsSystem::BuildFrame(World& world) {
         ImGui::SetNextWindowPos({placement.position.x, placement.position.y}, ImGuiCond_FirstUseEver,
                                 {placement.pivot.x, placement.pivot.y});
         ImGui::SetNextWindowSize({placement.size.x, placement.size.y}, ImGuiCond_FirstUseEver);
+        if (const float alpha = window->BackgroundAlpha(); alpha >= 0.f)
+            ImGui::SetNextWindowBgAlpha(alpha);
         // The component's id keeps two tools of one title (a second console) in windows of their own.
         const std::string label = std::string(window->Title()) + "##" + std::to_string(window->InstanceId());
         const bool open = ImGui::Begin(label.c_str(), nullptr, window->WindowFlags());
@@ -255,6 +266,7 @@ void DevToolsSystem::BuildFrame(World& world) {
         const ImVec2 at = ImGui::GetWindowPos(), extent = ImGui::GetWindowSize();
         if (!(window->WindowFlags() & ImGuiWindowFlags_NoMouseInputs))
             windowRects_.push_back(ToPixels({at.x, at.y}, {extent.x, extent.y}, screen));
+        capturesAll_ = capturesAll_ || window->CapturesPointerOutside();
         const int depth = context_->CurrentWindowStack.Size;
         if (open) {
             try {
@@ -274,6 +286,8 @@ void DevToolsSystem::BuildFrame(World& world) {
 }
 
 bool DevToolsSystem::BlocksPointerAt(glm::vec2 screenPoint) const {
+    if (capturesAll_)
+        return true;
     return std::any_of(windowRects_.begin(), windowRects_.end(),
                        [&](const DevToolsRect& r) { return r.Contains(screenPoint); });
 }

@@ -61,6 +61,12 @@ public:
     // The tools' text size at 160 dots per inch; denser screens scale it up.
     static constexpr float kFontPixels = 15.f;
     static constexpr float kReferenceDpi = 160.f;
+    // The least characters a line the scaling keeps across the screen, and the monospaced font's
+    // glyph width as a share of its size.
+    static constexpr float kMinColumns = 48.f;
+    static constexpr float kGlyphWidth = 0.6f;
+    // How much the tools are scaled up on a screen of that density and width (at least 1).
+    static float ToolScale(float dpi, float screenWidth);
 
 private:
     void MakeContext(World& world);
@@ -82,6 +88,7 @@ private:
     bool wantsText_ = false;
     int fedFrame_ = -1; // the frame whose text and wheel ImGui has: a second build must not type them again
     std::vector<DevToolsRect> windowRects_;
+    bool capturesAll_ = false; // a shown window took every press in the last frame built
     double lastBuildTime_ = 0.0;
     int64_t ownDrawCalls_ = 0;
     int64_t ownUiVertices_ = 0;

@@ -34,6 +34,11 @@ public:
     virtual DevToolsPlacement DefaultPlacement(glm::vec2 screen) const = 0;
     // ImGuiWindowFlags.
     virtual int WindowFlags() const { return 0; }
+    // Presses anywhere, outside the tool windows too, stay with the tools while this is true (a tool
+    // picking something in the game's view).
+    virtual bool CapturesPointerOutside() const { return false; }
+    // The window's background opacity (0 to 1); below 0 ImGui's style decides.
+    virtual float BackgroundAlpha() const { return -1.f; }
     virtual void BuildContents(World& world) = 0;
 };
 

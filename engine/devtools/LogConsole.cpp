@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/devtools/DebugViews.h"
 #include "engine/devtools/DevToolsSystem.h"
+#include "engine/devtools/InspectorSwitch.h"
 
 #include <algorithm>
 #include <cctype>
@@ -176,6 +177,11 @@ void LogConsole::BuildContents(World& world) {
     ImGui::SameLine();
     if (ImGui::Button("Clear"))
         Clear();
+    if (InspectorSwitch* inspector = world.FindService<InspectorSwitch>()) {
+        ImGui::SameLine();
+        if (ImGui::Button(inspector->Shown() ? "Hide inspector" : "Inspector"))
+            inspector->Toggle(world);
+    }
     if (dropped_ > 0) {
         ImGui::SameLine();
         ImGui::TextDisabled("%zu older lines dropped", dropped_);

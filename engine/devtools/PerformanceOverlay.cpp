@@ -110,8 +110,8 @@ DevToolsPlacement PerformanceOverlay::DefaultPlacement(glm::vec2 screen) const {
 
 int PerformanceOverlay::WindowFlags() const {
     // A read-out over the game takes no input: a finger in its corner still reaches the game.
-    return ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoInputs |
-           ImGuiWindowFlags_NoCollapse;
+    return ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing |
+           ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoCollapse;
 }
 
 void PerformanceOverlay::BuildContents(World& world) {

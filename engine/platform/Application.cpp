@@ -7,6 +7,7 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeDescription.h"
+#include "engine/devtools/InspectorSwitch.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/ReplayRecorder.h"
@@ -63,6 +64,9 @@ struct CommandLine {
         cli.add_flag("--virtual-clock", options.virtualClock,
                      "every frame moves the game on by exactly 1/60 s, however long it takes to draw: a slow "
                      "machine plays in slow motion rather than in jumps (as --headless always does)");
+        cli.add_flag("--devtools", options.devtools,
+                     "the developer tools: F1 (or the log console's button) shows the inspector; on in debug "
+                     "builds");
         cli.add_option("--frames", options.frames, "quit after N frames")
             ->type_name("N")
             ->check(CLI::Range(0, 1'000'000'000).description(""));
@@ -306,6 +310,8 @@ int Session::Start() {
         world.Service<AudioSystem>().SetDevice(SdlAudioDevice::Open());
         world.Service<HapticsSystem>().SetDevice(Platform::OpenHapticsDevice());
     }
+    if (options.devtools)
+        world.Service<InspectorSwitch>();
     if (!options.scene.empty())
         world.LoadScene(options.scene);
     if (config_.onStart)

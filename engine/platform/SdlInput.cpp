@@ -175,6 +175,8 @@ void SdlInput::Handle(const SDL_Event& event, InputState& state) {
         } else if (event.key.keysym.sym == SDLK_F11) {
             window_.ToggleFullscreen();
         }
+        if (event.key.keysym.sym >= SDLK_F1 && event.key.keysym.sym <= SDLK_F12)
+            state.functionKeysDown[static_cast<size_t>(event.key.keysym.sym - SDLK_F1)] = true;
         break;
     case SDL_KEYUP:
         if (event.key.keysym.sym >= 0 &&
@@ -233,6 +235,7 @@ void SdlInput::Poll(InputState& state) {
         state.mouseButtonsDown[b] = state.mouseButtonsUp[b] = false;
     state.keysDown.reset();
     state.editKeysDown.reset();
+    state.functionKeysDown.reset();
     state.scrollDelta = glm::vec2(0.f);
     state.text.clear();
     state.quitRequested = false;

@@ -3,6 +3,8 @@
 #include "BalloonField.h"
 #include "engine/core/ContentSearchPath.h"
 #include "engine/core/SceneObject.h"
+#include "engine/devtools/Inspector.h"
+#include "engine/devtools/InspectorSwitch.h"
 #include "engine/platform/TestWorld.h"
 #include "src/core/ScoreManager.h"
 
@@ -70,6 +72,19 @@ int main() {
     const auto* label = world.FindFirst<engine::RichTextLabel>();
     Expect(label && label->Text() == "Score 2", "the HUD shows the score");
     Expect(int(field->Balloons().size()) <= inAir + 1, "popped balloons left the field");
+
+    // The engine's inspector comes with the framework: F1 shows it over this game too, and picking
+    // finds a balloon by the interface's hit testing.
+    engine::InspectorSwitch& tools = world.Service<engine::InspectorSwitch>();
+    world.Input().PressFunctionKey(1);
+    world.Step(2);
+    Expect(tools.Shown(), "F1 shows the inspector");
+    if (!field->Balloons().empty()) {
+        const engine::Ref<engine::RectTransform> balloon = field->Balloons().front();
+        engine::InspectorModel& model = tools.Get(world).Model();
+        Expect(model.PickAt(Centre(*balloon)) == &balloon->Owner(), "the inspector picks a balloon");
+    }
+
     if (failures == 0)
         std::cout << "balloons: popped " << field->Popped() << ", score " << score->Score() << "\n";
     return failures == 0 ? 0 : 1;

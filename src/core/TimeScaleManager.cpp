@@ -17,8 +17,35 @@ void TimeScaleManager::OnCreate() {
 void TimeScaleManager::SetPaused(bool pause) {
     if (pause == paused)
         return;
+    const bool wasStopped = Stopped();
     paused = pause;
-    if (paused) {
+    ApplyStop(wasStopped);
+}
+
+void TimeScaleManager::SetHeld(bool hold) {
+    if (hold == held)
+        return;
+    const bool wasStopped = Stopped();
+    held = hold;
+    stepRequested = false;
+    ApplyStop(wasStopped);
+}
+
+void TimeScaleManager::StepOneFrame() {
+    if (held)
+        stepRequested = true;
+}
+
+void TimeScaleManager::SetSpeed(float factor) {
+    if (!(factor > 0.f))
+        return;
+    speed = std::clamp(factor, kMinSpeed, kMaxSpeed);
+}
+
+void TimeScaleManager::ApplyStop(bool wasStopped) {
+    if (Stopped() == wasStopped)
+        return;
+    if (Stopped()) {
         pausedScale = Time::timeScale();
         Time::SetTimeScale(0.f);
         Time::SetFixedDeltaTime(0.f);
@@ -37,13 +64,23 @@ void TimeScaleManager::Hold(float scale, float realSeconds) {
 }
 
 void TimeScaleManager::OnUpdate() {
-    if (paused) {
+    if (Stopped()) {
+        // One frame at the speed the stop kept, then still again.
+        if (stepRequested && !paused) {
+            stepRequested = false;
+            Time::SetTimeScale(pausedScale);
+            Time::SetFixedDeltaTime(fixedDeltaTime * pausedScale);
+            return;
+        }
         // Anyone else's write (a time freeze's) waits for the end of the pause too, and a hold's real
         // seconds run out underneath it.
         Time::SetTimeScale(0.f);
         Time::SetFixedDeltaTime(0.f);
         return;
     }
+    // The blend works on the game's own scale; the developer's speed goes on top of it.
+    if (appliedSpeed != 1.f)
+        Time::SetTimeScale(Time::timeScale() / appliedSpeed);
     const float blend = std::clamp(LerpTime, 0.f, 1.f);
     const float now = Time::realtimeSinceStartup();
     if (holdRequested) {
@@ -67,6 +104,9 @@ void TimeScaleManager::OnUpdate() {
         const float current = Time::timeScale();
         Time::SetTimeScale(current + (TimeScale - current) * blend);
     }
+    appliedSpeed = speed;
+    if (appliedSpeed != 1.f)
+        Time::SetTimeScale(Time::timeScale() * appliedSpeed);
     Time::SetFixedDeltaTime(fixedDeltaTime * Time::timeScale());
 }
 
@@ -74,8 +114,14 @@ void TimeScaleManager::RestoreNormalSpeed() {
     // A level left from the pause leaves the pause too.
     paused = false;
     TimeScale = 1.f;
-    Time::SetTimeScale(1.f);
-    Time::SetFixedDeltaTime(fixedDeltaTime);
+    Time::SetTimeScale(appliedSpeed);
+    Time::SetFixedDeltaTime(fixedDeltaTime * appliedSpeed);
+    if (held) {
+        // The developer's hold stays; it ends at normal speed.
+        pausedScale = appliedSpeed;
+        Time::SetTimeScale(0.f);
+        Time::SetFixedDeltaTime(0.f);
+    }
 }
 
 void TimeScaleManager::Reflect(Fields& fields) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/TimeControl.h"
 #include "src/ArcadeNamespace.h"
 #include "src/core/SimpleSingleton.h"
 
@@ -8,7 +9,9 @@ namespace arcade {
 // The one writer of the engine's time scale during play. Others set the target and the per-frame
 // blend; every frame the engine's scale closes that fraction of the gap to the target, and the physics
 // step follows it so the steps per real second stay the same in slow motion.
-class TimeScaleManager : public SimpleSingleton<TimeScaleManager> {
+// It is also the developer tools' hold on time (engine::TimeControl): their pause is kept apart from
+// the game's, and their speed is a factor on whatever scale the game writes.
+class TimeScaleManager : public SimpleSingleton<TimeScaleManager>, public engine::TimeControl {
 public:
     // The target time scale; keep it above 0.
     float TimeScale = 1.f;
@@ -37,7 +40,17 @@ public:
 
     void Reflect(Fields& fields) override;
 
+    bool IsHeld() const override { return held; }
+    void SetHeld(bool hold) override;
+    void StepOneFrame() override;
+    float Speed() const override { return speed; }
+    void SetSpeed(float factor) override;
+
 private:
+    bool Stopped() const { return paused || held; }
+    // Stops or restarts the engine's time when the pause or the hold changed that.
+    void ApplyStop(bool wasStopped);
+
     // The physics step at time scale 1, taken when the manager was made.
     float fixedDeltaTime = 0.f;
     bool paused = false;
@@ -51,6 +64,11 @@ private:
     float holdEnd = 0.f;
     // The blended scale the engine would have without the hold.
     float unheldScale = 1.f;
+    bool held = false;
+    bool stepRequested = false;
+    float speed = 1.f;
+    // The factor on the engine's scale since the last update.
+    float appliedSpeed = 1.f;
 };
 
 } // namespace arcade

@@ -36,6 +36,7 @@ void AIBehaviour::Reflect(Fields& f) {
     f("MinTimeBetweenThrows", MinTimeBetweenThrows);
     f("MaxTimeBetweenThrows", MaxTimeBetweenThrows);
     f("FiringSolution", firingSolution).Alias("firingSolution");
+    f("WalkStep", WalkStep);
     f("IsDead", isDead).Alias("isDead");
     f("ReachedBase", reachedBase).Alias("reachedBase");
 }
@@ -89,12 +90,13 @@ void AIBehaviour::OnPhysicsStep() {
     d.y = 0.f;
     // Within a step of the target the enemy is at the player's feet, inside the base: it would
     // otherwise stand there for good, alive, and the level could never be won.
-    if (glm::dot(d, d) <= WALK_STEP * WALK_STEP) {
+    const float step = WalkStep > 0.f ? WalkStep : WALK_STEP;
+    if (glm::dot(d, d) <= step * step) {
         thisTransform->SetPosition(thisTransform->Position() + d);
         ReachTarget();
         return;
     }
-    thisTransform->SetPosition(thisTransform->Position() + glm::normalize(d) * WALK_STEP);
+    thisTransform->SetPosition(thisTransform->Position() + glm::normalize(d) * step);
 }
 
 void AIBehaviour::TakePoint(FinishHealthBehaviour& base) {

@@ -26,7 +26,7 @@ class AIBehaviour : public Component {
 public:
     static constexpr const char* TARGET_TAG = "Player Body";
     static constexpr const char* FINISH_TAG = "Finish";
-    // Units per physics step, whatever the step's length.
+    // Units per physics step, whatever the step's length: the walk's default.
     static constexpr float WALK_STEP = 0.05f;
     static constexpr float START_DELAY = 0.1f;
     // From the start of the throw animation to the release of the object.
@@ -41,6 +41,8 @@ public:
     // Zero or less: the enemy never throws.
     float MaxTimeBetweenThrows = 0.f;
     Ref<FiringSolution> firingSolution;
+    // How far the enemy walks each physics step (the designers' speed of this enemy); kept above 0.
+    float WalkStep = WALK_STEP;
 
     // Score and haptic on the first call only; the enemy is dead after every call.
     void Die();

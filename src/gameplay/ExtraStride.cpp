@@ -31,10 +31,11 @@ void ExtraStride::OnPhysicsStep() {
     glm::vec3 d = enemy->Target->Position() - self.Position();
     d.y = 0.f;
     // The last step onto the target is the walk's, which takes the point and leaves.
-    const float room = glm::length(d) - 2.f * AIBehaviour::WALK_STEP;
+    const float walk = enemy->WalkStep > 0.f ? enemy->WalkStep : AIBehaviour::WALK_STEP;
+    const float room = glm::length(d) - 2.f * walk;
     if (room <= 0.f)
         return;
-    const float stride = std::min(room, Share * AIBehaviour::WALK_STEP);
+    const float stride = std::min(room, Share * walk);
     self.SetPosition(self.Position() + d / glm::length(d) * stride);
 }
 

@@ -1,3 +1,4 @@
+#include "engine/devtools/DevToolsSystem.h"
 #include "engine/devtools/FrameTimeHistory.h"
 #include "engine/devtools/ImGuiGeometry.h"
 #include "engine/devtools/ResidentMemory.h"
@@ -133,6 +134,21 @@ TEST(ImGuiGeometryTest, IndexedVerticesBecomeTrianglesWithTheirColoursAndScaledU
     out.clear();
     ImGuiGeometry::AppendTriangles(list, command, {1.f, 1.f}, out);
     EXPECT_TRUE(out.empty());
+}
+
+TEST(DevToolsScaleTest, DenseScreensScaleTheToolsUpAsFarAsTheWidthHoldsALineOfText) {
+    struct Case {
+        float dpi, width, scale;
+    };
+    const Case cases[] = {
+        {96.f, 1920.f, 1.f},   // a desktop: never below the font's own size
+        {160.f, 540.f, 1.f},   // a phone's shape in a desktop window
+        {400.f, 540.f, 1.25f}, // the same window on a dense screen: 48 columns across
+        {400.f, 1080.f, 2.5f}, // a phone
+        {800.f, 8000.f, 4.f},  // the most it grows
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(DevToolsSystem::ToolScale(c.dpi, c.width), c.scale) << c.dpi << " dpi, " << c.width;
 }
 
 } // namespace
