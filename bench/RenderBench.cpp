@@ -129,4 +129,24 @@ void BM_AdvanceParticles(benchmark::State& state) {
 }
 BENCHMARK(BM_AdvanceParticles)->Unit(benchmark::kMicrosecond);
 
+// Many advancing effects with nothing to emit (arrow trails and bursts between uses): the cost of
+// walking the advancing renderers, which should grow in step with their number.
+void BM_AdvanceManyEffects(benchmark::State& state) {
+    TestWorld world;
+    world.Add<Camera>("Camera");
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i)
+        world.Add<ParticleSystem>("Effect").RateOverTime = 0.f;
+    RenderSystem& render = world.Service<RenderSystem>();
+    for (auto _ : state)
+        render.OnAdvance(world, 1.f / 60.f, 1.f / 60.f);
+    state.counters["renderers"] = static_cast<double>(render.Renderers().size());
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_AdvanceManyEffects)
+    ->RangeMultiplier(4)
+    ->Range(256, 16384)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
+
 } // namespace

@@ -334,6 +334,12 @@ template <class T> const FieldOps& FieldOpsFor() {
                     visit(FieldsOf(record), context);
                 };
         }(),
+        [] {
+            if constexpr (std::is_enum_v<T>)
+                return +[] { return EnumNamesOf<T>(); };
+            else
+                return static_cast<decltype(FieldOps::enumNames)>(nullptr);
+        }(),
     };
     return ops;
 }

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ struct FieldOps {
     // For a record, or a list or map whose elements are records: calls `visit` with the fields of a
     // default-constructed record, so that tools can say what content may write inside. Null otherwise.
     void (*visitRecordFields)(void (*visit)(const Fields& fields, void* context), void* context);
+    // For an enumeration with named members: their names, by value from 0 (the inspector offers them).
+    // Null otherwise.
+    std::span<const std::string_view> (*enumNames)();
 };
 
 template <class T> const FieldOps& FieldOpsFor(); // FieldCodec.h

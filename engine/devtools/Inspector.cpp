@@ -339,6 +339,18 @@ void Inspector::BuildField(Component& component, const Field& field, int index) 
                 Commit(component, field, parsed, false);
         }
     };
+    const auto asInteger = [&] {
+        if (!value.is_number_integer()) {
+            asJson();
+            return;
+        }
+        int64_t n = value.get<int64_t>();
+        const int64_t step = 1;
+        if (ImGui::InputScalar("##v", ImGuiDataType_S64, &n, &step, nullptr, "%lld",
+                               ImGuiInputTextFlags_EnterReturnsTrue) ||
+            ImGui::IsItemDeactivatedAfterEdit())
+            Commit(component, field, n, false);
+    };
     switch (field.Kind()) {
     case FieldKind::Bool: {
         bool b = value.is_boolean() && value.get<bool>();
@@ -346,20 +358,28 @@ void Inspector::BuildField(Component& component, const Field& field, int index) 
             Commit(component, field, b, false);
         break;
     }
-    case FieldKind::Integer:
     case FieldKind::Enum: {
-        if (!value.is_number_integer()) {
-            asJson();
+        const std::span<const std::string_view> names =
+            field.ops->enumNames ? field.ops->enumNames() : std::span<const std::string_view>();
+        if (names.empty() || !value.is_number_integer()) {
+            asInteger();
             break;
         }
-        int64_t n = value.get<int64_t>();
-        const int64_t step = 1;
-        if (ImGui::InputScalar("##v", ImGuiDataType_S64, &n, &step, nullptr, "%lld",
-                               ImGuiInputTextFlags_EnterReturnsTrue) ||
-            (ImGui::IsItemDeactivatedAfterEdit()))
-            Commit(component, field, n, false);
+        const int64_t current = value.get<int64_t>();
+        const std::string shown = current >= 0 && static_cast<size_t>(current) < names.size()
+                                      ? std::string(names[static_cast<size_t>(current)])
+                                      : std::to_string(current);
+        if (ImGui::BeginCombo("##v", shown.c_str())) {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (ImGui::Selectable(std::string(names[i]).c_str(), static_cast<int64_t>(i) == current))
+                    Commit(component, field, static_cast<int64_t>(i), false);
+            ImGui::EndCombo();
+        }
         break;
     }
+    case FieldKind::Integer:
+        asInteger();
+        break;
     case FieldKind::Float: {
         if (!value.is_number()) {
             asJson();

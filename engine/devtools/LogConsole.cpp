@@ -177,14 +177,15 @@ void LogConsole::BuildContents(World& world) {
     ImGui::SameLine();
     if (ImGui::Button("Clear"))
         Clear();
-    if (InspectorSwitch* inspector = world.FindService<InspectorSwitch>()) {
-        ImGui::SameLine();
-        if (ImGui::Button(inspector->Shown() ? "Hide inspector" : "Inspector"))
-            inspector->Toggle(world);
-    }
     if (dropped_ > 0) {
         ImGui::SameLine();
         ImGui::TextDisabled("%zu older lines dropped", dropped_);
+    }
+    // First on the filter's line, where a narrow window still shows it.
+    if (InspectorSwitch* inspector = world.FindService<InspectorSwitch>()) {
+        if (ImGui::Button(inspector->Shown() ? "Hide inspector" : "Inspector"))
+            inspector->Toggle(world);
+        ImGui::SameLine();
     }
     ImGui::SetNextItemWidth(-1.f);
     ImGui::InputTextWithHint("##filter", "Filter the lines (type to search)", &Filter);

@@ -16,9 +16,17 @@ namespace engine {
 
 RenderSystem::RenderSystem() : device_(std::make_unique<CountingRenderDevice>(nullptr)) {}
 
+namespace {
+
+constexpr size_t kNowhere = static_cast<size_t>(-1);
+
+} // namespace
+
 RenderSystem::~RenderSystem() {
-    for (Renderer* r : renderers_)
-        r->registryIndex_ = static_cast<size_t>(-1);
+    for (Renderer* r : renderers_) {
+        r->registryIndex_ = kNowhere;
+        r->advancingIndex_ = kNowhere;
+    }
 }
 
 void RenderSystem::SetDevice(std::unique_ptr<RenderDevice> device) {
@@ -30,8 +38,10 @@ void RenderSystem::Register(Renderer& renderer) {
         return;
     renderer.registryIndex_ = renderers_.size();
     renderers_.push_back(&renderer);
-    if (renderer.NeedsAdvance())
+    if (renderer.NeedsAdvance()) {
+        renderer.advancingIndex_ = advancing_.size();
         advancing_.push_back(&renderer);
+    }
 }
 
 void RenderSystem::Unregister(Renderer& renderer) {
@@ -41,9 +51,13 @@ void RenderSystem::Unregister(Renderer& renderer) {
     renderers_[index] = renderers_.back();
     renderers_[index]->registryIndex_ = index;
     renderers_.pop_back();
-    renderer.registryIndex_ = static_cast<size_t>(-1);
-    if (auto it = std::find(advancing_.begin(), advancing_.end(), &renderer); it != advancing_.end())
-        advancing_.erase(it);
+    renderer.registryIndex_ = kNowhere;
+    // Its place is emptied, not closed, so that the others keep their order of advance and their
+    // places; the next advance closes the gaps.
+    const size_t advancing = renderer.advancingIndex_;
+    if (advancing < advancing_.size() && advancing_[advancing] == &renderer)
+        advancing_[advancing] = nullptr;
+    renderer.advancingIndex_ = kNowhere;
 }
 
 void RenderSystem::Register(Component& sceneComponent) {
@@ -74,15 +88,27 @@ void RenderSystem::AddDebugLine(const glm::vec3& from, const glm::vec3& to, cons
 }
 
 void RenderSystem::OnAdvance(World& world, float deltaTime, float unscaledDeltaTime) {
-    // A renderer may disable itself or others while advancing (a finished effect); advance a copy.
-    const std::vector<Renderer*> advancing = advancing_;
-    for (Renderer* r : advancing) {
-        if (std::find(advancing_.begin(), advancing_.end(), r) == advancing_.end())
-            continue;
-        world.Invoke(*r, "Advance", [&] { r->Advance(deltaTime, !pictureless_); });
+    // A renderer may disable itself or others while advancing (a finished effect), which empties
+    // their places; one enabled meanwhile is added at the end and first advances in the next frame.
+    const size_t count = advancing_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Renderer* r = advancing_[i];
+        if (r)
+            world.Invoke(*r, "Advance", [&] { r->Advance(deltaTime, !pictureless_); });
     }
+    CloseAdvancingGaps();
     for (DebugLine& line : debugLines_)
         line.remaining -= deltaTime;
+}
+
+void RenderSystem::CloseAdvancingGaps() {
+    size_t kept = 0;
+    for (Renderer* r : advancing_)
+        if (r) {
+            r->advancingIndex_ = kept;
+            advancing_[kept++] = r;
+        }
+    advancing_.resize(kept);
 }
 
 void RenderSystem::OnRender(World& world) {

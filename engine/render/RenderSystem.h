@@ -88,11 +88,14 @@ private:
 
     template <class T> T* FirstInHierarchy() const;
     void DrawCamera(World& world, Camera& camera, glm::ivec2 size, const ViewUniforms& lighting);
+    void CloseAdvancingGaps();
 
     std::unique_ptr<CountingRenderDevice> device_;
     RenderSurface* surface_ = nullptr;
     Environment environment_;
     std::vector<Renderer*> renderers_;
+    // In the order they were registered; an unregistered one leaves an empty place until the next
+    // advance.
     std::vector<Renderer*> advancing_;
     bool pictureless_ = false;
     std::vector<Component*> sceneComponents_;

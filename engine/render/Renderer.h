@@ -49,8 +49,9 @@ public:
     // The shared material when none is set: white Lit for meshes.
     virtual const Material& DefaultMaterial() const;
 
-    // Placement in the render system's list, kept by the render system.
+    // Placement in the render system's lists (all renderers; those that advance), kept by it.
     size_t registryIndex_ = static_cast<size_t>(-1);
+    size_t advancingIndex_ = static_cast<size_t>(-1);
 
 protected:
     std::shared_ptr<Material> material_;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "src/ArcadeNamespace.h"
 
 #include <algorithm>
@@ -14,12 +15,46 @@ void TimeScaleManager::OnCreate() {
     fixedDeltaTime = Time::fixedDeltaTime();
 }
 
+namespace {
+
+double Realtime() {
+    return World::Current().GetTime().realtime;
+}
+
+} // namespace
+
 void TimeScaleManager::SetPaused(bool pause) {
     if (pause == paused)
         return;
     const bool wasStopped = Stopped();
-    paused = pause;
+    if (pause) {
+        paused = true;
+        pauseBegan = Realtime();
+    } else {
+        EndPause();
+    }
     ApplyStop(wasStopped);
+}
+
+void TimeScaleManager::EndPause() {
+    if (!paused)
+        return;
+    paused = false;
+    pausedSeconds += Realtime() - pauseBegan;
+}
+
+double TimeScaleManager::PausedSeconds() const {
+    return pausedSeconds + (paused ? Realtime() - pauseBegan : 0.0);
+}
+
+double TimeScaleManager::PlayRealtime() {
+    const Ref<TimeScaleManager> manager = Instance();
+    return Realtime() - (manager ? manager->PausedSeconds() : 0.0);
+}
+
+float TimeScaleManager::PlayUnscaledDeltaTime() {
+    const Ref<TimeScaleManager> manager = Instance();
+    return manager && manager->IsPaused() ? 0.f : Time::unscaledDeltaTime();
 }
 
 void TimeScaleManager::SetHeld(bool hold) {
@@ -112,7 +147,7 @@ void TimeScaleManager::OnUpdate() {
 
 void TimeScaleManager::RestoreNormalSpeed() {
     // A level left from the pause leaves the pause too.
-    paused = false;
+    EndPause();
     TimeScale = 1.f;
     Time::SetTimeScale(appliedSpeed);
     Time::SetFixedDeltaTime(fixedDeltaTime * appliedSpeed);

@@ -24,6 +24,12 @@ public:
     // so a pause inside the slow motion comes back to the slow motion.
     void SetPaused(bool paused);
     bool IsPaused() const { return paused; }
+    // Real seconds of play since the World started: real time with the pauses left out, so an
+    // interface timed by it (cards, callouts, hints, a slow motion's length) holds still under the
+    // pause menu. Hit-stops and slow motion do not stop it. Plain real time without a manager.
+    static double PlayRealtime();
+    // This frame's unscaled seconds, 0 while the game is paused.
+    static float PlayUnscaledDeltaTime();
     // A hit-stop: holds the engine's scale at `scale` (above 0) for `realSeconds` of real time from the
     // next frame this manager updates, while the blend toward TimeScale goes on underneath; when the hold
     // ends the engine takes the blended scale again, so a stop inside slow motion comes back to the slow
@@ -56,6 +62,12 @@ private:
     bool paused = false;
     // The engine's scale when the pause began.
     float pausedScale = 1.f;
+    // Real time when the pause began, and the real seconds of the pauses that have ended.
+    double pauseBegan = 0.0;
+    double pausedSeconds = 0.0;
+    // The real seconds spent paused so far, the running pause's included.
+    double PausedSeconds() const;
+    void EndPause();
     bool holdRequested = false;
     float requestedScale = 1.f;
     float requestedSeconds = 0.f;

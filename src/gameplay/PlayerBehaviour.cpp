@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "src/core/LevelManager.h"
+#include "src/core/PlayRealtimeWait.h"
 #include "src/core/TimeScaleManager.h"
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/ArcherBehaviour.h"
@@ -137,7 +138,8 @@ Routine PlayerBehaviour::ProcessTimeScale() {
         time->TimeScale = ShootingTimeScale;
         time->LerpTime = TimeScaleInLerp;
     }
-    co_await WaitForSecondsRealtime{TimeScaleInSeconds};
+    // Real seconds, so that the slow motion does not stretch itself, but not those under the pause menu.
+    co_await PlayRealtimeWait::For(TimeScaleInSeconds);
     EndSlowMotion();
 }
 

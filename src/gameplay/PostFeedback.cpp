@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "src/core/LevelManager.h"
+#include "src/core/TimeScaleManager.h"
 #include "src/feedback/AudioManager.h"
 #include "src/feedback/HapticManager.h"
 #include "src/gameplay/AIBehaviour.h"
@@ -117,7 +118,7 @@ void PostFeedback::Flash(const Color& color) {
 
 Routine PostFeedback::FadeFlash(Color color) {
     const std::shared_ptr<Material>& material = Sign->material();
-    for (float elapsed = 0.f; elapsed < FlashSeconds; elapsed += Time::unscaledDeltaTime()) {
+    for (float elapsed = 0.f; elapsed < FlashSeconds; elapsed += TimeScaleManager::PlayUnscaledDeltaTime()) {
         const float left = 1.f - elapsed / FlashSeconds;
         material->SetColor(Material::EmissionColor,
                            Color{color.r * left, color.g * left, color.b * left, 1.f});

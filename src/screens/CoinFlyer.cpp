@@ -2,11 +2,11 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/RectTransform.h"
+#include "src/core/TimeScaleManager.h"
 #include "src/screens/CoinsPanel.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ void CoinFlyer::Launch(CoinsPanel& target, int count) {
 void CoinFlyer::OnUpdate() {
     if (landed || !counter || !counter->CoinIcon)
         return;
-    elapsed += Time::unscaledDeltaTime();
+    elapsed += TimeScaleManager::PlayUnscaledDeltaTime();
     const float t = Duration > 0.f ? std::min(elapsed / Duration, 1.f) : 1.f;
     const glm::vec3 end = counter->CoinIcon->GetTransform().Position();
     // A quadratic curve through a control point off the middle of the line: the coin swings out

@@ -2,13 +2,15 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RichTextLabel.h"
 #include "src/core/LevelManager.h"
+#include "src/core/TimeScaleManager.h"
 #include "src/gameplay/LevelBehaviour.h"
 #include "src/gameplay/LevelCard.h"
 #include "src/gameplay/LevelController.h"
+#include "src/gameplay/LevelStars.h"
 #include "src/screens/ScreenText.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@ void LevelCardDisplay::Reflect(Fields& f) {
     f("Group", Group);
     f("LevelText", LevelText);
     f("GoalText", GoalText);
+    f("StarsText", StarsText);
     f("LevelTextFormat", LevelTextFormat);
     f("ShowSeconds", ShowSeconds);
     f("FadeSeconds", FadeSeconds);
@@ -46,9 +49,15 @@ void LevelCardDisplay::Show() {
         Hide();
         return;
     }
-    if (LevelText) {
-        const Ref<LevelManager> level = LevelManager::Instance();
-        LevelText->SetText(FormatText(LevelTextFormat, level ? level->Level() : 1));
+    const Ref<LevelManager> level = LevelManager::Instance();
+    const int number = level ? level->Level() : 1;
+    if (LevelText)
+        LevelText->SetText(FormatText(LevelTextFormat, number));
+    if (StarsText) {
+        // The best rating kept for this level, in the win card's stars; a level never won shows
+        // the three still to earn.
+        const LevelStars* stars = World::Current().FindFirst<LevelStars>();
+        StarsText->SetText(stars ? stars->StarsRichText(LevelStars::StoredStars(number)) : "");
     }
     if (GoalText)
         GoalText->SetText(card->Text());
@@ -68,7 +77,7 @@ void LevelCardDisplay::Hide() {
 void LevelCardDisplay::OnUpdate() {
     if (!showing)
         return;
-    shownFor += Time::unscaledDeltaTime();
+    shownFor += TimeScaleManager::PlayUnscaledDeltaTime();
     if (shownFor >= FADE_IN_SECONDS + ShowSeconds + FadeSeconds) {
         Hide();
         return;

@@ -15,14 +15,16 @@ class RichTextLabel;
 namespace volley {
 
 // The card that opens each level: the level's number, its name and its goal as the level template
-// writes them (LevelCard), shown for about a second when the level is ready and faded out. It reads
-// real time, so a slow motion does not hold it, and it takes no touch: the start tap goes through.
+// writes them (LevelCard), and the best stars won on it, shown for about a second when the level is
+// ready and faded out. It reads real time with the pauses left out: a slow motion does not hold it,
+// the pause menu does. It takes no touch: the start tap goes through.
 class LevelCardDisplay : public Component {
 public:
     Ref<SceneObject> Card;
     Ref<CanvasGroup> Group;
     Ref<RichTextLabel> LevelText;
     Ref<RichTextLabel> GoalText;
+    Ref<RichTextLabel> StarsText;
     std::string LevelTextFormat = "Level {0}";
     // Real seconds at full strength, then the fade out.
     float ShowSeconds = 1.1f;

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RichTextLabel.h"
+#include "src/core/TimeScaleManager.h"
 
 namespace volley {
 
@@ -44,22 +45,39 @@ void TextPopUp::Show(const std::string& text) {
     shownFrame = World::Current().GetTime().frameCount;
 
     Transform& transform = GetTransform();
-    Tweens::Move(transform, transform.LocalPosition() + glm::vec3(0.f, settings.UpDistance, 0.f),
-                 settings.Duration)
-        ->SetEase(settings.moveEase)
-        .SetUnscaled(settings.Unscaled);
+    tweens.clear();
+    heldByPause = false;
+    auto rise = Tweens::Move(transform, transform.LocalPosition() + glm::vec3(0.f, settings.UpDistance, 0.f),
+                             settings.Duration);
+    rise->SetEase(settings.moveEase).SetUnscaled(settings.Unscaled);
     const Ref<SceneObject> self(&Owner());
-    label->Fade(0.f, settings.Duration)
-        ->SetEase(settings.fadeEase)
-        .SetUnscaled(settings.Unscaled)
-        .OnComplete([self] {
-            if (self)
-                Destroy(self);
-        });
+    auto fade = label->Fade(0.f, settings.Duration);
+    fade->SetEase(settings.fadeEase).SetUnscaled(settings.Unscaled).OnComplete([self] {
+        if (self)
+            Destroy(self);
+    });
     Transform& labelTransform = label->GetTransform();
-    Tweens::PunchScale(labelTransform, labelTransform.LocalScale() * settings.PunchScale, settings.Duration,
-                       3, 1.f)
-        ->SetUnscaled(settings.Unscaled);
+    auto punch = Tweens::PunchScale(labelTransform, labelTransform.LocalScale() * settings.PunchScale,
+                                    settings.Duration, 3, 1.f);
+    punch->SetUnscaled(settings.Unscaled);
+    if (settings.Unscaled)
+        tweens = {rise, fade, punch};
+}
+
+void TextPopUp::OnUpdate() {
+    // Scaled tweens stand still at time scale 0 by themselves; unscaled ones are held here.
+    const Ref<TimeScaleManager> time = TimeScaleManager::Instance();
+    const bool paused = time && time->IsPaused();
+    if (paused == heldByPause)
+        return;
+    heldByPause = paused;
+    for (const std::shared_ptr<Tweener>& tween : tweens)
+        if (tween->IsActive() && !tween->IsComplete()) {
+            if (paused)
+                tween->Pause();
+            else
+                tween->Play();
+        }
 }
 
 void TextPopUp::Show(const std::string& text, const Color& color) {

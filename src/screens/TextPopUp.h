@@ -6,11 +6,14 @@
 #include "engine/tween/Ease.h"
 #include "src/Namespace.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class RichTextLabel;
-}
+class Tweener;
+} // namespace engine
 
 namespace volley {
 
@@ -28,7 +31,8 @@ public:
         Ease moveEase = Ease::OutQuad;
         // Local units the pop-up starts above the point it marks, so that it does not hide it.
         float Lift = 0.f;
-        // Real seconds rather than game seconds: slow motion does not hold the pop-up on screen.
+        // Real seconds rather than game seconds: slow motion does not hold the pop-up on screen. The
+        // game's pause still does: the pop-up waits under the pause menu and goes on after it.
         bool Unscaled = false;
 
         void Reflect(Fields& f);
@@ -45,11 +49,15 @@ public:
     int ShownFrame() const { return shownFrame; }
 
     void OnCreate() override;
+    void OnUpdate() override;
     void Reflect(Fields& f) override;
 
 private:
     Ref<RichTextLabel> textField;
     int shownFrame = -1;
+    // The rise, fade and punch of the last Show, held while the game is paused.
+    std::vector<std::shared_ptr<Tweener>> tweens;
+    bool heldByPause = false;
 };
 
 } // namespace volley

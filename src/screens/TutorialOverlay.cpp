@@ -2,7 +2,6 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "src/core/LevelManager.h"
+#include "src/core/TimeScaleManager.h"
 #include "src/gameplay/AimMeterVolley.h"
 #include "src/gameplay/ArcherBehaviour.h"
 #include "src/gameplay/FinishHealthBehaviour.h"
@@ -20,11 +20,16 @@
 #include "src/panels/PanelManager.h"
 #include "src/screens/AimPanel.h"
 #include "src/screens/LevelCardDisplay.h"
+#include "src/screens/PopUpPanel.h"
 #include "src/screens/StartPanel.h"
+#include "src/screens/TextPopUp.h"
 #include "src/screens/TutorialProgress.h"
 
 #include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
+#include <limits>
+#include <utility>
 
 namespace volley {
 
@@ -57,6 +62,21 @@ void Show(const Ref<RectTransform>& rect, bool show) {
 
 bool Shown(const Ref<SceneObject>& object) {
     return object && object->ActiveInHierarchy();
+}
+
+// How far the hand pushes forward when it shows the drag, in its canvas's units.
+constexpr float HAND_DRAG_RISE = 160.f;
+
+// The screen rectangle (low and high corners) that an object and its children cover; the hand's is
+// read while it is hidden too.
+std::pair<glm::vec2, glm::vec2> ScreenBox(const SceneObject& object) {
+    glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (const RectTransform* rect : object.GetComponentsInChildren<RectTransform>(true)) {
+        const auto corners = rect->GetWorldCorners();
+        low = glm::min(low, glm::vec2(corners[0]));
+        high = glm::max(high, glm::vec2(corners[2]));
+    }
+    return {low, high};
 }
 
 } // namespace
@@ -174,9 +194,9 @@ void TutorialOverlay::OnUpdate() {
         builtLevelId = built ? built->InstanceId() : 0;
         NewLevel(level->Level());
     }
-    clock += Time::unscaledDeltaTime();
+    clock += TimeScaleManager::PlayUnscaledDeltaTime();
     if (level->IsPlaying())
-        playingFor += Time::unscaledDeltaTime();
+        playingFor += TimeScaleManager::PlayUnscaledDeltaTime();
     if (level->Level() == 1 && level->IsWon() && !wonLevelOne) {
         wonLevelOne = true;
         TutorialProgress::MarkSeen(TutorialProgress::LEVEL_ONE);
@@ -228,6 +248,10 @@ void TutorialOverlay::UpdateHand(bool playing) {
                 archer->AimTransform;
     if (show)
         show = Place(*Hand, archer->AimTransform->Position(), {0.f, 0.f}, false);
+    // A pop-up over the ring ("Perfect!", a streak's callout) is read first; the hand comes back
+    // when it has gone, so the two never cover each other.
+    if (show && PopUpOverHand())
+        show = false;
     Show(Hand, show);
     if (!show)
         return;
@@ -244,7 +268,7 @@ void TutorialOverlay::UpdateHand(bool playing) {
     }
     case GestureLesson::Step::Drag: {
         const float t = std::fmod(clock, 1.4f) / 1.4f;
-        rise = 160.f * std::sin(pi * std::min(1.f, t * 1.25f) * 0.5f);
+        rise = HAND_DRAG_RISE * std::sin(pi * std::min(1.f, t * 1.25f) * 0.5f);
         alpha = t > 0.85f ? 1.f - (t - 0.85f) / 0.15f : 1.f;
         caption = DragText;
         break;
@@ -267,6 +291,21 @@ void TutorialOverlay::UpdateHand(bool playing) {
         HandCaption->SetText(caption);
 }
 
+bool TutorialOverlay::PopUpOverHand() const {
+    const PopUpPanel* panel = PanelManager::GetPanel<PopUpPanel>();
+    if (!panel || !panel->Content)
+        return false;
+    // The hand where it rests, with its caption and the way its drag pushes it forward.
+    auto [low, high] = ScreenBox(Hand->Owner());
+    high.y += std::max(0.f, Hand->GetTransform().TransformVector({0.f, HAND_DRAG_RISE, 0.f}).y);
+    for (const TextPopUp* popUp : panel->Content->Owner().GetComponentsInChildren<TextPopUp>()) {
+        const auto [popUpLow, popUpHigh] = ScreenBox(popUp->Owner());
+        if (popUpLow.x < high.x && low.x < popUpHigh.x && popUpLow.y < high.y && low.y < popUpHigh.y)
+            return true;
+    }
+    return false;
+}
+
 bool TutorialOverlay::IsLabelShown(bool onWall) const {
     const Ref<RectTransform>& rect = onWall ? WallLabel : GateLabel;
     return rect && rect->Owner().ActiveInHierarchy();
@@ -287,7 +326,7 @@ void TutorialOverlay::UpdateLabel(PostLabel& label, const Ref<RectTransform>& re
             show = Place(*rect, post->HealthText->GetTransform().Position(), {0.f, LabelLift}, true);
         if (show) {
             label.shown = true;
-            label.shownFor += Time::unscaledDeltaTime();
+            label.shownFor += TimeScaleManager::PlayUnscaledDeltaTime();
         }
         // Seen once it has had its time, or once the level it was shown on is over.
         const Ref<LevelManager> level = LevelManager::Instance();
@@ -318,8 +357,11 @@ void TutorialOverlay::UpdateLegend(bool playing) {
         if (volley && volley->LastCount() > 0)
             legendUsed = true;
         if (legendUsed)
-            legendLeft -= Time::unscaledDeltaTime();
-        if (legendUsed && (legendLeft <= 0.f || !playing)) {
+            legendLeft -= TimeScaleManager::PlayUnscaledDeltaTime();
+        // A pause hides the legend but does not end it: it comes back with the game.
+        const Ref<LevelManager> level = LevelManager::Instance();
+        const bool paused = level && level->IsPaused();
+        if (legendUsed && (legendLeft <= 0.f || (!playing && !paused))) {
             legendPending = false;
             show = false;
             TutorialProgress::MarkSeen(TutorialProgress::MeterBands);

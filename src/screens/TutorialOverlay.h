@@ -85,6 +85,8 @@ private:
     void UpdateLegend(bool playing);
     void UpdateHint();
     bool Place(RectTransform& rect, const glm::vec3& world, glm::vec2 offset, bool keepOnScreen) const;
+    // A pop-up on the pop-up panel covers where the hand is shown.
+    bool PopUpOverHand() const;
 
     GestureLesson lesson;
     bool teaching = false;

@@ -1,16 +1,23 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RichTextLabel.h"
 #include "src/autoplay/AutoplayBot.h"
 #include "src/core/CoroutineProcessorsCollection.h"
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/ArcherBehaviour.h"
+#include "src/gameplay/EffectsManager.h"
 #include "src/generation/LevelGenerationManager.h"
+#include "src/screens/LevelCardDisplay.h"
 #include "src/screens/PauseController.h"
 #include "src/screens/StartPanel.h"
+#include "src/screens/TextPopUp.h"
 #include "tests/src/screens/GameSceneFixture.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace volleytest {
 namespace {
@@ -80,6 +87,65 @@ TEST(PauseTest, ThePauseButtonStopsTheWalkAndGameTimeAndResumeGoesOn) {
     EXPECT_FALSE(game.Object(kCard).ActiveInHierarchy());
     EXPECT_NE(Walkers::Now(), before) << "the walk goes on";
     EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(Time::timeScale(), 1.f, 0.01f);
+}
+
+// What the player watches on a timer: the pop-ups on screen (where each is, how faded), the level's
+// card (its fade), and whether the slow motion of a volley is still on.
+struct TimedInterface {
+    std::vector<glm::vec3> popUpPlaces;
+    std::vector<float> popUpAlphas;
+    bool cardShowing = false;
+    float cardAlpha = 0.f;
+    static TimedInterface Now() {
+        TimedInterface t;
+        engine::World& world = engine::World::Current();
+        for (auto* popUp : world.FindAll<volley::TextPopUp>())
+            if (popUp->ShownFrame() >= 0 && popUp->Label()) {
+                t.popUpPlaces.push_back(popUp->GetTransform().Position());
+                t.popUpAlphas.push_back(popUp->Label()->GetColor().a);
+            }
+        if (auto* card = world.FindFirst<volley::LevelCardDisplay>()) {
+            t.cardShowing = card->IsShowing();
+            t.cardAlpha = card->Group ? card->Group->Alpha() : 0.f;
+        }
+        return t;
+    }
+    bool operator==(const TimedInterface&) const = default;
+};
+
+TEST(PauseTest, ThePausedGamesTimedInterfaceHoldsStillAndGoesOnAfterResume) {
+    GameSceneFixture game;
+    StartLevel(game);
+    // A tap looses a volley: slow motion after a short delay, for its real seconds.
+    game.ClickAt({540, 900});
+    game.world.Step(20);
+    ASSERT_LT(Time::timeScale(), 0.9f) << "the volley's slow motion began";
+    auto& effects = *volley::EffectsManager::Instance();
+    effects.ShowCallout("Double!", {0.f, 0.f, 20.f});
+    effects.ShowBigText("Perfect!", glm::vec3{0.f, 0.f, 25.f});
+    game.world.FindFirst<volley::LevelCardDisplay>()->Show();
+    game.world.Step(6);
+
+    game.Click("Canvas/Pause/Button");
+    game.world.Step(2);
+    ASSERT_TRUE(game.Level().IsPaused());
+    const TimedInterface paused = TimedInterface::Now();
+    ASSERT_EQ(paused.popUpPlaces.size(), 2u);
+    ASSERT_TRUE(paused.cardShowing);
+    // Longer than the pop-ups, the card and the slow motion last.
+    game.world.Step(300);
+    EXPECT_EQ(TimedInterface::Now(), paused) << "nothing timed moves under the pause menu";
+
+    game.Click("Canvas/Pause/Card/Box/Resume");
+    game.world.Step(30);
+    ASSERT_TRUE(game.Level().IsPlaying());
+    EXPECT_LT(Time::timeScale(), 0.5f) << "the slow motion has the rest of its seconds";
+    EXPECT_NE(TimedInterface::Now(), paused) << "and the interface goes on";
+    game.Wait();
+    const TimedInterface after = TimedInterface::Now();
+    EXPECT_TRUE(after.popUpPlaces.empty()) << "the pop-ups ran out";
+    EXPECT_FALSE(after.cardShowing);
     EXPECT_NEAR(Time::timeScale(), 1.f, 0.01f);
 }
 

@@ -23,14 +23,19 @@ namespace inspectortest {
 using namespace engine;
 using nlohmann::json;
 
+enum class Gait { Walk, Run };
+ENGINE_ENUM_NAMES(Gait, "Walk", "Run");
+
 class Tuned : public Component {
 public:
+    Gait Mode = Gait::Walk;
     float Speed = 1.f;
     int Count = 2;
     Color Tint = Color::White();
     Ref<SceneObject> Target;
 
     void Reflect(Fields& f) override {
+        f("Mode", Mode);
         f("Speed", Speed);
         f("Count", Count).Alias("count");
         f("Tint", Tint);
@@ -308,6 +313,23 @@ TEST_F(InspectorModelTest, AnEditTheFileWouldNotLoadIsNotWritten) {
     EXPECT_NE(message.find("shares its path"), std::string::npos) << message;
     EXPECT_EQ(ReadText("scenes/pairs"), before);
     EXPECT_TRUE(model.HasUnsavedEdits(second));
+}
+
+TEST_F(InspectorModelTest, AnEnumerationOffersItsNamesAndIsSavedAsItsValue) {
+    const Fields fields = FieldsOf(TunedOf(Find("Plain")));
+    ASSERT_NE(fields.Find("Mode")->ops->enumNames, nullptr);
+    const auto names = fields.Find("Mode")->ops->enumNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1], "Run");
+    EXPECT_EQ(fields.Find("Count")->ops->enumNames, nullptr);
+
+    InspectorModel model(*world_);
+    std::string error, message;
+    SceneObject& plain = Find("Plain");
+    ASSERT_TRUE(model.SetField(TunedOf(plain), "Mode", "Run", error)) << error;
+    EXPECT_EQ(TunedOf(plain).Mode, Gait::Run);
+    ASSERT_TRUE(model.Save(plain, 0, message)) << message;
+    EXPECT_EQ(ReadFile("scenes/field")["objects"][0]["components"][0]["Mode"], 1);
 }
 
 TEST(ContentWriterTest, WritesTheProjectsLayoutAndReadsBackTheSameDocument) {

@@ -10,6 +10,8 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -183,6 +185,56 @@ TEST_F(RenderSystemTest, SpritesAndShadowsAreBlendedDynamicGeometry) {
     RenderFrame();
     // The shadow's quad and the sprite's quad, six vertices each.
     EXPECT_EQ(render_.Device().Stats().dynamicVertices, 12);
+}
+
+// A renderer that only says when it is advanced, and may switch others off or on as it is.
+class AdvanceRecorder final : public Renderer {
+public:
+    void Collect(RenderQueue&, const RenderView&) override {}
+    bool NeedsAdvance() const override { return true; }
+    void Advance(float, bool) override {
+        log->push_back(Owner().Name());
+        if (switchOff)
+            switchOff->SetEnabled(false);
+        if (switchOn)
+            switchOn->SetEnabled(true);
+        switchOff = switchOn = nullptr;
+    }
+    std::vector<std::string>* log = nullptr;
+    Component* switchOff = nullptr;
+    Component* switchOn = nullptr;
+};
+
+TEST_F(RenderSystemTest, RenderersAdvanceInTheirOrderWhateverIsSwitchedOffOrOnMeanwhile) {
+    std::vector<std::string> log;
+    std::vector<AdvanceRecorder*> r;
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        r.push_back(&world_.Add<AdvanceRecorder>(name));
+        r.back()->log = &log;
+    }
+    r[4]->SetEnabled(false);
+    const auto advance = [&] {
+        log.clear();
+        render_.OnAdvance(world_, 1.f / 60.f, 1.f / 60.f);
+        return log;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(advance(), (Names{"A", "B", "C", "D"}));
+    // Between frames: one from the middle leaves and comes back at the end.
+    r[1]->SetEnabled(false);
+    EXPECT_EQ(advance(), (Names{"A", "C", "D"}));
+    r[1]->SetEnabled(true);
+    EXPECT_EQ(advance(), (Names{"A", "C", "D", "B"}));
+    // While advancing: one switched off further on is not advanced, one switched on waits a frame.
+    r[0]->switchOff = r[3];
+    r[2]->switchOn = r[4];
+    EXPECT_EQ(advance(), (Names{"A", "C", "B"}));
+    EXPECT_EQ(advance(), (Names{"A", "C", "B", "E"}));
+    // One that switches itself off and on again in its own advance moves to the end.
+    r[0]->switchOff = r[0];
+    r[0]->switchOn = r[0];
+    EXPECT_EQ(advance(), (Names{"A", "C", "B", "E"}));
+    EXPECT_EQ(advance(), (Names{"C", "B", "E", "A"}));
 }
 
 } // namespace

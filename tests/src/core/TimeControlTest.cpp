@@ -3,6 +3,7 @@
 #include "engine/platform/TestWorld.h"
 #include "src/core/Cooldown.h"
 #include "src/core/CoroutineProcessorsCollection.h"
+#include "src/core/PlayRealtimeWait.h"
 #include "src/core/TimeController.h"
 #include "src/core/TimeScaleManager.h"
 
@@ -61,6 +62,59 @@ TEST(TimeScaleManager, APauseHoldsTimeStillAndGivesTheSlowMotionBack) {
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f * 0.3f);
     world.Step(1);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.f) << "and the blend goes on";
+}
+
+TEST(TimeScaleManager, ThePlayClockAndItsWaitsStandStillThroughAPauseOnly) {
+    struct Case {
+        const char* name;
+        int pauseFrom, pauseTo; // frames; equal for no pause
+        bool leaveByRestoring;  // the level left from the pause
+        float timeScale;
+        int frame; // the frame a 1 s wait of play ends in; 60 frames are one real second
+    };
+    const Case cases[] = {
+        {"no pause", 0, 0, false, 1.f, 60},
+        {"no pause, slow motion", 0, 0, false, 0.3f, 60},
+        {"a pause of 90 frames", 20, 110, false, 1.f, 150},
+        {"a pause ended by leaving the level", 20, 50, true, 1.f, 90},
+        {"a pause of 30 frames early on", 10, 40, false, 1.f, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld world;
+        auto& manager = world.Add<TimeScaleManager>();
+        manager.TimeScale = c.timeScale;
+        manager.LerpTime = 1.f;
+        auto& host = world.Add<Host>();
+        std::vector<int> calls;
+        const auto play = [&]() -> Routine {
+            co_await PlayRealtimeWait::For(1.f);
+            calls.push_back(Time::frameCount());
+        };
+        const int start = Time::frameCount();
+        host.StartRoutine(play());
+        const double clockAtStart = TimeScaleManager::PlayRealtime();
+        double clockAtPause = 0.0;
+        for (int frame = 1; frame <= 300; ++frame) {
+            if (frame == c.pauseFrom && c.pauseFrom != c.pauseTo) {
+                manager.SetPaused(true);
+                clockAtPause = TimeScaleManager::PlayRealtime();
+            }
+            if (frame == c.pauseTo && c.pauseFrom != c.pauseTo) {
+                EXPECT_DOUBLE_EQ(TimeScaleManager::PlayRealtime(), clockAtPause) << "the clock stood still";
+                EXPECT_EQ(TimeScaleManager::PlayUnscaledDeltaTime(), 0.f);
+                if (c.leaveByRestoring)
+                    manager.RestoreNormalSpeed();
+                else
+                    manager.SetPaused(false);
+            }
+            world.Step(1);
+        }
+        ASSERT_EQ(calls.size(), 1u) << "exactly once";
+        EXPECT_NEAR(calls[0] - start, c.frame, 1);
+        const int paused = c.pauseTo - c.pauseFrom;
+        EXPECT_NEAR(TimeScaleManager::PlayRealtime() - clockAtStart, (300 - paused) / 60.0, 1.0 / 60.0);
+    }
 }
 
 TEST(TimeScaleManager, TheBlendFactorIsClampedToHoldOrJump) {

@@ -223,3 +223,31 @@ TEST(UpgradeEffects, PurchasesOnTheStartScreenChangeTheNextVolley) {
 }
 
 } // namespace
+
+namespace {
+
+// The shop's own coin total: what can be afforded is seen where it is spent.
+TEST(UpgradesTab, ShowsTheCoinTotalAndFollowsEveryPurchase) {
+    volleytest::GameSceneFixture game;
+    game.Wait();
+    constexpr const char* kMenu = "Canvas/Start/Menu";
+    constexpr const char* kTotal = "Canvas/Start/Menu/Drawer/Frame/Upgrades/Nav/Coins/Value";
+    CoinsManager::Instance()->SetCoins(500);
+    game.Click(std::string(kMenu) + "/Button");
+    game.Wait();
+    game.Click(std::string(kMenu) + "/Drawer/Frame/Tabs/Upgrades Tab");
+    game.Wait();
+    ASSERT_TRUE(game.Object(kTotal).ActiveInHierarchy());
+    EXPECT_EQ(game.Text(kTotal), "500");
+
+    const int price = UpgradesManager::Instance()->Find(UpgradesManager::BOW)->Prices.front();
+    game.Click(std::string(kMenu) + "/Drawer/Frame/Upgrades/Rows/Bow/Buy");
+    ASSERT_EQ(CoinsManager::Instance()->Coins(), 500 - price) << "the row's button bought a level";
+    EXPECT_EQ(game.Text(kTotal), std::to_string(500 - price));
+    // Coins won elsewhere show too.
+    CoinsManager::Instance()->SetCoins(7);
+    game.world.Step(1);
+    EXPECT_EQ(game.Text(kTotal), "7");
+}
+
+} // namespace

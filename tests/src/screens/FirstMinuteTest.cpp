@@ -5,9 +5,11 @@
 #include "src/gameplay/AIBehaviour.h"
 #include "src/gameplay/AimArea.h"
 #include "src/gameplay/ArcherBehaviour.h"
+#include "src/gameplay/EffectsManager.h"
 #include "src/gameplay/LevelBehaviour.h"
 #include "src/gameplay/LevelCard.h"
 #include "src/gameplay/LevelController.h"
+#include "src/gameplay/LevelStars.h"
 #include "src/gameplay/PlayerBehaviour.h"
 #include "src/generation/LevelGenerationManager.h"
 #include "src/generation/LevelProvider.h"
@@ -118,6 +120,29 @@ TEST(FirstMinuteTest, TheHandOnLevelOneWaitsForARealHoldDragAndRelease) {
     ASSERT_TRUE(game.Level().IsPlaying());
     EXPECT_TRUE(overlay.IsLabelShown(false));
     EXPECT_EQ(game.Text("Canvas/First Minute/Gate Label/Text"), "Gate: goblins that pass it");
+}
+
+TEST(FirstMinuteTest, APopUpOverTheRingHidesTheHandUntilItHasGone) {
+    FirstMinute game;
+    TutorialOverlay& overlay = game.Overlay();
+    game.StartWithATap(true);
+    ASSERT_TRUE(overlay.IsHandShown());
+    volley::EffectsManager& effects = *volley::EffectsManager::Instance();
+
+    // Far down the road, the pop-up is nowhere near the hand.
+    effects.ShowText("+1", game.LevelRoot().TransformPoint({0.f, 0.f, 60.f}));
+    game.world.Step(2);
+    EXPECT_TRUE(overlay.IsHandShown());
+
+    // "Perfect!" goes above the ring, where the hand shows the gestures: the hand waits for it.
+    effects.ShowBigText("Perfect!", game.Ring());
+    game.world.Step(2);
+    EXPECT_FALSE(overlay.IsHandShown());
+    game.world.Step(20);
+    EXPECT_FALSE(overlay.IsHandShown()) << "for as long as it is on the screen";
+    game.world.Step(60);
+    EXPECT_TRUE(overlay.IsHandShown()) << "and comes back when it has gone";
+    EXPECT_EQ(overlay.Lesson().Current(), Step::Hold) << "nothing was taught meanwhile";
 }
 
 TEST(FirstMinuteTest, ATouchDuringAShotTeachesNothing) {
@@ -249,6 +274,24 @@ TEST(FirstMinuteTest, EachLevelOpensWithTheCardItsTemplateWrites) {
         game.world.Step(40);
         EXPECT_FALSE(game.Card().IsShowing());
     }
+}
+
+TEST(FirstMinuteTest, TheLevelCardShowsTheBestStarsKeptForItsLevel) {
+    FirstMinute game;
+    const volley::LevelStars& stars = *engine::World::Current().FindFirst<volley::LevelStars>();
+    engine::World::Current().Store().SetInt(volley::LevelStars::StarsKey(4), 2);
+    engine::World::Current().Store().SetInt(volley::LevelStars::StarsKey(5), 3);
+    // A level never won shows the three still to earn; a stored rating out of range counts as the
+    // nearest.
+    engine::World::Current().Store().SetInt(volley::LevelStars::StarsKey(6), 9);
+    for (const auto& [level, best] : std::vector<std::pair<int, int>>{{3, 0}, {4, 2}, {5, 3}, {6, 3}}) {
+        SCOPED_TRACE(level);
+        game.BuildLevel(level);
+        game.world.Step(2);
+        ASSERT_TRUE(game.Card().IsShowing());
+        EXPECT_EQ(game.Text("Canvas/First Minute/Card/Stars"), stars.StarsRichText(best));
+    }
+    EXPECT_NE(stars.StarsRichText(2), stars.StarsRichText(3));
 }
 
 TEST(FirstMinuteTest, TheRingStartsAheadOfTheNearestEnemiesAndNeverLeavesTheGround) {

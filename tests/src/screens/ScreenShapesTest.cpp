@@ -9,6 +9,7 @@
 #include "src/screens/WinPanel.h"
 #include "tests/src/screens/GameSceneFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -90,7 +91,8 @@ TEST(ScreenShapesTest, EveryButtonTextAndPostSignIsWhollyOnTheScreenAtEveryShape
         game.Click("Canvas/Start/Menu/Button");
         game.Wait();
         for (const char* tab : {"Canvas/Start/Menu/Drawer/Frame/Tabs/Sound Tab",
-                                "Canvas/Start/Menu/Drawer/Frame/Tabs/Themes Tab"}) {
+                                "Canvas/Start/Menu/Drawer/Frame/Tabs/Themes Tab",
+                                "Canvas/Start/Menu/Drawer/Frame/Tabs/Upgrades Tab"}) {
             game.Click(tab);
             game.Wait();
             ASSERT_TRUE(game.Object("Canvas/Start/Menu/Drawer").GetComponent<arcade::ZelPanel>()->IsOpened());
@@ -117,6 +119,48 @@ TEST(ScreenShapesTest, EveryButtonTextAndPostSignIsWhollyOnTheScreenAtEveryShape
         game.Wait();
         ASSERT_TRUE(PanelManager::IsOpen<volley::LosePanel>());
         EXPECT_EQ(Clipped(game, screen), Texts{}) << "lose";
+    }
+}
+
+struct ScreenBox {
+    glm::vec2 low, high;
+    bool Overlaps(const ScreenBox& o) const {
+        return low.x < o.high.x && o.low.x < high.x && low.y < o.high.y && o.low.y < high.y;
+    }
+    bool Holds(const ScreenBox& o) const {
+        return o.low.x >= low.x - kSlack && o.low.y >= low.y - kSlack && o.high.x <= high.x + kSlack &&
+               o.high.y <= high.y + kSlack;
+    }
+};
+
+ScreenBox BoxOf(const GameSceneFixture& game, const std::string& path) {
+    const auto corners = game.Object(path).GetComponent<engine::RectTransform>()->GetWorldCorners();
+    return {glm::vec2(corners[0]), glm::vec2(corners[2])};
+}
+
+// Far down the road, at level 13 and later, the enemies fill the top of the view: the run score sits
+// on its own backing in the HUD's top row, between the pause button and the coins, reaches no lower
+// than they do, and on a wide screen keeps off the road.
+TEST(ScreenShapesTest, TheRunScoreSitsOnItsBackingInTheTopRowAtEveryShape) {
+    for (const glm::vec2 screen : {glm::vec2(1080, 1920), glm::vec2(1080, 2400), glm::vec2(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+        GameSceneFixture game(screen);
+        game.Wait();
+        game.ClickAt(screen * 0.5f);
+        game.Wait();
+        ASSERT_TRUE(PanelManager::IsOpen<volley::PlayingPanel>());
+        const ScreenBox backing = BoxOf(game, "Canvas/Playing/Score/Backing");
+        for (const char* text : {"Caption", "Value", "Best"})
+            EXPECT_TRUE(backing.Holds(BoxOf(game, std::string("Canvas/Playing/Score/") + text))) << text;
+        const ScreenBox pause = BoxOf(game, "Canvas/Pause/Button");
+        const ScreenBox coins = BoxOf(game, "Canvas/Coins/Pill");
+        EXPECT_FALSE(backing.Overlaps(pause));
+        EXPECT_FALSE(backing.Overlaps(coins));
+        EXPECT_GE(backing.low.y, std::min(pause.low.y, coins.low.y) - kSlack) << "no lower than the row";
+        // On a wide screen the road runs up the middle: the score keeps beside it, over the ground.
+        if (screen.x > screen.y) {
+            EXPECT_LT(backing.high.x, screen.x / 3.f);
+        }
     }
 }
 
