@@ -3,7 +3,10 @@
 (function () {
   var path = require('path');
   var args = process.argv.slice(2);
-  if (args.indexOf('--content-dir') < 0) {
+  // Named on the command line in either spelling, or by the program's variable, the content is the
+  // caller's: the folders beside the script are not put before it.
+  var named = args.some(function (arg) { return arg === '--content-dir' || arg.indexOf('--content-dir=') === 0; });
+  if (!named && !process.env.VOLLEY_CONTENT_DIR) {
     var here = __dirname;
     args = ['--content-dir', path.join(here, 'content'), '--content-dir', path.join(here, 'framework-content')]
       .concat(args);

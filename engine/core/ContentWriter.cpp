@@ -100,9 +100,22 @@ std::string ContentWriter::Format(const ordered_json& document) {
     return out;
 }
 
-void ContentWriter::WriteFile(const std::filesystem::path& file, const ordered_json& document) {
+void ContentWriter::WriteFile(const std::filesystem::path& named, const ordered_json& document) {
+    namespace fs = std::filesystem;
     const std::string text = Format(document);
-    std::filesystem::path temporary = file;
+    // A link stays a link: its target is the file replaced.
+    std::error_code status;
+    const fs::path file = fs::is_symlink(named, status) ? fs::canonical(named, status) : named;
+    if (status)
+        throw EngineError("Cannot write " + named.string() + ": " + status.message() + ".");
+    // A file nobody may write (checked in read-only, or locked by hand) is not replaced behind the
+    // back of whoever protected it; the replacement keeps the file's permissions.
+    const fs::file_status existing = fs::status(file, status);
+    const bool exists = !status && fs::exists(existing);
+    constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (exists && (existing.permissions() & kWrite) == fs::perms::none)
+        throw EngineError("Cannot write " + file.string() + ": the file is read-only.");
+    fs::path temporary = file;
     temporary += ".saving";
     {
         std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
@@ -117,7 +130,10 @@ void ContentWriter::WriteFile(const std::filesystem::path& file, const ordered_j
         }
     }
     std::error_code error;
-    std::filesystem::rename(temporary, file, error);
+    if (exists)
+        fs::permissions(temporary, existing.permissions(), error);
+    if (!error)
+        fs::rename(temporary, file, error);
     if (error) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);

@@ -215,6 +215,9 @@ double ReadNumber(const json& value, ContentReader& reader) {
 
 float ReadFloat(const json& value, ContentReader& reader) {
     const double number = ReadNumber(value, reader);
+    // Content text cannot write NaN, but a value typed into the inspector can be one.
+    if (std::isnan(number))
+        reader.Fail("not a number (NaN) cannot be a field's value");
     if (std::abs(number) > std::numeric_limits<float>::max())
         reader.Fail("the number " + value.dump() +
                     " is too large for this field (at most about 3.4e38 "

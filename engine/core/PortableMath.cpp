@@ -119,10 +119,88 @@ double CosKernel(double r) {
     return 1.0 - r2 * p;
 }
 
-// x = r + quadrant * pi / 2 with r in about [-pi/4, pi/4]. Exact enough for |x| below 2^20 * pi / 2;
-// further out the result is still the same everywhere, if less accurate.
+// The bits of 2 / pi after the point, 64 to a word, enough for the largest double.
+constexpr uint64_t kTwoOverPiBits[] = {
+    0xa2f9836e4e441529ull, 0xfc2757d1f534ddc0ull, 0xdb6295993c439041ull, 0xfe5163abdebbc561ull,
+    0xb7246e3a424dd2e0ull, 0x06492eea09d1921cull, 0xfe1deb1cb129a73eull, 0xe88235f52ebb4484ull,
+    0xe99c7026b45f7e41ull, 0x3991d639835339f4ull, 0x9c845f8bbdf9283bull, 0x1ff897ffde05980full,
+    0xef2f118b5a0a6d1full, 0x6d367ecf27cb09b7ull, 0x4f463f669e5fea2dull, 0x7527bac7ebe5f17bull,
+    0x3d0739f78a5292eaull, 0x6bfb5fb11f8d5d08ull, 0x56033046fc7b6babull, 0xf0cfbc209af4361dull,
+    0xa9e391615ee61b08ull,
+};
+
+// 64 bits of 2 / pi from the one after bit `first` (bit 1 is the first after the point).
+uint64_t TwoOverPiWord(int first) {
+    const int word = first / 64, shift = first % 64;
+    const uint64_t high = kTwoOverPiBits[word] << shift;
+    return shift == 0 ? high : high | kTwoOverPiBits[word + 1] >> (64 - shift);
+}
+
+// Reduce for |x| of 2^20 * pi / 2 and more, where the multiples of pi / 2 in three parts stop being
+// exact: x, an integer times a power of two, is multiplied in integers by the 192 bits of 2 / pi that
+// decide its quadrant and fraction (the bits before them add whole turns, the ones after less than a
+// double's last bit), so huge arguments are reduced as exactly as small ones.
+double ReduceLarge(double x, int& quadrant) {
+    const uint64_t bits = BitCast<uint64_t>(Abs(x));
+    const auto mantissa = static_cast<unsigned __int128>((bits & 0xfffffffffffffull) | 1ull << 52);
+    const int exponent = static_cast<int>(bits >> 52) - 1075; // |x| = mantissa * 2^exponent
+    const int skipped = exponent > 2 ? exponent - 2 : 0;
+    // mantissa * window, 256 bits, q[0] the highest word
+    uint64_t q[4];
+    unsigned __int128 carry = 0;
+    for (int i = 2; i >= 0; --i) {
+        const unsigned __int128 part = mantissa * TwoOverPiWord(skipped + 64 * i) + carry;
+        q[i + 1] = static_cast<uint64_t>(part);
+        carry = part >> 64;
+    }
+    q[0] = static_cast<uint64_t>(carry);
+    // x * 2 / pi = product / 2^point, modulo the multiples of 4 left out
+    const int point = skipped + 192 - exponent;
+    // Moves the two bits of the quadrant to the top of q[0]: by 30 to 64 bits.
+    const int up = 254 - point;
+    if (up == 64) {
+        q[0] = q[1], q[1] = q[2], q[2] = q[3], q[3] = 0;
+    } else {
+        for (int i = 0; i < 3; ++i)
+            q[i] = q[i] << up | q[i + 1] >> (64 - up);
+        q[3] <<= up;
+    }
+    quadrant = static_cast<int>(q[0] >> 62);
+    unsigned __int128 fraction =
+        static_cast<unsigned __int128>(q[0] << 2 | q[1] >> 62) << 64 | (q[1] << 2 | q[2] >> 62);
+    bool negative = false;
+    if (fraction >> 127) { // past half way: the next quadrant, less the rest
+        quadrant = (quadrant + 1) & 3;
+        fraction = -fraction;
+        negative = true;
+    }
+    double r = 0.0;
+    if (fraction != 0) {
+        int zeros = 0;
+        while (!(fraction >> 127)) {
+            fraction <<= 1;
+            ++zeros;
+        }
+        const auto head = static_cast<double>(static_cast<uint64_t>(fraction >> 75));
+        const auto tail = static_cast<double>(static_cast<uint64_t>(fraction >> 22) & ((1ull << 53) - 1));
+        const double hi = Scale(head, -53 - zeros), lo = Scale(tail, -106 - zeros);
+        r = hi * kHalfPi + (lo * kHalfPi + hi * kHalfPiLow);
+    }
+    if (negative)
+        r = -r;
+    if (SignBit(x)) {
+        r = -r;
+        quadrant = (4 - quadrant) & 3;
+    }
+    return r;
+}
+
+// x = r + quadrant * pi / 2 with r in about [-pi/4, pi/4].
 double Reduce(double x, int& quadrant) {
+    if (Abs(x) >= 0x1p20 * kHalfPi)
+        return ReduceLarge(x, quadrant);
     const double n = Floor(x * kTwoOverPi + 0.5);
+    // n times each of the first three parts is exact below 2^20
     const double r = (((x - n * kHalfPi1) - n * kHalfPi2) - n * kHalfPi3) - n * kHalfPiRest;
     const double four = n - 4.0 * Floor(n * 0.25);
     quadrant = static_cast<int>(four);

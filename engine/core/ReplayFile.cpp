@@ -599,8 +599,9 @@ void ReplayFile::CheckProgram(std::string_view program) {
 }
 
 void ReplayFile::Save(const std::filesystem::path& path) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // Encoded first: a replay that cannot be written leaves the file as it was.
     const std::string bytes = Encode();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)

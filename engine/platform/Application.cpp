@@ -159,6 +159,19 @@ int Application::ListTypes(const std::string& format) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+namespace {
+
+// Two names of one file: the same path, or links to one file.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error, errorA, errorB;
+    if (std::filesystem::equivalent(a, b, error))
+        return true;
+    const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, errorA);
+    return !errorA && canonicalA == std::filesystem::weakly_canonical(b, errorB) && !errorB;
+}
+
+} // namespace
+
 std::filesystem::path Application::DefaultDataDir(const ApplicationConfig& config) {
     const std::string folder = DataFolder(config);
     if (const std::string dir = ReadVariable(config.dataDirVariable); !dir.empty())
@@ -207,6 +220,18 @@ std::optional<ApplicationOptions> Application::ParseArguments(const std::vector<
         }
     if (!options.screenshot.empty() && !options.frames)
         options.frames = 1;
+    // The files a run writes are emptied when it starts: one that is also read, or written twice, is lost.
+    const std::pair<const char*, const std::filesystem::path*> written[] = {{"--hashes", &options.hashes},
+                                                                            {"--record", &options.record}};
+    const std::pair<const char*, const std::filesystem::path*> named[] = {
+        {"--replay", &options.replay}, {"--compare", &options.compare}, {"--record", &options.record}};
+    for (const auto& [writer, output] : written)
+        for (const auto& [other, file] : named)
+            if (output != file && !output->empty() && !file->empty() && SameFile(*output, *file)) {
+                error = std::string(writer) + " names the file " + other + " names ('" + output->string() +
+                        "'): it would be overwritten; give another file";
+                return std::nullopt;
+            }
     return options;
 }
 

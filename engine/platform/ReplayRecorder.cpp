@@ -97,6 +97,11 @@ int32_t ReplayRecorder::SaveCopy(const std::filesystem::path& copy) {
         throw ReplayFormatError("nothing is being recorded");
     if (!replay_ && recordedFrames_ < 0)
         throw ReplayFormatError("the recording has not started yet");
+    // Renamed over the recording, the copy would leave the recording going on into a file that has no
+    // name any more: its later frames, and its end, would be lost.
+    std::error_code same;
+    if (std::filesystem::equivalent(copy, replayPath_, same))
+        throw ReplayFormatError("cannot copy the recording '" + replayPath_.string() + "' over itself");
     if (replay_)
         replayOut_.flush();
     std::ifstream in(replayPath_, std::ios::binary);

@@ -106,9 +106,12 @@ def parse(text):
 
 
 types = {}
-edits = []  # (start, end, replacement)
-
 edits = []  # (start, end, newText)
+clashes = []  # (former name, current name) given both in one object
+
+
+class Unreadable(Exception):
+    pass
 
 def get(obj, key):
     for k, v in obj.items:
@@ -160,11 +163,15 @@ def walk_value(node, f):
 
 
 def walk_typed(obj, fields):
+    keys = {k.value for k, _ in obj.items}
     for key, value in obj.items:
         f, former = field_of(fields, key.value)
         if f is None:
             continue
-        if former:
+        if former and f["name"] in keys:
+            # renamed, it would be a second value of one field, and the loader would keep only one
+            clashes.append((key.value, f["name"]))
+        elif former:
             edits.append((key.start, key.end, json.dumps(f["name"])))
         walk_value(value, f)
     fix_property(obj)
@@ -198,6 +205,7 @@ def walk_object(obj):
 def migrate(text):
     """The edits that bring one file's text to the current names."""
     edits.clear()
+    clashes.clear()
     tree = parse(text)
     if tree.kind == "obj":
         t = get(tree, "type")
@@ -219,21 +227,41 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    described = subprocess.run([argv[0], "--list-types", "json"], check=True, capture_output=True, text=True)
-    types.update({t["name"]: t for t in json.loads(described.stdout)})
+    try:
+        described = subprocess.run([argv[0], "--list-types", "json"], check=True, capture_output=True, text=True)
+        types.update({t["name"]: t for t in json.loads(described.stdout)})
+    except (OSError, subprocess.CalledProcessError, ValueError, KeyError, TypeError) as e:
+        print(f"{argv[0]} --list-types json gave no type list: {e}", file=sys.stderr)
+        return 2
     stale = 0
+    refused = 0
     for root in argv[1:]:
         for folder, _, files in sorted(os.walk(root)):
             for name in sorted(files):
                 if not name.endswith(".json"):
                     continue
                 path = os.path.join(folder, name)
-                with open(path, encoding="utf-8") as f:
-                    text = f.read()
                 try:
+                    with open(path, "rb") as f:
+                        raw = f.read()
+                    try:
+                        text = raw.decode("utf-8")
+                    except UnicodeDecodeError as e:
+                        raise Unreadable(f"not UTF-8 text at byte {e.start}")
                     found = migrate(text)
-                except (ValueError, IndexError) as e:
+                except RecursionError:
+                    print(f"{path}: not read (nested too deeply)", file=sys.stderr)
+                    refused += 1
+                    continue
+                except (OSError, Unreadable, ValueError, IndexError) as e:
                     print(f"{path}: not read ({e})", file=sys.stderr)
+                    refused += 1
+                    continue
+                if clashes:
+                    both = ", ".join(f"'{a}' and '{b}'" for a, b in clashes)
+                    print(f"{path}: left as it is: {both} both given, one field twice; keep one by hand",
+                          file=sys.stderr)
+                    refused += 1
                     continue
                 if not found:
                     continue
@@ -243,13 +271,25 @@ def main(argv):
                 if not check:
                     for s, e, new in found:
                         text = text[:s] + new + text[e:]
-                    with open(path, "w", encoding="utf-8") as f:
-                        f.write(text)
+                    write(path, text)
     if check and stale:
         print(f"{stale} files use former field names: run tools/content/rename-fields.py {argv[0]} "
               + " ".join(argv[1:]), file=sys.stderr)
         return 1
+    if refused:
+        print(f"{refused} files were not migrated (see above)", file=sys.stderr)
+        return 1
     return 0
+
+
+def write(path, text):
+    """Replaces the file (a link's target, the link kept) whole: a run cut short leaves it as it was."""
+    target = os.path.realpath(path)
+    partial = target + ".renaming"
+    with open(partial, "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+    os.chmod(partial, os.stat(target).st_mode & 0o7777)
+    os.replace(partial, target)
 
 
 if __name__ == "__main__":

@@ -110,6 +110,45 @@ TEST(PortableMathTest, TwoArgumentFunctionsAgreeWithTheExactValue) {
     }
 }
 
+// Far from zero a multiple of pi / 2 must be taken off with far more bits of pi than a double holds;
+// without them sin(1e30f) came out as infinity.
+TEST(PortableMathTest, HugeArgumentsOfSinCosAndTanAreReducedExactly) {
+    double worstDouble = 0.0, worstFloat = 0.0;
+    double worstAt = 0.0;
+    const auto track = [&](double error, double x, double& worst) {
+        if (error > worst) {
+            worst = error;
+            worstAt = x;
+        }
+    };
+    // every power of two from 2^20 to 2^1023, with odd mantissas beside each, both signs
+    for (int e = 20; e <= 1023; ++e)
+        for (const double m :
+             {1.0, 1.0000000000000002, 1.2345678901234567, 1.5707963267948966, 1.9999999999999998})
+            for (const double sign : {1.0, -1.0}) {
+                const double x = sign * std::ldexp(m, e);
+                const long double lx = x;
+                const double pairs[][2] = {{pm::Sin(x), static_cast<double>(std::sin(lx))},
+                                           {pm::Cos(x), static_cast<double>(std::cos(lx))}};
+                for (const auto& [ours, exact] : pairs) {
+                    ASSERT_LE(std::fabs(ours), 1.0) << x;
+                    const double spacing = std::nextafter(std::fabs(exact), 2.0) - std::fabs(exact);
+                    track(std::fabs(ours - exact) / spacing, x, worstDouble);
+                }
+                const double t = pm::Tan(x), exactTan = static_cast<double>(std::tan(lx));
+                EXPECT_NEAR(t, exactTan, 1e-14 * std::max(1.0, std::fabs(exactTan))) << "tan(" << x << ")";
+            }
+    EXPECT_LE(worstDouble, 4.0) << "at " << worstAt;
+    // floats through the C library's names, as glm and Bullet call them, up to the largest float
+    for (const float x :
+         {1.7e6f, 3.0e6f, 1e7f, 12345678.f, 1e10f, 1e20f, 1e30f, -1e30f, 3.4e38f, -3.4028235e38f}) {
+        const long double lx = x;
+        track(UlpError(std::sin(x), std::sin(lx)), x, worstFloat);
+        track(UlpError(std::cos(x), std::cos(lx)), x, worstFloat);
+    }
+    EXPECT_LE(worstFloat, 1.0) << "at " << worstAt;
+}
+
 TEST(PortableMathTest, SpecialValuesAreTheOnesTheCLibraryGives) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -3,6 +3,7 @@
 #include "engine/core/ReplayHashes.h"
 
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -371,6 +372,14 @@ TEST(ReplayFileTest, AProgramNameThatCannotHeadAReplayIsRefused) {
         std::ostringstream out;
         EXPECT_THROW(ReplayHashWriter(out, name), ReplayFormatError);
     }
+    // Refused before the file is touched: what was there stays.
+    const std::filesystem::path kept = std::filesystem::temp_directory_path() / "volley-kept.replay";
+    SampleRun().Save(kept);
+    ReplayFile bad = SampleRun();
+    bad.program = "two\nlines";
+    EXPECT_THROW(bad.Save(kept), ReplayFormatError);
+    EXPECT_EQ(ReplayFile::Load(kept).frameCount, SampleRun().frameCount);
+    std::filesystem::remove(kept);
     ReplayFile longest = SampleRun();
     longest.program = std::string(ReplayFile::kMaxProgram, 'x');
     EXPECT_EQ(ReplayFile::Decode(Bytes(longest.Encode())).program, longest.program);

@@ -13,6 +13,8 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/TestWorld.h"
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -287,6 +289,11 @@ TEST_F(InspectorModelTest, ABadValueOrAnUnsavableObjectChangesNothing) {
     EXPECT_NE(error.find("Speed"), std::string::npos) << error;
     EXPECT_FALSE(model.SetField(tuned, "Target", json{{"ref", "Nowhere"}}, error));
     EXPECT_FALSE(model.SetField(tuned, "Missing", 1, error));
+    // Typed into a number field: the field keeps its number, which the file could not hold otherwise.
+    for (const double typed : {std::nan(""), 1e39, -HUGE_VAL}) {
+        EXPECT_FALSE(model.SetField(tuned, "Speed", typed, error)) << typed;
+        EXPECT_NE(error.find("Speed"), std::string::npos) << error;
+    }
     EXPECT_FLOAT_EQ(tuned.Speed, 4.f);
     EXPECT_FALSE(model.CanUndo());
 
@@ -313,6 +320,40 @@ TEST_F(InspectorModelTest, AnEditTheFileWouldNotLoadIsNotWritten) {
     EXPECT_NE(message.find("shares its path"), std::string::npos) << message;
     EXPECT_EQ(ReadText("scenes/pairs"), before);
     EXPECT_TRUE(model.HasUnsavedEdits(second));
+}
+
+// A read-only file is refused, not replaced; a linked file is written at its target, the link kept;
+// a file gone since it was loaded is named.
+TEST_F(InspectorModelTest, SavingRespectsReadOnlyLinkedAndVanishedFiles) {
+    namespace fs = std::filesystem;
+    InspectorModel model(*world_);
+    SceneObject& plain = Find("Plain");
+    std::string error, message;
+    ASSERT_TRUE(model.SetField(TunedOf(plain), "Speed", 6.5, error)) << error;
+    const fs::path scene = content_.Dir() / "scenes/field.json";
+    const std::string before = ReadText("scenes/field");
+    fs::permissions(scene, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(model.Save(plain, 0, message));
+    EXPECT_NE(message.find("read-only"), std::string::npos) << message;
+    EXPECT_EQ(ReadText("scenes/field"), before);
+    EXPECT_TRUE(model.HasUnsavedEdits(plain));
+
+    // Moved elsewhere and linked back, writable again (as a shared content folder is).
+    const fs::path shared = content_.Dir() / "shared-field.json";
+    fs::permissions(scene, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::rename(scene, shared);
+    fs::create_symlink(shared, scene);
+    ASSERT_TRUE(model.Save(plain, 0, message)) << message;
+    EXPECT_TRUE(fs::is_symlink(scene));
+    EXPECT_EQ(ReadFile("scenes/field")["objects"][0]["components"][0]["Speed"], 6.5);
+    EXPECT_EQ(fs::status(shared).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    fs::remove(scene);
+    ASSERT_TRUE(model.SetField(TunedOf(plain), "Speed", 7, error)) << error;
+    EXPECT_FALSE(model.Save(plain, 0, message));
+    EXPECT_NE(message.find("cannot be read"), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(scene));
 }
 
 TEST_F(InspectorModelTest, AnEnumerationOffersItsNamesAndIsSavedAsItsValue) {

@@ -3,6 +3,8 @@
 #include "tests/support/ScopedVariable.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -67,6 +69,40 @@ TEST(ApplicationArgumentsTest, RejectsBadInputNamingTheOption) {
         EXPECT_FALSE(Application::ParseArguments(args, config, error)) << args.front();
         EXPECT_NE(error.find(named), std::string::npos) << error;
     }
+}
+
+// A run empties the files it writes as it starts: a hash list or recording over the replay it plays,
+// the list it compares with or the other output would lose that file.
+TEST(ApplicationArgumentsTest, AFileARunWritesCannotBeOneItReadsOrWritesAgain) {
+    ApplicationConfig config;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "volley-same-file-test";
+    std::filesystem::create_directories(dir);
+    const std::string replay = (dir / "run.replay").string(), list = (dir / "golden.hashes").string();
+    std::ofstream(replay) << "kept";
+    std::ofstream(list) << "kept";
+    std::filesystem::remove(dir / "link.replay");
+    std::filesystem::create_symlink(dir / "run.replay", dir / "link.replay");
+    const std::string sameByDots = (dir / "." / "run.replay").string();
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+        {{"--replay", replay, "--hashes", replay}, "--hashes names the file --replay names"},
+        {{"--replay", replay, "--hashes", sameByDots}, "--hashes names the file --replay names"},
+        {{"--replay", replay, "--hashes", (dir / "link.replay").string()},
+         "--hashes names the file --replay"},
+        {{"--replay", replay, "--compare", list, "--hashes", list},
+         "--hashes names the file --compare names"},
+        {{"--record", (dir / "new.replay").string(), "--hashes", (dir / "new.replay").string()},
+         "--hashes names the file --record names"},
+    };
+    for (const auto& [args, says] : refused) {
+        std::string error;
+        EXPECT_FALSE(Application::ParseArguments(args, config, error)) << args.back();
+        EXPECT_NE(error.find(says), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(Application::ParseArguments(
+        {"--replay", replay, "--compare", list, "--hashes", (dir / "other.hashes").string()}, config, error))
+        << error;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ApplicationArgumentsTest, HelpIsNoErrorAndListsTheProgramsOwnOptions) {
