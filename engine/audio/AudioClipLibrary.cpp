@@ -47,19 +47,8 @@ std::string AudioClipLibrary::FileNames(const std::string& path) {
     return path + kExtensions[0] + " or " + kExtensions[1];
 }
 
-std::shared_ptr<AudioClip> AudioClipLibrary::Load(const World& world, const std::string& path) {
-    if (auto it = clips_.find(path); it != clips_.end())
-        return it->second;
-    for (const char* extension : kExtensions)
-        if (auto clip = Decode(world.ContentDirOf(path, extension), path, extension)) {
-            clips_.emplace(path, clip);
-            return clip;
-        }
-    return nullptr;
-}
-
-std::shared_ptr<AudioClip> AudioClipLibrary::Decode(const fs::path& contentDir, const std::string& path,
-                                                    const std::string& extension) {
+std::shared_ptr<const AudioSamples>
+AudioClipLibrary::Decode(const fs::path& contentDir, const std::string& path, const std::string& extension) {
     const fs::path file = contentDir / (path + extension);
     const std::string fileName = path + extension;
     if (std::string problem = ClipPathProblem(contentDir, path, file); !problem.empty())
@@ -71,15 +60,43 @@ std::shared_ptr<AudioClip> AudioClipLibrary::Decode(const fs::path& contentDir, 
     if (!in)
         throw ContentError(fileName, "", "", "the file cannot be read");
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    AudioSamples samples;
     try {
-        samples = extension == ".ogg" ? OggVorbisFile::Decode(bytes) : WavFile::Decode(bytes);
+        return std::make_shared<const AudioSamples>(extension == ".ogg" ? OggVorbisFile::Decode(bytes)
+                                                                        : WavFile::Decode(bytes));
     } catch (const OggVorbisFormatError& e) {
         throw ContentError(fileName, "", "", std::string("bad Ogg Vorbis file: ") + e.what());
     } catch (const WavFormatError& e) {
         throw ContentError(fileName, "", "", std::string("bad WAV file: ") + e.what());
     }
-    return std::make_shared<AudioClip>(path, std::make_shared<const AudioSamples>(std::move(samples)));
+}
+
+std::shared_ptr<const AudioSamples> AudioClipLibrary::Decode(const World& world, const std::string& path) {
+    for (const char* extension : kExtensions)
+        if (auto samples = Decode(world.ContentDirOf(path, extension), path, extension))
+            return samples;
+    return nullptr;
+}
+
+std::shared_ptr<AudioClip> AudioClipLibrary::Load(const World& world, const std::string& path) {
+    if (auto it = clips_.find(path); it != clips_.end())
+        return it->second;
+    std::shared_ptr<const AudioSamples> samples = Decode(world, path);
+    if (!samples)
+        return nullptr;
+    auto clip = std::make_shared<AudioClip>(path, std::move(samples));
+    clips_.emplace(path, clip);
+    return clip;
+}
+
+bool AudioClipLibrary::Reload(const World& world, const std::string& path) {
+    const auto it = clips_.find(path);
+    if (it == clips_.end())
+        return false;
+    std::shared_ptr<const AudioSamples> samples = Decode(world, path);
+    if (!samples)
+        throw ContentError(FileNames(path), "", "", "the file is gone; the clip keeps its sound");
+    it->second->ReplaceSamples(std::move(samples));
+    return true;
 }
 
 } // namespace engine
