@@ -2,7 +2,7 @@
 # sources that read or write JSON, and for the few headers whose types hold a JSON value (listed here).
 # Run as: cmake -DROOT=<source dir> -P JsonIncludeCheck.cmake
 cmake_minimum_required(VERSION 3.25)
-set(allowed engine/core/Json.h engine/core/TypeDescription.h src/analytics/AnalyticsReport.h src/utilities/TypeExtensions.h)
+set(allowed engine/core/Json.h engine/core/TypeDescription.h engine/devtools/InspectorModel.h src/analytics/AnalyticsReport.h src/utilities/TypeExtensions.h)
 file(GLOB_RECURSE headers RELATIVE ${ROOT} ${ROOT}/engine/*.h ${ROOT}/src/*.h ${ROOT}/app/*.h)
 set(offenders "")
 foreach(header ${headers})

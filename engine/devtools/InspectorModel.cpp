@@ -19,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RichTextLabel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -112,9 +113,16 @@ SceneObject* InspectorModel::PickInterface(glm::vec2 screenPoint) const {
     const EventSystem* events = world_.FindService<EventSystem>();
     if (!events)
         return nullptr;
-    for (const RaycastResult& hit : events->RaycastAll(screenPoint))
-        if (hit.graphic && hit.object && hit.graphic->GetColor().a >= kVisibleAlpha)
-            return hit.object.Get();
+    // Every graphic drawn there counts, a look-through one too (a balloon the taps pass through), except
+    // a label that takes no presses: its box is much larger than its letters and lies over what the
+    // developer means to pick (a title over the road); the hierarchy still reaches it.
+    for (const RaycastResult& hit : events->RaycastAll(screenPoint, EventSystem::RaycastScope::AllGraphics)) {
+        if (!hit.graphic || !hit.object || hit.graphic->GetColor().a < kVisibleAlpha)
+            continue;
+        if (!hit.graphic->RaycastTarget && dynamic_cast<const RichTextLabel*>(hit.graphic.Get()))
+            continue;
+        return hit.object.Get();
+    }
     return nullptr;
 }
 

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint) const {
+std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint, RaycastScope scope) const {
     std::vector<RaycastResult> hits;
     World* world = World::CurrentOrNull();
     if (!world)
@@ -29,8 +29,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPoint) const 
         std::vector<CanvasSystem::DrawItem> items = canvases->GraphicsOf(**canvas);
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
             const Graphic& g = *item->graphic;
-            if (!g.RaycastTarget || !CanvasGroup::BlocksRaycastsAt(g.Owner()) ||
-                !g.HitTest(screenPoint, camera))
+            const bool pressable = g.RaycastTarget && CanvasGroup::BlocksRaycastsAt(g.Owner());
+            if ((scope == RaycastScope::PressTargets && !pressable) || !g.HitTest(screenPoint, camera))
                 continue;
             // What a mask hides cannot be touched either.
             if ((*canvas)->RenderMode == CanvasRenderMode::ScreenSpaceOverlay && item->clip &&

@@ -28,9 +28,14 @@ public:
     float DragThreshold = 10.f;
     bool Enabled = true;
 
+    // Which graphics a ray cast meets: those that take presses (raycast targets not blocked by a canvas
+    // group), or every graphic drawn there (what a developer's picking wants: a look-through decoration
+    // is still something to pick).
+    enum class RaycastScope { PressTargets, AllGraphics };
     // The graphics under the screen point that ray casts can hit, top-most first: overlay canvases
     // over world-space ones, higher sorting order first, later in hierarchy order first.
-    std::vector<RaycastResult> RaycastAll(glm::vec2 screenPoint) const;
+    std::vector<RaycastResult> RaycastAll(glm::vec2 screenPoint,
+                                          RaycastScope scope = RaycastScope::PressTargets) const;
     // A record for sending events by hand.
     PointerEventData MakeEventData(int pointerId = -1) const;
     // The pointer's record while it is down (nullptr otherwise; the mouse's also while it hovers).

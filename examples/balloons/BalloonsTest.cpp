@@ -79,8 +79,17 @@ int main() {
     world.Input().PressFunctionKey(1);
     world.Step(2);
     Expect(tools.Shown(), "F1 shows the inspector");
-    if (!field->Balloons().empty()) {
-        const engine::Ref<engine::RectTransform> balloon = field->Balloons().front();
+    // A balloon just launched is still below the screen, where nothing can be picked: wait for one in view.
+    engine::Ref<engine::RectTransform> balloon;
+    for (int frame = 0; frame < 240 && !balloon; ++frame) {
+        for (const engine::Ref<engine::RectTransform>& rising : field->Balloons())
+            if (rising && Centre(*rising).y > 0.f && Centre(*rising).y < 1280.f)
+                balloon = rising;
+        if (!balloon)
+            world.Step(1);
+    }
+    Expect(bool(balloon), "a balloon rises into view");
+    if (balloon) {
         engine::InspectorModel& model = tools.Get(world).Model();
         Expect(model.PickAt(Centre(*balloon)) == &balloon->Owner(), "the inspector picks a balloon");
     }

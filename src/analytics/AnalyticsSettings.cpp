@@ -51,10 +51,15 @@ AnalyticsSettings AnalyticsSettings::Of(World& world) {
         return settings;
     std::ostringstream text;
     text << in.rdbuf();
+    return FromText(text.str(), file.string());
+}
+
+AnalyticsSettings AnalyticsSettings::FromText(const std::string& text, const std::string& file) {
+    AnalyticsSettings settings;
     // Named by its file, so a bad field's message says where it is.
-    ContentReader reader(file.string());
-    FieldsOf(settings).Load(ParseJsonText(text.str(), file.string()), reader);
-    settings.Check(file.string());
+    ContentReader reader(file);
+    FieldsOf(settings).Load(ParseJsonText(text, file), reader);
+    settings.Check(file);
     return settings;
 }
 

@@ -42,6 +42,8 @@ struct AnalyticsSettings {
 
     // The World's content file, defaults where it has none; bad content throws ContentError.
     static AnalyticsSettings Of(World& world);
+    // The settings a file's text gives; bad content throws ContentError naming `file`.
+    static AnalyticsSettings FromText(const std::string& text, const std::string& file);
     // Throws ContentError naming `file` for a bad address or a limit below 1.
     void Check(const std::string& file) const;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/DetachedContent.h"
 #include "engine/core/Errors.h"
 #include "engine/platform/TestWorld.h"
+#include "src/analytics/AnalyticsSettings.h"
 
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,8 @@ struct Folder {
 TEST(ContentSaveRoundTripTest, EveryContentFileSavesToAStableFormThatLoads) {
     const fs::path game = VOLLEY_SOURCE_CONTENT_DIR;
     const fs::path source = game.parent_path();
-    std::vector<Folder> folders = {{game, true}, {source / engine::ContentSearchPath::kFrameworkFolder, true}};
+    std::vector<Folder> folders = {{game, true},
+                                   {source / engine::ContentSearchPath::kFrameworkFolder, true}};
     for (const auto& entry : fs::directory_iterator(source / "examples"))
         if (fs::is_directory(entry.path() / "content"))
             folders.push_back({entry.path() / "content", false}); // their games' types are not linked here
@@ -46,7 +48,8 @@ TEST(ContentSaveRoundTripTest, EveryContentFileSavesToAStableFormThatLoads) {
         for (const auto& entry : fs::recursive_directory_iterator(folder.dir)) {
             if (entry.path().extension() != ".json")
                 continue;
-            const std::string path = fs::relative(entry.path(), folder.dir).replace_extension().generic_string();
+            const std::string path =
+                fs::relative(entry.path(), folder.dir).replace_extension().generic_string();
             SCOPED_TRACE(entry.path().string());
             ++files;
             const std::string original = ReadText(entry.path());
@@ -57,7 +60,11 @@ TEST(ContentSaveRoundTripTest, EveryContentFileSavesToAStableFormThatLoads) {
             if (!folder.loadable)
                 continue;
             try {
-                engine::DetachedContent::Load(world, path, saved);
+                // The analytics settings are a record the framework reads itself, not an object or asset.
+                if (path == arcade::AnalyticsSettings::kPath)
+                    arcade::AnalyticsSettings::FromText(saved, path);
+                else
+                    engine::DetachedContent::Load(world, path, saved);
                 ++loaded;
             } catch (const engine::ContentError& e) {
                 ADD_FAILURE() << e.what();

@@ -96,17 +96,21 @@ TEST_F(InspectorGameTest, F1ShowsTheInspectorOverTheGameAndHidesItAgain) {
 }
 
 TEST_F(InspectorGameTest, APickedPressSelectsWhatIsUnderItAndNeverReachesTheGame) {
-    // The farthest enemy stands highest on the screen, clear of the inspector's window.
+    // The farthest enemy stands highest on the screen, clear of the inspector's window; of those, one no
+    // interface graphic that picking takes is drawn over.
     volley::AIBehaviour* goblin = nullptr;
     glm::vec3 on(0.f);
     for (volley::AIBehaviour* enemy : LevelRoot().GetComponentsInChildren<volley::AIBehaviour>()) {
         const glm::vec3 at = engine::Camera::main()->WorldToScreenPoint(enemy->GetTransform().Position() +
                                                                         glm::vec3(0.f, 1.f, 0.f));
+        if (inspector_->Model().PickInterface({at.x, at.y}))
+            continue;
         if (!goblin || at.y > on.y) {
             goblin = enemy;
             on = at;
         }
     }
+    ASSERT_NE(goblin, nullptr) << "every enemy is under the interface";
     inspector_->SetPicking(true);
     game_.world.Step(1);
     // A press on the start screen would start the level.
