@@ -3,9 +3,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/devtools/ResidentMemory.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
+#include "src/analytics/AnalyticsDelivery.h"
 #include "src/analytics/AnalyticsOutbox.h"
+#include "src/analytics/AnalyticsSettings.h"
 #include "src/autoplay/AutoplayBot.h"
 #include "src/autoplay/RunnerAutoplayBot.h"
 #include "src/core/GameStateDigest.h"
@@ -48,6 +51,7 @@ std::string DescribeMemory(const engine::World& world) {
 
 int main(int argc, char** argv) {
     bool printAnalytics = false;
+    std::string analyticsEndpoint;
     bool autoplay = false;
     bool reportMemory = false;
     std::string memoryAtStart;
@@ -71,7 +75,15 @@ int main(int argc, char** argv) {
     config.contentDirVariable = volley::kContentDirVariable;
     config.contentFolders = {"content", engine::ContentSearchPath::kFrameworkFolder};
     config.addOptions = [&](CLI::App& cli) {
-        cli.add_flag("--analytics", printAnalytics, "print the analytics outbox as JSON lines and exit");
+        cli.add_flag("--analytics", printAnalytics,
+                     "print the analytics outbox as JSON lines, each with its state, and exit");
+        cli.add_option(
+               "--analytics-endpoint", analyticsEndpoint,
+               "send the analytics reports to this collector (https, or http to this machine) instead "
+               "of the content's address")
+            ->type_name("URL")
+            ->check(CLI::Validator([](std::string& url) { return engine::CheckHttpAddress(url); }, "",
+                                   "address"));
         CLI::Option* bot =
             cli.add_flag("--autoplay", autoplay, "a bot plays (headless, or in the window to watch it)");
         // A replay plays the recorded input, the bot's own when it was recorded with one.
@@ -119,6 +131,11 @@ int main(int argc, char** argv) {
             world.RequestQuit();
             return;
         }
+        arcade::AnalyticsSettings analytics = arcade::AnalyticsSettings::Of(world);
+        if (!analyticsEndpoint.empty())
+            analytics.Endpoint = analyticsEndpoint;
+        if (!analytics.Endpoint.empty())
+            world.Service<arcade::AnalyticsDelivery>().Start(analytics, engine::HttpClient::Create());
         if (!autoplay)
             return;
         const auto print = [](const std::string& line) { std::cout << line << std::endl; };

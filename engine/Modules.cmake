@@ -7,6 +7,11 @@ if(NOT EMSCRIPTEN) # the browser build's come from cmake/WebDependencies.cmake u
     pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET GLOBAL epoxy)
     pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET GLOBAL imgui)
     find_package(SDL2 REQUIRED GLOBAL)
+    find_package(CURL REQUIRED GLOBAL)
+    find_package(ZLIB REQUIRED GLOBAL)
+    set(VOLLEY_NET_LIBRARIES CURL::libcurl ZLIB::ZLIB)
+else() # the browser's fetch needs no library
+    set(VOLLEY_NET_LIBRARIES "")
 endif()
 # stb's single-file libraries (stb_truetype in ui, stb_image_write in platform): headers only, each
 # module compiles the part it uses, so nothing of stb is linked or reaches the installed package.
@@ -25,6 +30,7 @@ volley_engine_module(physics DEPENDS core LIBRARIES PkgConfig::BULLET)
 volley_engine_module(render DEPENDS core LIBRARIES PkgConfig::EPOXY)
 volley_engine_module(tween DEPENDS core)
 volley_engine_module(animation DEPENDS core)
+volley_engine_module(net DEPENDS core LIBRARIES ${VOLLEY_NET_LIBRARIES})
 volley_engine_module(ui DEPENDS core render tween LIBRARIES $<BUILD_INTERFACE:volley_stb>)
 volley_engine_module(audio DEPENDS core LIBRARIES SDL2::SDL2)
 volley_engine_module(haptics DEPENDS core LIBRARIES SDL2::SDL2)

@@ -2,7 +2,7 @@
 # it builds on. A folder comes after what it builds on, so the folders cannot include one another in a
 # cycle. Every folder of src/ not listed here is the game's.
 volley_framework_folder(utilities ENGINE core)
-volley_framework_folder(analytics ENGINE core)
+volley_framework_folder(analytics ENGINE core net)
 volley_framework_folder(core DEPENDS analytics ENGINE core)
 volley_framework_folder(feedback DEPENDS core ENGINE core audio haptics)
 volley_framework_folder(generation DEPENDS core ENGINE core devtools)

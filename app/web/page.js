@@ -13,6 +13,11 @@
   if (flag('virtualclock')) args.push('--virtual-clock');
   var levels = query.get('levels');
   if (levels !== null && /^[0-9]{1,6}$/.test(levels)) args.push('--levels', levels);
+  // The analytics collector, when the page that embeds the game names one (a global
+  // volleyAnalyticsEndpoint, set before the game's script): never from the address, so a link cannot
+  // send the reports elsewhere.
+  var endpoint = typeof window !== 'undefined' ? window['volleyAnalyticsEndpoint'] : undefined;
+  if (typeof endpoint === 'string' && endpoint !== '') args.push('--analytics-endpoint', endpoint);
   Module['arguments'] = args;
 
   // Mounted and read back before main runs, so the store opens on what the last visit left.

@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/UiImage.h"
+#include "src/analytics/Analytics.h"
 #include "src/feedback/AudioManager.h"
 #include "src/feedback/HapticManager.h"
 
@@ -16,6 +17,8 @@ void MuteSwitch::Operations(OperationTable<MuteSwitch>& table) {
 }
 
 bool MuteSwitch::IsOn() const {
+    if (Switch == Channel::Analytics)
+        return Analytics::SharingEnabled();
     if (Switch == Channel::Vibration) {
         const Ref<HapticManager> haptics = HapticManager::Instance();
         return haptics && !haptics->Muted();
@@ -27,11 +30,14 @@ bool MuteSwitch::IsOn() const {
 }
 
 void MuteSwitch::Toggle() {
-    if (Switch == Channel::Vibration) {
+    if (Switch == Channel::Analytics) {
+        Analytics::SetSharing(!Analytics::SharingEnabled());
+    } else if (Switch == Channel::Vibration) {
         if (const Ref<HapticManager> haptics = HapticManager::Instance())
             haptics->ToggleMute();
     } else if (const Ref<AudioManager> audio = AudioManager::Instance()) {
-        audio->ToggleMute(Switch == Channel::Music ? AudioManager::AudioType::Music : AudioManager::AudioType::SFX);
+        audio->ToggleMute(Switch == Channel::Music ? AudioManager::AudioType::Music
+                                                   : AudioManager::AudioType::SFX);
     }
     Refresh();
 }

@@ -16,12 +16,13 @@ class UiImage;
 
 namespace volley {
 
-// One of the player's switches in the menu: music, sound effects or vibration. It reads and flips the
-// mute switch of the audio or the haptic manager, which store it, and shows whether the channel is on
-// with a tint and a label. A button on the same object calls Toggle.
+// One of the player's switches in the menu: music, sound effects, vibration or sharing analytics. It
+// reads and flips the mute switch of the audio or the haptic manager, or the analytics sharing switch,
+// which store it, and shows whether the channel is on with a tint and a label. A button on the same
+// object calls Toggle.
 class MuteSwitch : public Component {
 public:
-    enum class Channel : int32_t { Music = 0, SFX = 1, Vibration = 2 };
+    enum class Channel : int32_t { Music = 0, SFX = 1, Vibration = 2, Analytics = 3 };
 
     volley::MuteSwitch::Channel Switch = Channel::Music;
     Ref<UiImage> TargetGraphic;
@@ -42,6 +43,6 @@ public:
     static void Operations(OperationTable<MuteSwitch>& table);
 };
 
-ENGINE_ENUM_NAMES(MuteSwitch::Channel, "Music", "SFX", "Vibration");
+ENGINE_ENUM_NAMES(MuteSwitch::Channel, "Music", "SFX", "Vibration", "Analytics");
 
 } // namespace volley

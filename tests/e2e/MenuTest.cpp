@@ -1,6 +1,8 @@
 #include "engine/core/Assets.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/ui/UiImage.h"
+#include "src/analytics/Analytics.h"
+#include "src/analytics/AnalyticsOutbox.h"
 #include "src/feedback/AudioManager.h"
 #include "src/feedback/HapticManager.h"
 #include "src/panels/ZelPanel.h"
@@ -236,9 +238,10 @@ TEST(MenuTest, TheSoundSwitchesShowTheirStateAndARestartKeepsThem) {
     std::filesystem::remove_all(dataDir);
     options.dataDir = dataDir;
     const std::string rows = std::string(kDrawer) + "/Frame/Sound/Rows/";
-    const char* switches[] = {"Music", "Sound Effects", "Vibration"};
+    const char* switches[] = {"Music", "Sound Effects", "Vibration", "Analytics"};
     {
         MenuFixture game(options);
+        arcade::Analytics::ReportGameStarted("1");
         game.Wait();
         game.Click("Canvas/Start/Menu/Button");
         game.Wait();
@@ -251,6 +254,13 @@ TEST(MenuTest, TheSoundSwitchesShowTheirStateAndARestartKeepsThem) {
         EXPECT_TRUE(arcade::AudioManager::Instance()->MusicMuted());
         EXPECT_TRUE(arcade::AudioManager::Instance()->SFXMuted());
         EXPECT_TRUE(arcade::HapticManager::Instance()->Muted());
+        EXPECT_FALSE(arcade::Analytics::SharingEnabled());
+        EXPECT_TRUE(arcade::AnalyticsOutbox(game.world.Store().GetDatabase()).ReadAll().empty())
+            << "sharing off removes the reports not yet sent";
+        arcade::Analytics::ReportGameStarted("2");
+        game.world.Step(1);
+        EXPECT_TRUE(arcade::AnalyticsOutbox(game.world.Store().GetDatabase()).ReadAll().empty())
+            << "and keeps no new ones";
         EXPECT_TRUE(game.Drawer().IsOpened()) << "a switch keeps the menu open";
         EXPECT_FALSE(game.Level().IsPlaying());
         // Sound effects back on.
@@ -274,6 +284,8 @@ TEST(MenuTest, TheSoundSwitchesShowTheirStateAndARestartKeepsThem) {
         EXPECT_EQ(again.Object(rows + "Sound Effects/Switch").GetComponent<engine::UiImage>()->GetColor(),
                   on);
         EXPECT_EQ(again.Text(rows + "Vibration/Switch/Label"), "OFF");
+        EXPECT_EQ(again.world.Store().GetInt(arcade::Analytics::SHARE_ANALYTICS_KEY), 0);
+        EXPECT_EQ(again.Text(rows + "Analytics/Switch/Label"), "OFF");
     }
     std::filesystem::remove_all(dataDir);
 }

@@ -40,8 +40,8 @@ TEST(AnalyticsOutbox, ReportsAreJsonLinesWithSequenceTimeAndExactlyTheirContent)
     EXPECT_EQ(
         JsonLines(db),
         (Lines{
-            R"({"sequence":1,"time":"2026-01-01T12:00:00.000Z","report":"GameStarted","level":"4"})",
-            R"({"sequence":2,"time":"2026-01-01T12:00:00.016Z","report":"GameFinished","levelComplete":false,"score":2.5,"level":"4","properties":{"mode":"daily"}})"}));
+            R"({"sequence":1,"time":"2026-01-01T12:00:00.000Z","report":"GameStarted","level":"4","state":"unsent"})",
+            R"({"sequence":2,"time":"2026-01-01T12:00:00.016Z","report":"GameFinished","levelComplete":false,"score":2.5,"level":"4","properties":{"mode":"daily"},"state":"unsent"})"}));
 }
 
 // The rows as a damaged or hand-edited file holds them: texts that are not UTF-8, content that is no JSON.
@@ -59,9 +59,9 @@ TEST(AnalyticsOutbox, RowsThatAreNotUtf8PrintWithReplacementCharactersAndNothing
     const Lines lines = JsonLines(db);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "{\"sequence\":2,\"time\":\"\xef\xbf\xbd\",\"report\":\"Game\xef\xbf\xbd\","
-                        "\"unreadableContent\":\"n\xef\xbf\xbd\xef\xbf\xbdot json\"}");
+                        "\"unreadableContent\":\"n\xef\xbf\xbd\xef\xbf\xbdot json\",\"state\":\"unsent\"}");
     EXPECT_EQ(lines[2], "{\"sequence\":3,\"time\":\"t\",\"report\":\"GameStarted\","
-                        "\"unreadableContent\":\"{\\\"level\\\": \\\"\xef\xbf\xbd\\\"}\"}");
+                        "\"unreadableContent\":\"{\\\"level\\\": \\\"\xef\xbf\xbd\\\"}\",\"state\":\"unsent\"}");
 }
 
 TEST(AnalyticsOutbox, SequenceNumbersOnlyGrowAcrossRunsAndRemovedRows) {
