@@ -20,6 +20,9 @@ public:
     std::vector<AnimationEvent> Events;
 
     void Reflect(Fields& f) override;
+    // Players bind to the clips by position: a reload may change keys and timings, not the clips,
+    // curves or mixers there are.
+    std::string ReloadProblem(const Asset& fresh) const override;
 };
 
 } // namespace engine

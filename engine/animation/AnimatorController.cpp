@@ -1,5 +1,6 @@
 #include "engine/animation/AnimatorController.h"
 
+#include "engine/animation/ClipShape.h"
 #include "engine/core/ContentReader.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -30,6 +31,33 @@ void AnimatorController::Validate(ContentReader& reader) {
 
 void AnimatorController::OnCreate() {
     Prepare();
+}
+
+void AnimatorController::OnReloaded() {
+    Prepare();
+}
+
+std::string AnimatorController::ReloadProblem(const Asset& fresh) const {
+    const auto& other = static_cast<const AnimatorController&>(fresh);
+    if (Parameters.size() != other.Parameters.size())
+        return "the number of parameters changed";
+    for (size_t p = 0; p < Parameters.size(); ++p)
+        if (Parameters[p].Name != other.Parameters[p].Name || Parameters[p].Type != other.Parameters[p].Type)
+            return "parameter '" + Parameters[p].Name + "' changed its name or type";
+    if (Layers.size() != other.Layers.size())
+        return "the number of layers changed";
+    for (size_t l = 0; l < Layers.size(); ++l) {
+        const AnimatorLayer& a = Layers[l];
+        const AnimatorLayer& b = other.Layers[l];
+        if (a.Name != b.Name || a.States.size() != b.States.size() || a.AnyState.size() != b.AnyState.size())
+            return "layer '" + a.Name + "' changed its name, states or transitions";
+        for (size_t s = 0; s < a.States.size(); ++s)
+            if (a.States[s].Name != b.States[s].Name || a.States[s].Clip != b.States[s].Clip ||
+                a.States[s].Transitions.size() != b.States[s].Transitions.size())
+                return "state '" + a.States[s].Name + "' of layer '" + a.Name +
+                       "' changed its name, clip or transitions";
+    }
+    return ClipShapeChange(Clips, other.Clips);
 }
 
 int AnimatorController::FindLayer(const std::string& name) const {

@@ -27,6 +27,10 @@ public:
     void Reflect(Fields& f) override;
     void Validate(ContentReader& reader) override;
     void OnCreate() override;
+    void OnReloaded() override;
+    // Animators hold layers, states and clips by position: a reload may change timings, conditions and
+    // keys, not which parameters, layers, states, transitions and clips there are.
+    std::string ReloadProblem(const Asset& fresh) const override;
 
     // -1 when absent.
     int FindLayer(const std::string& name) const;

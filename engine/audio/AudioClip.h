@@ -37,6 +37,10 @@ public:
     AudioClip(std::string clipPath, std::shared_ptr<const AudioSamples> samples);
 
 private:
+    friend class AudioClipLibrary;
+    // Sources hold the samples they play, so one playing keeps the old ones to its end.
+    void ReplaceSamples(std::shared_ptr<const AudioSamples> samples) { samples_ = std::move(samples); }
+
     std::shared_ptr<const AudioSamples> samples_;
 };
 

@@ -38,9 +38,8 @@ std::string WavPathProblem(const fs::path& contentDir, const std::string& path, 
 
 } // namespace
 
-std::shared_ptr<AudioClip> AudioClipLibrary::Load(const fs::path& contentDir, const std::string& path) {
-    if (auto it = clips_.find(path); it != clips_.end())
-        return it->second;
+std::shared_ptr<const AudioSamples> AudioClipLibrary::Decode(const fs::path& contentDir,
+                                                             const std::string& path) {
     const fs::path file = contentDir / (path + kExtension);
     const std::string fileName = path + kExtension;
     if (std::string problem = WavPathProblem(contentDir, path, file); !problem.empty())
@@ -52,15 +51,33 @@ std::shared_ptr<AudioClip> AudioClipLibrary::Load(const fs::path& contentDir, co
     if (!in)
         throw ContentError(fileName, "", "", "the file cannot be read");
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    AudioSamples samples;
     try {
-        samples = WavFile::Decode(bytes);
+        return std::make_shared<const AudioSamples>(WavFile::Decode(bytes));
     } catch (const WavFormatError& e) {
         throw ContentError(fileName, "", "", std::string("bad WAV file: ") + e.what());
     }
-    auto clip = std::make_shared<AudioClip>(path, std::make_shared<const AudioSamples>(std::move(samples)));
+}
+
+std::shared_ptr<AudioClip> AudioClipLibrary::Load(const fs::path& contentDir, const std::string& path) {
+    if (auto it = clips_.find(path); it != clips_.end())
+        return it->second;
+    std::shared_ptr<const AudioSamples> samples = Decode(contentDir, path);
+    if (!samples)
+        return nullptr;
+    auto clip = std::make_shared<AudioClip>(path, std::move(samples));
     clips_.emplace(path, clip);
     return clip;
+}
+
+bool AudioClipLibrary::Reload(const fs::path& contentDir, const std::string& path) {
+    const auto it = clips_.find(path);
+    if (it == clips_.end())
+        return false;
+    std::shared_ptr<const AudioSamples> samples = Decode(contentDir, path);
+    if (!samples)
+        throw ContentError(path + kExtension, "", "", "the file is gone; the clip keeps its sound");
+    it->second->ReplaceSamples(std::move(samples));
+    return true;
 }
 
 } // namespace engine

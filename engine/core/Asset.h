@@ -23,6 +23,12 @@ public:
     // Runs when the asset has loaded its fields from content, before OnCreate: checks them against each
     // other and reports a problem with reader.Fail, which fails the load as a content error.
     virtual void Validate(ContentReader& reader) {}
+    // Runs after a reload of its file has given it new fields (Assets::Reload): what the asset works out
+    // from its fields (in OnCreate) is worked out again here.
+    virtual void OnReloaded() {}
+    // Why `fresh` (the same type, just loaded from this asset's file) cannot take this one's fields while
+    // the game runs, when components that use it hold on to parts of it by position; empty when it can.
+    virtual std::string ReloadProblem(const Asset& fresh) const { return {}; }
 
     // The content path it was loaded from ("skins/sunset"); empty for assets made at run time.
     const std::string& Path() const { return path_; }

@@ -229,6 +229,12 @@ const SceneObject& Assets::PrefabToNest(const std::string& path, ContentReader& 
     if (prefabChain_.size() >= static_cast<size_t>(ContentBuilder::kMaxObjectDepth))
         reader.Fail("prefabs are nested more than " + std::to_string(ContentBuilder::kMaxObjectDepth) +
                     " files deep");
+    // A reload of `path` rebuilds what nests it.
+    if (!prefabChain_.empty()) {
+        std::vector<std::string>& nesting = nestedIn_[path];
+        if (std::find(nesting.begin(), nesting.end(), prefabChain_.back()) == nesting.end())
+            nesting.push_back(prefabChain_.back());
+    }
     if (auto it = prefabs_.find(path); it != prefabs_.end())
         return *it->second;
     std::optional<json> document = ReadDocument(path);

@@ -52,6 +52,16 @@ public:
     // The content path of a prefab template root, nullptr for anything else.
     const std::string* PrefabPathOf(const SceneObject& root) const;
 
+    // Reads the content file at `path` again into what this World loaded from it. An asset changes in
+    // place, so everything that holds it sees the new fields; a prefab's template takes the new tree,
+    // its objects and components kept where the file still has them (so references into the template
+    // stay good), and so does each loaded prefab that nests it: the next Instantiate clones the new
+    // content. Gives the content paths reloaded, `path` first; empty when nothing loaded came from the
+    // file. Bad content throws ContentError naming the file, object and field, and leaves the content
+    // of that file as it was.
+    std::vector<std::string> Reload(const std::string& path);
+    bool IsLoaded(const std::string& path) const;
+
     // The parsed file; nullopt when it does not exist. An invalid path or bad JSON throws ContentError.
     std::optional<nlohmann::json> ReadDocument(const std::string& path) const;
     // A scene, prefab or asset document built as the file at `path` would be, but kept out of this
@@ -77,6 +87,9 @@ private:
     [[noreturn]] static void ThrowWrongType(const std::string& path, const Asset& asset,
                                             const std::string& wanted);
 
+    void ReloadAsset(const std::string& path, const nlohmann::json& document);
+    void ReloadPrefab(const std::string& path, const nlohmann::json& document);
+
     static std::shared_ptr<Asset> Share(Asset* asset);
     static void RunCreate(Asset& asset);
     static void Release(Asset* asset);
@@ -88,8 +101,9 @@ private:
     std::vector<Asset*> graveyard_;
     std::map<std::string, std::shared_ptr<Asset>> assets_; // loaded or being loaded
     std::map<std::string, std::unique_ptr<SceneObject>> prefabs_;
-    std::map<std::string, SceneObject*> prefabsLoading_; // roots of templates being built
-    std::vector<std::string> prefabChain_;               // prefabs being built, outermost first
+    std::map<std::string, SceneObject*> prefabsLoading_;       // roots of templates being built
+    std::vector<std::string> prefabChain_;                     // prefabs being built, outermost first
+    std::map<std::string, std::vector<std::string>> nestedIn_; // a prefab's path to the prefabs nesting it
 };
 
 template <class T> std::shared_ptr<T> Assets::Load(const std::string& path) {

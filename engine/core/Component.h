@@ -97,6 +97,7 @@ private:
     friend class SceneObject;
     friend class World;
     friend class RoutineScheduler;
+    friend class TemplateMerge;
 
     SceneObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;

@@ -104,6 +104,7 @@ private:
     friend class World;
     friend class Transform;
     friend class Cloner;
+    friend class TemplateMerge;
 
     void AttachChild(std::unique_ptr<SceneObject> child, size_t index);
     std::unique_ptr<SceneObject> DetachChild(SceneObject& child);

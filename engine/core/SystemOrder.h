@@ -10,6 +10,7 @@ namespace engine {
 // for that), e.g. SystemOrder::Tweens + 5 to advance after the tweens.
 //
 // Where it matters (several systems at one point):
+//   begin     content saved since the last frame loads first, so the whole frame uses the new content;
 //   input     physics writes the interpolated poses, then the event system sends pointer events, so a
 //             handler sees the bodies where they are drawn;
 //   advance   animators, then animation players, then tweens (a tween may drive what an animator
@@ -20,6 +21,7 @@ namespace engine {
 //   frame end rendering drops its expired debug lines, then haptics delivers the frame's requests;
 //   quit      audio stops, the camera rig lets go of its views, tweens are killed.
 namespace SystemOrder {
+inline constexpr int ContentReload = 50;     // begin
 inline constexpr int Physics = 100;          // begin, physics step, input
 inline constexpr int PointerBlockers = 150;  // (holds the blockers the event system asks)
 inline constexpr int EventSystem = 200;      // input

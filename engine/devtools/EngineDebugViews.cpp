@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
 
 #include <algorithm>
 #include <array>
@@ -114,6 +115,8 @@ void DrawContacts(World& world, DebugViewCanvas& canvas) {
                 std::to_string(physics->StepCount()));
 }
 
+constexpr float kAtTheCamera = 0.25f; // metres
+
 void DrawCameraViews(World& world, DebugViewCanvas& canvas) {
     CameraRigSystem* rig = world.FindService<CameraRigSystem>();
     if (!rig)
@@ -122,6 +125,7 @@ void DrawCameraViews(World& world, DebugViewCanvas& canvas) {
     for (const CameraBrain* brain : world.FindAll<CameraBrain>())
         if (brain->IsActiveAndEnabled() && brain->LiveView())
             live.insert(brain->LiveView());
+    const Camera* eye = Camera::main();
     std::vector<CameraView*> views = rig->Views();
     std::stable_sort(views.begin(), views.end(),
                      [](const CameraView* a, const CameraView* b) { return a->Priority > b->Priority; });
@@ -129,6 +133,12 @@ void DrawCameraViews(World& world, DebugViewCanvas& canvas) {
         const bool isLive = live.count(view) > 0;
         const Color color = isLive ? Color{0.3f, 1.f, 0.4f, 1.f} : Color{0.6f, 0.7f, 1.f, 0.8f};
         const CameraPose pose = view->Pose();
+        const std::string text =
+            view->Owner().Name() + " (" + std::to_string(view->Priority) + ")" + (isLive ? " live" : "");
+        canvas.Note(text);
+        // The view the camera is at cannot be seen from it: its line says enough.
+        if (eye && glm::distance(eye->GetTransform().Position(), pose.position) < kAtTheCamera)
+            continue;
         const glm::vec3 forward = pose.rotation * glm::vec3(0, 0, 1);
         const glm::vec3 right = pose.rotation * glm::vec3(1, 0, 0);
         const glm::vec3 up = pose.rotation * glm::vec3(0, 1, 0);
@@ -144,10 +154,7 @@ void DrawCameraViews(World& world, DebugViewCanvas& canvas) {
             canvas.Line(pose.position, corners[i], color);
             canvas.Line(corners[i], corners[(i + 1) % corners.size()], color);
         }
-        const std::string text =
-            view->Owner().Name() + " (" + std::to_string(view->Priority) + ")" + (isLive ? " live" : "");
         canvas.Label(far + up * halfHeight, text, color);
-        canvas.Note(text);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeDescription.h"
+#include "engine/devtools/ContentReloader.h"
 #include "engine/devtools/InspectorSwitch.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/platform/Platform.h"
@@ -28,6 +29,13 @@
 
 namespace engine {
 namespace {
+
+// A windowed debug build watches its content without being asked.
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;
+#else
+constexpr bool kDebugBuild = true;
+#endif
 
 // The signal that asked the program to stop (SIGINT, SIGTERM); 0 while none did.
 volatile std::sig_atomic_t stopSignal = 0;
@@ -108,6 +116,8 @@ struct CommandLine {
         if (!config.defaultScene.empty())
             sceneHelp += " (default: " + config.defaultScene + ")";
         cli.add_option("--scene", options.scene, sceneHelp)->type_name("PATH");
+        cli.add_flag("--watch", options.watch,
+                     "load content files again as they are saved (always on in a windowed debug build)");
         cli.add_option(
                "--list-types", options.listTypes,
                "print every content type with its fields, their kinds and defaults, and exit; FORMAT is "
@@ -348,6 +358,8 @@ int Session::Start() {
         world.Service<InspectorSwitch>();
     if (!options.scene.empty())
         world.LoadScene(options.scene);
+    if (options.watch || (window_ && kDebugBuild))
+        world.Service<ContentReloader>().Watch(world);
     if (config_.onStart)
         config_.onStart(world, options);
     if (!options.captureDir.empty()) {

@@ -32,6 +32,7 @@ struct ApplicationOptions {
     std::filesystem::path replay;  // play this replay headless instead of a run
     std::filesystem::path compare; // with replay: the hash list or replay it must agree with
     std::filesystem::path hashes;  // write each frame's state hashes here
+    bool watch = false;            // load content files again as they are saved
     // The developer tools beyond the game's own (F1 and the inspector): on in debug builds, and with
     // --devtools in any build.
 #ifdef NDEBUG

@@ -6,6 +6,7 @@
 #include "src/generation/LevelInfo.h"
 #include "src/generation/LevelPositioner.h"
 
+#include <cstdio>
 #include <string>
 
 namespace arcade {
@@ -23,16 +24,28 @@ void DrawGenerationIntervals(World& world, DebugViewCanvas& canvas) {
         const glm::vec3 b = interval.Beginning->Position(), e = interval.Ending->Position();
         const glm::vec3 p = interval.Pivot->Position();
         const glm::vec3 up{0.f, 1.5f, 0.f};
+        const std::string level = "level " + std::to_string(info->Level());
+        const bool markers = interval.Beginning != interval.Pivot || interval.Ending != interval.Pivot;
+        if (!markers) {
+            // Without markers the pivot is both ends: one label, not two written over each other.
+            canvas.Line(p, p + up, pivot);
+            canvas.Cross(p, 0.6f, pivot);
+            canvas.Label(p + up, level + " pivot (no markers)", pivot);
+            canvas.Note(info->Owner().Name() + " (" + level + "): no markers, the pivot stands for both");
+            ++count;
+            continue;
+        }
         canvas.Line(b, b + up, beginning);
         canvas.Cross(b, 0.6f, beginning);
         canvas.Line(e, e + up, ending);
         canvas.Cross(e, 0.6f, ending);
         canvas.Line(b, e, pivot);
         canvas.Cross(p, 0.3f, pivot);
-        const std::string level = "level " + std::to_string(info->Level());
         canvas.Label(b + up, level + " beginning", beginning);
         canvas.Label(e + up, level + " ending", ending);
-        canvas.Note(info->Owner().Name() + " (" + level + "): " + std::to_string(interval.Distance()) + " m");
+        char length[32];
+        std::snprintf(length, sizeof length, "%.1f m", interval.Distance());
+        canvas.Note(info->Owner().Name() + " (" + level + "): " + length);
         ++count;
     }
     if (count == 0)

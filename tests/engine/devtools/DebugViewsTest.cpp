@@ -129,9 +129,11 @@ TEST_F(DebugViewsTest, ContactsOfTheLastStepShowWhereABodyRestsWithTheNormalUp) 
 }
 
 TEST_F(DebugViewsTest, CameraViewsAreListedByPriorityAndTheLiveOneIsMarked) {
+    world_.FindFirst<Camera>()->Owner().GetTransform().SetPosition({0.f, 0.f, 0.f});
     world_.FindFirst<Camera>()->Owner().AddComponent<CameraBrain>();
     CameraView& wide = world_.Add<CameraView>("Wide");
     wide.Priority = 5;
+    wide.GetTransform().SetPosition({5.f, 3.f, 0.f});
     CameraView& aim = world_.Add<CameraView>("Aim");
     aim.Priority = 20;
     views_->SetEnabled(kCameraViewsView, true);
@@ -139,8 +141,10 @@ TEST_F(DebugViewsTest, CameraViewsAreListedByPriorityAndTheLiveOneIsMarked) {
 
     const DebugView& view = *views_->Find(kCameraViewsView);
     EXPECT_EQ(view.canvas.Notes(), (std::vector<std::string>{"Aim (20) live", "Wide (5)"}));
-    ASSERT_EQ(view.canvas.Labels().size(), 2u);
-    EXPECT_EQ(device_->lines.size(), 2u * 16u) << "a frustum of eight edges per view";
+    // The camera sits at the live view, which it cannot see: only the other one is drawn.
+    ASSERT_EQ(view.canvas.Labels().size(), 1u);
+    EXPECT_EQ(view.canvas.Labels()[0].text, "Wide (5)");
+    EXPECT_EQ(device_->lines.size(), 16u) << "a frustum of eight edges";
 
     aim.Owner().SetActive(false);
     world_.Step(1);

@@ -284,8 +284,8 @@ TEST_F(FiringSolutionTest, ABodyShotAlongTheSolutionFliesOntoTheTarget) {
     }
 }
 
-// The debug view draws the path the solution predicts, the launch point and the target, and says when
-// there is no shot.
+// The debug view draws the path the solution predicts, the launch point and the target, and counts
+// the solutions without a shot.
 TEST_F(FiringSolutionTest, TheFiringPathViewDrawsThePredictedFlightAndSaysWhenThereIsNone) {
     DebugViews& views = world->Service<DebugViews>();
     ASSERT_TRUE(views.SetEnabled("Firing path", true));
@@ -304,7 +304,8 @@ TEST_F(FiringSolutionTest, TheFiringPathViewDrawsThePredictedFlightAndSaysWhenTh
 
     solution->Time = 0.f; // no shot at all
     world->Step(1);
-    EXPECT_EQ(view.canvas.Notes(), (std::vector<std::string>{"Shooter: no path"}));
+    EXPECT_EQ(view.canvas.Notes(), (std::vector<std::string>{"1 solution has no shot now"}));
+    EXPECT_EQ(view.canvas.LineCount(), 0u);
 }
 
 } // namespace

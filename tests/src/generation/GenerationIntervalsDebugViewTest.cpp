@@ -36,7 +36,14 @@ TEST(GenerationIntervalsDebugViewTest, EachBuiltLevelShowsItsBeginningAndEndingM
     EXPECT_EQ(view.canvas.Labels()[1].text, "level 7 ending");
     EXPECT_FLOAT_EQ(view.canvas.Labels()[1].position.z, 55.f);
     ASSERT_EQ(view.canvas.Notes().size(), 1u);
-    EXPECT_EQ(view.canvas.Notes()[0].rfind("Level 7 (level 7): 25", 0), 0u) << view.canvas.Notes()[0];
+    EXPECT_EQ(view.canvas.Notes()[0], "Level 7 (level 7): 25.0 m");
+
+    // A level without markers shows its pivot once, not two labels on one spot.
+    SceneObject& bare = world.CreateObject("Level 8");
+    bare.AddComponent<arcade::LevelInfo>().SetLevel(8);
+    world.Step(1);
+    ASSERT_EQ(view.canvas.Labels().size(), 3u);
+    EXPECT_EQ(view.canvas.Labels()[2].text, "level 8 pivot (no markers)");
 }
 
 } // namespace
