@@ -8,6 +8,12 @@ endif()
 # Emscripten's toolchain searches only under CMAKE_FIND_ROOT_PATH. The prefix goes first: the sysroot has
 # an sdl2-config.cmake of its own whose SDL2::SDL2 is the emscripten port, which needs a download.
 list(PREPEND CMAKE_FIND_ROOT_PATH "${WASM_DEPS_PREFIX}")
+# A build folder configured with another prefix (an older flags version) forgets what it found there.
+foreach(found SDL2_DIR WasmDeps_DIR)
+    if(DEFINED CACHE{${found}} AND NOT "${${found}}" MATCHES "^${WASM_DEPS_PREFIX}")
+        unset(${found} CACHE)
+    endif()
+endforeach()
 find_package(SDL2 CONFIG REQUIRED GLOBAL)
 if(NOT SDL2_DIR MATCHES "^${WASM_DEPS_PREFIX}")
     message(FATAL_ERROR "found the wrong SDL2 package: ${SDL2_DIR}")
@@ -48,6 +54,10 @@ set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 # browser has them); C++ exceptions caught, as the engine's errors are (emscripten turns catching off by
 # default).
 add_compile_options(-sUSE_SDL=0 -mtail-call -fexceptions)
+# The page is downloaded on a phone: the project's code is optimised for size (-Oz, compile and link, the
+# link running wasm-opt -Oz); measured in the README's browser section.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Oz")
 add_link_options(-sUSE_SDL=0 -mtail-call -fexceptions -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 
 # CMake knows no whole-archive linking for emscripten; its linker (wasm-ld) takes the GNU flags.

@@ -18,8 +18,7 @@ AudioClip::AudioClip(std::string clipPath, std::shared_ptr<const AudioSamples> s
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     World& world = World::Current();
-    return world.Service<AudioClipLibrary>().Load(world.ContentDirOf(path, AudioClipLibrary::kExtension),
-                                                  path);
+    return world.Service<AudioClipLibrary>().Load(world, path);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, AudioSamples samples) {
@@ -46,13 +45,12 @@ void FieldCodec<std::shared_ptr<AudioClip>>::Load(std::shared_ptr<AudioClip>& fi
     World& world = reader.GetWorld();
     std::shared_ptr<AudioClip> clip;
     try {
-        clip = world.Service<AudioClipLibrary>().Load(world.ContentDirOf(path, AudioClipLibrary::kExtension),
-                                                      path);
+        clip = world.Service<AudioClipLibrary>().Load(world, path);
     } catch (const ContentError& e) {
         reader.Fail(std::string("the audio clip cannot be loaded: ") + e.what());
     }
     if (!clip)
-        reader.Fail("there is no audio clip '" + path + "' (" + path + AudioClipLibrary::kExtension + ")");
+        reader.Fail("there is no audio clip '" + path + "' (" + AudioClipLibrary::FileNames(path) + ")");
     field = std::move(clip);
 }
 

@@ -13,13 +13,13 @@ namespace engine {
 class ContentReader;
 class CloneMap;
 
-// A sound: a WAV file under content/, addressed like every content file by its path without the
-// extension ("audio/coin" is content/audio/coin.wav). Each path is decoded once per World and shared.
-// Content refers to a clip as {"asset": "audio/coin"}.
+// A sound: an Ogg Vorbis or WAV file under content/, addressed like every content file by its path
+// without the extension ("audio/coin" is content/audio/coin.ogg, or coin.wav when there is no .ogg). Each
+// path is decoded once per World and shared. Content refers to a clip as {"asset": "audio/coin"}.
 class AudioClip : public Asset {
 public:
     // The clip at `path`, loaded on first use in the current World; nullptr when there is no such file.
-    // A path that leaves content/ or a file that is not a readable WAV throws ContentError naming it.
+    // A path that leaves content/ or a file that cannot be decoded throws ContentError naming it.
     static std::shared_ptr<AudioClip> Load(const std::string& path);
     // A clip made at run time from samples (tests, generated sounds); it has no content path.
     static std::shared_ptr<AudioClip> FromSamples(std::string name, AudioSamples samples);
@@ -44,7 +44,7 @@ private:
     std::shared_ptr<const AudioSamples> samples_;
 };
 
-// A clip field in content: {"asset": "audio/coin"} or null. Clips are WAV files, not JSON assets, so
+// A clip field in content: {"asset": "audio/coin"} or null. Clips are sound files, not JSON assets, so
 // they load through AudioClip::Load instead of the JSON asset path.
 template <> struct FieldCodec<std::shared_ptr<AudioClip>> {
     static constexpr FieldKind Kind() { return FieldKind::Reference; }

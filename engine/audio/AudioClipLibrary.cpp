@@ -1,9 +1,11 @@
 #include "engine/audio/AudioClipLibrary.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/OggVorbisFile.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/ContentPath.h"
 #include "engine/core/Errors.h"
+#include "engine/core/World.h"
 
 #include <fstream>
 #include <iterator>
@@ -16,13 +18,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ContentPath checks the path's shape for the .json file it would name; the WAV file itself may still
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// ContentPath checks the path's shape for the .json file it would name; the sound file itself may still
 // be a link that leads out of content/.
-std::string WavPathProblem(const fs::path& contentDir, const std::string& path, const fs::path& file) {
-    const std::string extension = AudioClipLibrary::kExtension;
-    if (path.size() >= extension.size() &&
-        path.compare(path.size() - extension.size(), extension.size(), extension) == 0)
-        return "the content path '" + path + "' has an extension; write it without \".wav\"";
+std::string ClipPathProblem(const fs::path& contentDir, const std::string& path, const fs::path& file) {
+    for (const char* extension : AudioClipLibrary::kExtensions)
+        if (EndsWith(path, extension))
+            return "the content path '" + path + "' has an extension; write it without \"" + extension + "\"";
     if (std::string problem = ContentPath::Problem(contentDir, path); !problem.empty())
         return problem;
     std::error_code error;
@@ -38,11 +43,15 @@ std::string WavPathProblem(const fs::path& contentDir, const std::string& path, 
 
 } // namespace
 
-std::shared_ptr<const AudioSamples> AudioClipLibrary::Decode(const fs::path& contentDir,
-                                                             const std::string& path) {
-    const fs::path file = contentDir / (path + kExtension);
-    const std::string fileName = path + kExtension;
-    if (std::string problem = WavPathProblem(contentDir, path, file); !problem.empty())
+std::string AudioClipLibrary::FileNames(const std::string& path) {
+    return path + kExtensions[0] + " or " + kExtensions[1];
+}
+
+std::shared_ptr<const AudioSamples>
+AudioClipLibrary::Decode(const fs::path& contentDir, const std::string& path, const std::string& extension) {
+    const fs::path file = contentDir / (path + extension);
+    const std::string fileName = path + extension;
+    if (std::string problem = ClipPathProblem(contentDir, path, file); !problem.empty())
         throw ContentError(fileName, "", "", problem);
     std::error_code error;
     if (!fs::is_regular_file(file, error))
@@ -52,16 +61,26 @@ std::shared_ptr<const AudioSamples> AudioClipLibrary::Decode(const fs::path& con
         throw ContentError(fileName, "", "", "the file cannot be read");
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-        return std::make_shared<const AudioSamples>(WavFile::Decode(bytes));
+        return std::make_shared<const AudioSamples>(extension == ".ogg" ? OggVorbisFile::Decode(bytes)
+                                                                        : WavFile::Decode(bytes));
+    } catch (const OggVorbisFormatError& e) {
+        throw ContentError(fileName, "", "", std::string("bad Ogg Vorbis file: ") + e.what());
     } catch (const WavFormatError& e) {
         throw ContentError(fileName, "", "", std::string("bad WAV file: ") + e.what());
     }
 }
 
-std::shared_ptr<AudioClip> AudioClipLibrary::Load(const fs::path& contentDir, const std::string& path) {
+std::shared_ptr<const AudioSamples> AudioClipLibrary::Decode(const World& world, const std::string& path) {
+    for (const char* extension : kExtensions)
+        if (auto samples = Decode(world.ContentDirOf(path, extension), path, extension))
+            return samples;
+    return nullptr;
+}
+
+std::shared_ptr<AudioClip> AudioClipLibrary::Load(const World& world, const std::string& path) {
     if (auto it = clips_.find(path); it != clips_.end())
         return it->second;
-    std::shared_ptr<const AudioSamples> samples = Decode(contentDir, path);
+    std::shared_ptr<const AudioSamples> samples = Decode(world, path);
     if (!samples)
         return nullptr;
     auto clip = std::make_shared<AudioClip>(path, std::move(samples));
@@ -69,13 +88,13 @@ std::shared_ptr<AudioClip> AudioClipLibrary::Load(const fs::path& contentDir, co
     return clip;
 }
 
-bool AudioClipLibrary::Reload(const fs::path& contentDir, const std::string& path) {
+bool AudioClipLibrary::Reload(const World& world, const std::string& path) {
     const auto it = clips_.find(path);
     if (it == clips_.end())
         return false;
-    std::shared_ptr<const AudioSamples> samples = Decode(contentDir, path);
+    std::shared_ptr<const AudioSamples> samples = Decode(world, path);
     if (!samples)
-        throw ContentError(path + kExtension, "", "", "the file is gone; the clip keeps its sound");
+        throw ContentError(FileNames(path), "", "", "the file is gone; the clip keeps its sound");
     it->second->ReplaceSamples(std::move(samples));
     return true;
 }

@@ -14,6 +14,7 @@ void ScriptedInput::Poll(InputState& state) {
         window_->Poll(fromWindow);
         next_.dpi = fromWindow.dpi;
         next_.screenSize = fromWindow.screenSize;
+        next_.safeArea = fromWindow.safeArea;
         next_.keysHeld = fromWindow.keysHeld;
         next_.editKeysHeld = fromWindow.editKeysHeld;
         next_.functionKeysDown |= fromWindow.functionKeysDown;

@@ -10,6 +10,13 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// How far in from each edge of the screen the part no notch, rounded corner or system bar covers
+// begins, in pixels. All zero on a plain rectangular screen.
+struct ScreenInsets {
+    float left = 0.f, right = 0.f, bottom = 0.f, top = 0.f;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 struct Touch {
     int fingerId = 0;
     glm::vec2 position{0.f}; // pixels, origin bottom-left
@@ -30,6 +37,8 @@ struct InputState {
     bool mouseButtonsUp[3] = {false, false, false};   // released this frame
     float dpi = 160.f;
     glm::vec2 screenSize{1080.f, 1920.f};
+    // The screen's safe area: what an interface's controls should keep inside (canvases that fit it).
+    ScreenInsets safeArea;
     // Keys by the ASCII code of what they type, lower case ('w', '1', ' '): held, and pressed this frame.
     static constexpr size_t kKeyCount = 128;
     std::bitset<kKeyCount> keysHeld;
@@ -110,6 +119,7 @@ public:
     void SetTouches(std::vector<Touch> touches) { next_.touches = std::move(touches); }
     void SetDpi(float dpi) { next_.dpi = dpi; }
     void SetScreenSize(glm::vec2 size) { next_.screenSize = size; }
+    void SetSafeArea(ScreenInsets insets) { next_.safeArea = insets; }
     void SetKey(char key, bool held) {
         if (InputState::InRange(key))
             next_.keysHeld[InputState::Index(key)] = held;

@@ -44,13 +44,15 @@ ContentReloader::Outcome ContentReloader::TryReload(World& world, size_t folder,
     if (folder >= dirs.size())
         return Outcome::NotLoaded;
     try {
-        if (EndsWith(file, AudioClipLibrary::kExtension)) {
-            const std::string path = WithoutSuffix(file, AudioClipLibrary::kExtension);
+        for (const char* extension : AudioClipLibrary::kExtensions) {
+            if (!EndsWith(file, extension))
+                continue;
+            const std::string path = WithoutSuffix(file, extension);
             // A file the game's own folder has too is not the one loaded.
-            if (world.ContentDirOf(path, AudioClipLibrary::kExtension) != dirs[folder])
+            if (world.ContentDirOf(path, extension) != dirs[folder])
                 return Outcome::NotLoaded;
             AudioClipLibrary* clips = world.FindService<AudioClipLibrary>();
-            return clips && clips->Reload(dirs[folder], path) ? Outcome::Reloaded : Outcome::NotLoaded;
+            return clips && clips->Reload(world, path) ? Outcome::Reloaded : Outcome::NotLoaded;
         }
         const std::string path = WithoutSuffix(file, ContentPath::kExtension);
         if (path == Settings::kPath) {

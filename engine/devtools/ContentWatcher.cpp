@@ -9,7 +9,7 @@ bool ContentWatcher::IsContentFile(const std::string& name) {
         const std::string s(suffix);
         return name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
     };
-    return endsWith(".json") || endsWith(".wav");
+    return endsWith(".json") || endsWith(".ogg") || endsWith(".wav");
 }
 
 } // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 
 // Tells which content files changed on disk under a set of content folders (each with every folder
 // below it, those made later included), without blocking: one read of the kernel's queue per poll,
-// nothing else while nothing changes. Only content files count (.json and .wav); editors' hidden,
+// nothing else while nothing changes. Only content files count (.json, .ogg and .wav); editors' hidden,
 // backup and temporary files (".x.json.swp", "x.json~", "x.json.tmp") do not.
 // Editors save by writing a new file and renaming it over the old one, or by truncating the file and
 // writing it again: a rename or a closed write is a complete file, any other write may be half done.

@@ -86,28 +86,6 @@ float RayBoxDistance(const Ray& ray, const Bounds& box) {
     return near;
 }
 
-Component* SameComponentOn(const SceneObject& object, const SceneObject& on, const Component& component) {
-    size_t occurrence = 0;
-    for (const auto& c : object.Components()) {
-        if (c.get() == &component)
-            break;
-        occurrence += c->TypeName() == component.TypeName();
-    }
-    for (const auto& c : on.Components())
-        if (c->TypeName() == component.TypeName() && occurrence-- == 0)
-            return c.get();
-    return nullptr;
-}
-
-const SceneObject* FindByOrigin(const SceneObject& from, const ContentOrigin& origin) {
-    if (from.Origin() && *from.Origin() == origin)
-        return &from;
-    for (const auto& child : from.Children())
-        if (const SceneObject* found = FindByOrigin(*child, origin))
-            return found;
-    return nullptr;
-}
-
 // "position", "rotation" or "scale" for those fields of the object's own transform, else empty.
 std::string TransformKeyOf(const Component& component, std::string_view field) {
     if (&component != &component.Owner().GetTransform())
@@ -472,7 +450,7 @@ bool InspectorModel::Save(SceneObject& object, size_t targetIndex, std::string& 
         const std::string text = ContentWriter::Format(document);
         DetachedContent::Load(world_, file, text);
         ContentWriter::WriteFile(path, document);
-        UpdateLoadedPrefab(target, written);
+        RefreshLoaded(file);
         std::erase_if(unsaved_, [&](const Unsaved& u) { return !u.object || u.object.Get() == &object; });
         message = "Saved " + std::to_string(written.size()) + (written.size() == 1 ? " edit" : " edits") +
                   " of '" + object.Name() + "' to " + file + ContentPath::kExtension + ".";
@@ -504,35 +482,14 @@ bool InspectorModel::SaveAll(std::string& message) {
     return all;
 }
 
-void InspectorModel::UpdateLoadedPrefab(const ContentPatch::Target& target,
-                                        const std::vector<Unsaved>& written) {
-    if (IsSceneEntry(target.origin))
+void InspectorModel::RefreshLoaded(const std::string& file) {
+    Assets& assets = Assets::Of(world_);
+    if (!assets.IsLoaded(file))
         return;
-    SceneObject* root = Assets::Of(world_).Prefab(target.origin.file);
-    if (!root)
-        return;
-    const SceneObject* found = FindByOrigin(*root, target.origin);
-    if (!found)
-        return;
-    SceneObject& copy = const_cast<SceneObject&>(*found);
-    for (const Unsaved& u : written) {
-        if (!u.object)
-            continue;
-        Edit edit{Ref<SceneObject>(&copy), {}, u.key, {}, {}, u.objectKey};
-        json value;
-        if (!u.objectKey) {
-            Component* same = SameComponentOn(*u.object, copy, *u.component);
-            if (!same)
-                continue;
-            edit.component = Ref<Component>(same);
-            value = ValueOf(*u.component, u.key);
-        } else {
-            value = ObjectKeyValue(*u.object, u.key);
-        }
-        std::string ignored;
-        if (!Apply(edit, value, ignored))
-            Log::Warning("The loaded copy of " + target.origin.file + " kept its old " + u.key + ": " +
-                         ignored);
+    try {
+        assets.Reload(file);
+    } catch (const ContentError& e) {
+        Log::Error(std::string("Saved, but the loaded copy kept the old content: ") + e.what());
     }
 }
 

@@ -71,8 +71,8 @@ public:
     std::vector<ContentPatch::Target> SaveTargets(const SceneObject& object) const;
     // Writes the object's unsaved edits into the file of SaveTargets(object)[target], keeping the rest
     // of the file as written, after checking that the new text loads; the World's copy of a prefab
-    // file is updated too, so the next clone of it has the edits. On failure nothing is written and
-    // `message` says why; on success it names the file.
+    // file, and of the prefabs nesting it, is reloaded too, so the next clone of them has the edits. On
+    // failure nothing is written and `message` says why; on success it names the file.
     bool Save(SceneObject& object, size_t target, std::string& message);
     // Every object's unsaved edits, each to the file it came from.
     bool SaveAll(std::string& message);
@@ -92,7 +92,9 @@ private:
     const SceneObject* FileRoot(const SceneObject& object) const;
     SceneObject* FindInFile(const SceneObject& object, const std::string& path) const;
     void RewriteReferences(const SceneObject& object, nlohmann::json& value) const;
-    void UpdateLoadedPrefab(const ContentPatch::Target& target, const std::vector<Unsaved>& written);
+    // The World's copy of a saved prefab or template takes the new text, and so does every loaded
+    // prefab that nests it, so the next clone of any of them (the next level built) has the edits.
+    void RefreshLoaded(const std::string& file);
 
     World& world_;
     Ref<SceneObject> selected_;

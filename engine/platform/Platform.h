@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Input.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,6 +42,10 @@ public:
     // The device's own vibrator, through SDL on the desktop, through the page's vibration call in the
     // browser.
     static std::unique_ptr<HapticsDevice> OpenHapticsDevice();
+
+    // The screen's safe area for a drawable of that many pixels. The page hands in its
+    // env(safe-area-inset-*); SDL 2 has no call for it on the desktop, whose window is all safe.
+    static ScreenInsets SafeArea(glm::vec2 drawablePixels);
 
     // Bytes the allocator has handed out and not had back.
     static int64_t AllocatedHeapBytes();

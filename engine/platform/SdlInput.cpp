@@ -261,6 +261,7 @@ void SdlInput::Poll(InputState& state) {
     state.editKeysHeld = editKeysHeld_;
     state.dpi = dpi_;
     state.screenSize = drawable_;
+    state.safeArea = Platform::SafeArea(drawable_);
 }
 
 } // namespace engine

@@ -51,10 +51,21 @@ RectTransform& Canvas::GetRectTransform() const {
     return RequireRectTransform(Owner());
 }
 
-void Canvas::FitToScreen(glm::vec2 screen) {
+void Canvas::FitToScreen(glm::vec2 screenSize, const ScreenInsets& safeArea) {
     if (RenderMode != CanvasRenderMode::ScreenSpaceOverlay || !IsRootCanvas())
         return;
     RectTransform& rect = GetRectTransform();
+    // The area covered, in pixels from the bottom-left: the screen, or the part of it inside the insets.
+    glm::vec2 origin(0.f);
+    glm::vec2 screen = screenSize;
+    if (FitSafeArea) {
+        const glm::vec2 low(std::max(safeArea.left, 0.f), std::max(safeArea.bottom, 0.f));
+        const glm::vec2 high(std::max(safeArea.right, 0.f), std::max(safeArea.top, 0.f));
+        if (screenSize.x - low.x - high.x >= 1.f && screenSize.y - low.y - high.y >= 1.f) {
+            origin = low;
+            screen = screenSize - low - high;
+        }
+    }
     const float scale = ScaleFactorFor(screen);
     if (rect.AnchorMin() != glm::vec2(0.f))
         rect.SetAnchorMin(glm::vec2(0.f));
@@ -64,7 +75,7 @@ void Canvas::FitToScreen(glm::vec2 screen) {
         rect.SetPivot(glm::vec2(0.5f));
     if (rect.SizeDelta() != screen / scale)
         rect.SetSizeDelta(screen / scale);
-    const glm::vec3 centre(screen * 0.5f, 0.f);
+    const glm::vec3 centre(origin + screen * 0.5f, 0.f);
     if (rect.LocalRotation() != glm::quat(1, 0, 0, 0))
         rect.SetLocalRotation(glm::quat(1, 0, 0, 0));
     if (rect.LocalScale() != glm::vec3(scale, scale, 1.f))
@@ -82,7 +93,7 @@ void Canvas::OnEnable() {
     JoinService<CanvasSystem>(*this);
     World& world = World::Current();
     world.Service<EventSystem>();
-    FitToScreen(world.GetInput().screenSize);
+    FitToScreen(world.GetInput().screenSize, world.GetInput().safeArea);
 }
 
 void Canvas::OnDisable() {
@@ -98,6 +109,7 @@ void Canvas::Reflect(Fields& f) {
     f("ScaleFactor", ScaleFactor).Alias("scaleFactor");
     f("WorldCamera", WorldCamera).Alias("worldCamera");
     f("SortingOrder", SortingOrder).Alias("sortingOrder");
+    f("FitSafeArea", FitSafeArea);
 }
 
 } // namespace engine

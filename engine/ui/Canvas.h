@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
+#include "engine/core/Input.h"
 #include "engine/core/Ref.h"
 
 #include <glm/vec2.hpp>
@@ -42,6 +43,9 @@ public:
     Ref<Camera> WorldCamera;
     // Overlay canvases draw in this order, higher over lower; ties in hierarchy order.
     int SortingOrder = 0;
+    // An overlay canvas that covers only the screen's safe area (InputState::safeArea), scaled to fit
+    // it: its anchored controls stay clear of a notch, rounded corners and system bars.
+    bool FitSafeArea = false;
 
     // The scale in use for a screen of that size.
     float ScaleFactorFor(glm::vec2 screenSize) const;
@@ -50,8 +54,9 @@ public:
     Camera* EventCamera() const;
     RectTransform& GetRectTransform() const;
 
-    // Sizes and places an overlay canvas for the screen; world-space canvases keep their transform.
-    void FitToScreen(glm::vec2 screenSize);
+    // Sizes and places an overlay canvas for the screen (its safe area with FitSafeArea); world-space
+    // canvases keep their transform.
+    void FitToScreen(glm::vec2 screenSize, const ScreenInsets& safeArea = {});
 
     void OnCreate() override;
     void OnEnable() override;

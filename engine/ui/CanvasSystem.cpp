@@ -137,15 +137,24 @@ std::vector<CanvasSystem::DrawItem> CanvasSystem::GraphicsOf(const Canvas& canva
             if (group->Enabled())
                 alpha *= group->Alpha();
     const SceneObject* above = canvas.Owner().Parent();
-    CollectGraphics(canvas.Owner(), alpha, above ? RectMask::ClipAt(*above) : std::nullopt, items);
+    std::optional<Rect> clip = above ? RectMask::ClipAt(*above) : std::nullopt;
+    // A canvas fitted to the safe area draws nothing in the insets, where a panel waiting just past
+    // its edge would otherwise show.
+    if (canvas.FitSafeArea && canvas.RenderMode == CanvasRenderMode::ScreenSpaceOverlay &&
+        canvas.IsRootCanvas()) {
+        const std::array<glm::vec3, 4> corners = canvas.GetRectTransform().GetWorldCorners();
+        const Rect area{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+        clip = clip ? RectMask::Intersect(*clip, area) : area;
+    }
+    CollectGraphics(canvas.Owner(), alpha, clip, items);
     return items;
 }
 
 void CanvasSystem::FitCanvases(World& world) {
-    const glm::vec2 screen = world.GetInput().screenSize;
+    const InputState& input = world.GetInput();
     for (const auto& ref : canvases_)
         if (Canvas* c = ref.Get(); c && c->IsActiveAndEnabled())
-            c->FitToScreen(screen);
+            c->FitToScreen(input.screenSize, input.safeArea);
 }
 
 void CanvasSystem::RebuildImmediate(World& world, RectTransform& root) {

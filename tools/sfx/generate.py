@@ -1,22 +1,32 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sounds into content/audio/*.wav (mono, 16-bit, 22050 Hz).
+"""Synthesises the game's sounds into content/audio/ (mono, 22050 Hz): Ogg Vorbis files, which the game
+ships, and on request the 16-bit WAV files they are encoded from.
 
-This script is the source of the committed WAV files: change a sound here and run it again.
-    python3 tools/sfx/generate.py            write every clip
-    python3 tools/sfx/generate.py --check    exit 1 if a committed clip differs from what is generated
-    python3 tools/sfx/generate.py coin win   write only those
-Only the standard library is used. Every random choice comes from a seeded generator, so a run
-produces the same bytes every time.
+This script is the source of the committed sound files: change a sound here and run it again.
+    python3 tools/sfx/generate.py               write every clip as .ogg
+    python3 tools/sfx/generate.py --wav         write every clip as .ogg and as .wav
+    python3 tools/sfx/generate.py --only-wav    write only the .wav files (no encoder needed)
+    python3 tools/sfx/generate.py --check       exit 1 if a committed clip differs from what is generated
+    python3 tools/sfx/generate.py coin win      write only those
+The synthesis uses only the standard library; the Ogg files are encoded by oggenc (vorbis-tools, which
+scripts/deps installs) with a fixed stream serial number. Every random choice comes from a seeded
+generator, so a run produces the same bytes every time.
 """
 
 import argparse
 import math
 import os
 import random
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 
 RATE = 22050
+# oggenc's quality scale (-1 to 10): 3 keeps the transients and the music clean at about a ninth of the
+# WAV's bytes.
+OGG_QUALITY = "3"
 TAU = 2.0 * math.pi
 
 
@@ -382,7 +392,8 @@ def base_hit(rng):
     # A dull low knock under the boom so it reads on small speakers.
     knock = envelope(lowpass(osc("saw", 68.0, 0.3), 420.0), attack=0.002, decay=0.08)
     mix_into(out, knock, gain=0.5)
-    return normalise(fade_edges(remove_dc(saturate(out, 1.3))), 0.89)
+    # the saturated thud overshoots by a tenth once Vorbis-coded: 0.8 leaves it the headroom of the others
+    return normalise(fade_edges(remove_dc(saturate(out, 1.3))), 0.8)
 
 
 def win(rng):
@@ -648,6 +659,22 @@ def encode_wav(signal):
     return bytes(header + pcm)
 
 
+def encode_ogg(wav):
+    """The WAV's Ogg Vorbis encoding by oggenc; the same bytes for the same WAV and encoder version."""
+    oggenc = shutil.which("oggenc")
+    if not oggenc:
+        sys.exit("oggenc is missing: scripts/deps installs vorbis-tools (or write WAV files with --only-wav)")
+    with tempfile.TemporaryDirectory() as tmp:
+        source, target = os.path.join(tmp, "in.wav"), os.path.join(tmp, "out.ogg")
+        with open(source, "wb") as f:
+            f.write(wav)
+        # a fixed serial number and no comments, so nothing in the file depends on the run
+        subprocess.run([oggenc, "--quiet", "--discard-comments", "--serial", "1", "--quality", OGG_QUALITY,
+                        "--output", target, source], check=True)
+        with open(target, "rb") as f:
+            return f.read()
+
+
 def render(name):
     # Each clip has its own seed, so changing one sound leaves the others' bytes alone.
     seed = sum((i + 1) * ord(c) for i, c in enumerate(name))
@@ -660,7 +687,11 @@ def main():
     parser.add_argument("names", nargs="*", help="clips to make (default: all)")
     parser.add_argument("--out", default=os.path.join(root, "content", "audio"))
     parser.add_argument("--check", action="store_true", help="compare with the files instead of writing")
+    formats = parser.add_mutually_exclusive_group()
+    formats.add_argument("--wav", action="store_true", help="write the .wav files beside the .ogg ones")
+    formats.add_argument("--only-wav", action="store_true", help="write only the .wav files")
     args = parser.parse_args()
+    extensions = [".wav"] if args.only_wav else [".ogg", ".wav"] if args.wav else [".ogg"]
     names = args.names or list(CLIPS)
     unknown = [n for n in names if n not in CLIPS]
     if unknown:
@@ -668,20 +699,22 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     stale = []
     for name in names:
-        data = render(name)
-        path = os.path.join(args.out, name + ".wav")
-        if args.check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                stale.append(path)
-            continue
-        with open(path, "wb") as f:
-            f.write(data)
-        print(f"{path}: {(len(data) - 44) // 2 / RATE:.2f} s")
+        wav = render(name)
+        for extension in extensions:
+            data = wav if extension == ".wav" else encode_ogg(wav)
+            path = os.path.join(args.out, name + extension)
+            if args.check:
+                try:
+                    with open(path, "rb") as f:
+                        same = f.read() == data
+                except OSError:
+                    same = False
+                if not same:
+                    stale.append(path)
+                continue
+            with open(path, "wb") as f:
+                f.write(data)
+            print(f"{path}: {(len(wav) - 44) // 2 / RATE:.2f} s, {len(data)} bytes")
     if stale:
         print("differs from the generator: " + ", ".join(stale), file=sys.stderr)
         return 1

@@ -36,7 +36,7 @@ IMGUI_SRC=$(srcdir imgui)
 STAMP=$WASM_PREFIX/.wasm-deps
 # The stamp names what the prefix was built from: the Debian source versions, the compiler and the
 # flags' version below (raise it with any change to how a library is built). Any difference rebuilds.
-FLAGS_VERSION=2
+FLAGS_VERSION=3
 stamp_text="$(basename -a "$SDL_SRC" "$BULLET_SRC" "$SQLITE_SRC" "$IMGUI_SRC")
 $(emcc --version 2>/dev/null | sed -n 1p)
 flags $FLAGS_VERSION"
@@ -87,10 +87,16 @@ build_sqlite() {
   mkdir -p "$b/amalg"
   # Debian's source has no sqlite3.c: generate it with the native tools
   (cd "$b/amalg" && "$SQLITE_SRC/configure" --disable-tcl && make -j"$JOBS" sqlite3.c sqlite3.h)
-  # single-threaded, no extension loading; JSON is built in, FTS5 added
-  emcc -O2 -c "$b/amalg/sqlite3.c" -o "$b/sqlite3.o" \
-    -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_ENABLE_FTS5 \
-    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0
+  # Single-threaded, no extension loading, for a page downloaded on a phone: optimised for size and
+  # without what a game's key-value store and outbox never use (full-text search, JSON functions, UTF-16,
+  # tracing, EXPLAIN, authorisers, shared cache, deprecated calls): 400 KB less wasm, 214 KB less gzip.
+  emcc -Oz -c "$b/amalg/sqlite3.c" -o "$b/sqlite3.o" \
+    -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
+    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 \
+    -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK \
+    -DSQLITE_OMIT_AUTHORIZATION -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_EXPLAIN \
+    -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_UTF16 \
+    -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_OMIT_JSON
   emar rcs "$b/libsqlite3.a" "$b/sqlite3.o"
   install -m644 "$b/libsqlite3.a" "$WASM_PREFIX/lib/"
   install -m644 "$b/amalg/sqlite3.h" "$SQLITE_SRC/src/sqlite3ext.h" "$WASM_PREFIX/include/"

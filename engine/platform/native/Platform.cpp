@@ -42,6 +42,10 @@ std::unique_ptr<HapticsDevice> Platform::OpenHapticsDevice() {
     return std::make_unique<SdlHapticsDevice>();
 }
 
+ScreenInsets Platform::SafeArea(glm::vec2) {
+    return {};
+}
+
 int64_t Platform::AllocatedHeapBytes() {
     return static_cast<int64_t>(mallinfo2().uordblks);
 }

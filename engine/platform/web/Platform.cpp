@@ -4,6 +4,7 @@
 #include "engine/haptics/WebHapticsDevice.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <emscripten/emscripten.h>
 #include <exception>
 #include <malloc.h>
@@ -37,15 +38,17 @@ void RunOneFrame(void* arg) {
     // The page keeps each frame's milliseconds of work (the last minute's), for its tests and for
     // anyone measuring in the browser's console.
     // clang-format off (it would split JavaScript's operators)
-    EM_ASM({
-        var times = Module['frameTimes'] = Module['frameTimes'] || [];
-        if (times.length == 0 && Module['firstFrameAt'] == undefined)
-            Module['firstFrameAt'] = performance.now();
-        times.push($0);
-        if (times.length > 3600)
-            times.shift();
-        Module['frameCount'] = (Module['frameCount'] || 0) + 1;
-    }, emscripten_get_now() - begun);
+    EM_ASM(
+        {
+            var times = Module['frameTimes'] = Module['frameTimes'] || [];
+            if (times.length == 0 && Module['firstFrameAt'] == undefined)
+                Module['firstFrameAt'] = performance.now();
+            times.push($0);
+            if (times.length > 3600)
+                times.shift();
+            Module['frameCount'] = (Module['frameCount'] || 0) + 1;
+        },
+        emscripten_get_now() - begun);
     // clang-format on
     if (more)
         return;
@@ -103,6 +106,35 @@ void Platform::OfferRecording(std::function<int32_t(const std::filesystem::path&
 
 std::unique_ptr<HapticsDevice> Platform::OpenHapticsDevice() {
     return std::make_unique<WebHapticsDevice>();
+}
+
+ScreenInsets Platform::SafeArea(glm::vec2 drawable) {
+    // The page keeps Module.safeArea (top, right, bottom, left) in CSS pixels; the canvas's pixels per
+    // CSS pixel turn them into the drawable's.
+    // clang-format off
+    const double ratio = EM_ASM_DOUBLE({
+        var canvas = Module['canvas'];
+        return canvas && canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : 1;
+    });
+    auto side = [](int index) {
+        return EM_ASM_DOUBLE({
+            var insets = Module['safeArea'];
+            var value = insets ? Number(insets[$0]) : 0;
+            return isFinite(value) && value > 0 ? value : 0;
+        }, index);
+    };
+    // clang-format on
+    ScreenInsets insets;
+    insets.top = static_cast<float>(side(0) * ratio);
+    insets.right = static_cast<float>(side(1) * ratio);
+    insets.bottom = static_cast<float>(side(2) * ratio);
+    insets.left = static_cast<float>(side(3) * ratio);
+    // Never more than half the screen on a side: what is left is always a real area.
+    insets.left = std::min(insets.left, drawable.x * 0.5f);
+    insets.right = std::min(insets.right, drawable.x * 0.5f);
+    insets.bottom = std::min(insets.bottom, drawable.y * 0.5f);
+    insets.top = std::min(insets.top, drawable.y * 0.5f);
+    return insets;
 }
 
 int64_t Platform::AllocatedHeapBytes() {

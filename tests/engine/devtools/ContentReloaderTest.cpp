@@ -249,6 +249,7 @@ TEST_F(ContentReloaderTest, FilesNothingLoadedAndEditorsTemporaryFilesAreLeftAlo
     EXPECT_FALSE(ContentWatcher::IsContentFile("tint.json.tmp"));
     EXPECT_TRUE(ContentWatcher::IsContentFile("tint.json"));
     EXPECT_TRUE(ContentWatcher::IsContentFile("hit.wav"));
+    EXPECT_TRUE(ContentWatcher::IsContentFile("hit.ogg"));
 }
 
 TEST_F(ContentReloaderTest, AFolderMadeWhileWatchingIsWatchedToo) {

@@ -243,5 +243,20 @@ TEST(ApplicationArgumentsTest, AContentFolderFoundNowhereIsAnErrorNamingWhereItW
     EXPECT_EQ(types->listTypes, "json");
 }
 
+TEST(ApplicationArgumentsTest, TheDeveloperToolsAreADebugBuildsUnlessAskedFor) {
+    ApplicationConfig config;
+    std::string error;
+    auto options = Application::ParseArguments({}, config, error);
+    ASSERT_TRUE(options) << error;
+#ifdef NDEBUG
+    EXPECT_FALSE(options->devtools);
+#else
+    EXPECT_TRUE(options->devtools);
+#endif
+    options = Application::ParseArguments({"--devtools"}, config, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->devtools);
+}
+
 } // namespace
 } // namespace engine

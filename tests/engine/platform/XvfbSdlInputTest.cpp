@@ -3,9 +3,8 @@
 #include "tests/support/XvfbServer.h"
 
 #include <SDL2/SDL.h>
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace engine {
@@ -63,6 +62,22 @@ protected:
     InputState state_;
     int quits_ = 0;
 };
+
+// The desktop pauses a level as the page does when the player leaves: the window losing the keyboard,
+// hidden or minimised is the frame's focus loss, for that frame only. SDL 2 gives no safe area.
+TEST_F(XvfbSdlInputTest, LeavingTheWindowIsAFocusLossForOneFrameAndTheWholeWindowIsSafe) {
+    for (const Uint8 what : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
+        SCOPED_TRACE(static_cast<int>(what));
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.windowID = SDL_GetWindowID(window_->Handle());
+        SDL_PushEvent(&e);
+        EXPECT_TRUE(Poll().focusLost);
+        EXPECT_FALSE(Poll().focusLost);
+    }
+    EXPECT_EQ(Poll().safeArea, ScreenInsets{});
+}
 
 TEST_F(XvfbSdlInputTest, TheWheelAddsUpWithinAFrameAndLastsOneFrame) {
     Wheel(0.f, -1.f);

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "src/core/TimeScaleManager.h"
 #include "src/gameplay/AIBehaviour.h"
+#include "src/gameplay/ArcherBehaviour.h"
 #include "src/panels/PanelManager.h"
 #include "src/screens/StartPanel.h"
 #include "tests/src/screens/GameSceneFixture.h"
@@ -63,6 +64,20 @@ protected:
         if (!found)
             throw std::runtime_error("no level is built");
         return *found;
+    }
+    volley::ArcherBehaviour& Archer() {
+        return *LevelRoot().GetComponentInChildren<volley::ArcherBehaviour>();
+    }
+    // Plays the level to its end and waits for the next one (the same again after a loss).
+    void PlayTo(bool win) {
+        const engine::SceneObject* built = &LevelRoot();
+        game_.Level().StartLevel();
+        game_.world.Step(1);
+        win ? game_.Level().WinLevel() : game_.Level().LoseLevel();
+        game_.world.Step(1);
+        game_.Level().CompleteLevel();
+        game_.Wait();
+        ASSERT_NE(&LevelRoot(), built) << "no new level was built";
     }
     volley::AIBehaviour& FirstGoblin() {
         return *LevelRoot().GetComponentsInChildren<volley::AIBehaviour>().front();
@@ -158,15 +173,33 @@ TEST_F(InspectorGameTest, ATunedEnemySpeedIsSavedAsTheLevelsOverrideAndTheRebuil
     EXPECT_TRUE(overridden);
 
     // Lost and retried: the level is built again from its template.
-    const engine::SceneObject* built = &LevelRoot();
-    game_.Level().StartLevel();
-    game_.world.Step(1);
-    game_.Level().LoseLevel();
-    game_.world.Step(1);
-    game_.Level().CompleteLevel();
-    game_.Wait();
-    ASSERT_NE(&LevelRoot(), built) << "no new level was built";
+    PlayTo(false);
     EXPECT_FLOAT_EQ(FirstGoblin().WalkStep, 0.08f);
+}
+
+// The archer comes with the player prefab every level nests (its bow added there): saved to that
+// prefab, the next level, built from another template, has the new force too.
+TEST_F(InspectorGameTest, ATunedArcherForceSavedToThePlayerPrefabReachesTheNextLevel) {
+    engine::InspectorModel& model = inspector_->Model();
+    std::string error, message;
+    volley::ArcherBehaviour& archer = Archer();
+    const std::string levelFile = archer.Owner().Origin()->file;
+    ASSERT_TRUE(model.SetField(archer, "ShootingForce", 30, error)) << error;
+    const auto targets = model.SaveTargets(archer.Owner());
+    ASSERT_GE(targets.size(), 2u);
+    ASSERT_EQ(targets[1].origin.file, "prefabs/player");
+    ASSERT_TRUE(model.Save(archer.Owner(), 1, message)) << message;
+
+    json written;
+    const json player = content_.Read("prefabs/player");
+    for (const json& component : player["children"][0]["components"])
+        if (component["type"] == "ArcherBehaviour")
+            written = component["ShootingForce"];
+    EXPECT_EQ(written, 30);
+
+    PlayTo(true);
+    EXPECT_NE(LevelRoot().Origin()->file, levelFile);
+    EXPECT_FLOAT_EQ(Archer().ShootingForce, 30.f);
 }
 
 } // namespace
