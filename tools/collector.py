@@ -26,12 +26,16 @@ The same can be changed while it runs: POST /control with a JSON object of any o
 the order it was stored; GET /stats the counts. Python standard library only.
 """
 import argparse
-import gzip
 import http.server
 import json
 import sys
 import threading
 import time
+import zlib
+
+# The largest body taken, before and after gzip: the game's batches are at most 32 KB (a single bigger
+# report goes alone), so this only keeps a broken or hostile client from filling the memory.
+MAX_BODY = 16 << 20
 
 
 class Collector:
@@ -82,7 +86,7 @@ class Collector:
     def answer(self, body, kind):
         try:
             lines = [json.loads(line) for line in body.decode("utf-8").splitlines() if line.strip()]
-        except (UnicodeDecodeError, json.JSONDecodeError) as e:
+        except (ValueError, RecursionError) as e:  # bad UTF-8 or JSON, a number too long, too deep
             return 400, {}, f"not JSON lines: {e}\n"
         for report in lines:
             if (not isinstance(report, dict) or not isinstance(report.get("install"), str)
@@ -163,7 +167,17 @@ def make_handler(collector):
                 self.reply(404, "POST report batches to any other path\n")
 
         def do_POST(self):
-            length = int(self.headers.get("Content-Length") or 0)
+            text = (self.headers.get("Content-Length") or "0").strip()
+            if not text.isdigit():
+                self.close_connection = True
+                self.reply(400, "Content-Length is not a number of bytes\n")
+                return
+            length = int(text)
+            if length > MAX_BODY:
+                # not read: the connection closes after the answer
+                self.close_connection = True
+                self.reply(413, f"a batch is at most {MAX_BODY} bytes\n")
+                return
             body = self.rfile.read(length)
             if self.path == "/control":
                 try:
@@ -179,10 +193,18 @@ def make_handler(collector):
                 return
             if (self.headers.get("Content-Encoding") or "").lower() == "gzip":
                 try:
-                    body = gzip.decompress(body)
-                except (OSError, EOFError) as e:
+                    inflater = zlib.decompressobj(wbits=31)  # gzip only
+                    unpacked = inflater.decompress(body, MAX_BODY + 1)
+                except zlib.error as e:
                     self.reply(400, f"not gzip: {e}\n")
                     return
+                if len(unpacked) > MAX_BODY:
+                    self.reply(413, f"a batch unpacks to at most {MAX_BODY} bytes\n")
+                    return
+                if not inflater.eof:
+                    self.reply(400, "not gzip: the stream is cut short\n")
+                    return
+                body = unpacked
                 with collector.lock:
                     collector.stats["gzip"] += 1
             if kind == "text/plain":

@@ -399,6 +399,69 @@ double Log2(double x) {
     return e + logM * kInvLn2;
 }
 
+namespace {
+
+// The rounding error of a * b, exact while neither overflows (Dekker's product: no fused multiply-add,
+// which not every build has, is needed).
+double ProductError(double a, double b, double product) {
+    const auto split = [](double v, double& high, double& low) {
+        const double c = 134217729.0 * v; // 2^27 + 1
+        high = c - (c - v);
+        low = v - high;
+    };
+    double ah, al, bh, bl;
+    split(a, ah, al);
+    split(b, bh, bl);
+    return ((ah * bh - product) + ah * bl + al * bh) + al * bl;
+}
+
+// exp(y log a) for a > 0. The product is kept in two parts: rounded to one double, its error of up to
+// half a unit of the product (near 700 for results near the ends of the range) would grow into
+// hundreds of units in the last place of the result.
+double ExpOfProduct(double y, double a) {
+    // log a = e ln 2 + log m, log m = 2 atanh(s) with s = (m - 1) / (m + 1), each in two parts
+    int e = 0;
+    double m = Split(a, e);
+    if (m < kSqrtHalf) {
+        m *= 2.0;
+        --e;
+    }
+    const double f = m - 1.0; // exact
+    const double d = 2.0 + f;
+    const double dLow = (2.0 - d) + f;
+    const double s = f / d;
+    const double sd = s * d;
+    const double sLow = (((f - sd) - ProductError(s, d, sd)) - s * dLow) / d;
+    const double s2 = s * s;
+    double p = 1.0 / 23.0;
+    for (double n = 21.0; n >= 3.0; n -= 2.0)
+        p = 1.0 / n + s2 * p;
+    const double logMLow = 2.0 * sLow + 2.0 * s * s2 * p; // and 2 s, exact
+    const double whole = e * kLn2High;                    // exact
+    const double logHigh = whole + 2.0 * s;
+    const double logLow = ((whole - logHigh) + 2.0 * s) + (e * kLn2Low + logMLow);
+    const double product = y * logHigh;
+    if (!(Abs(product) < 1000.0))
+        return Exp(product);
+    // product + rest as one double and what it leaves over (Knuth's sum), so exp(high) (1 + low) holds
+    const double rest = ProductError(y, logHigh, product) + y * logLow;
+    double high = product + rest;
+    const double restPart = high - product;
+    double low = (product - (high - restPart)) + (rest - restPart);
+    // Just under the largest double, exp(high) alone can overflow where exp(high + low) does not: a
+    // half is taken out (exactly: high and ln 2's head are both multiples of 2^-43 here) and put back.
+    const bool top = high > 709.0;
+    if (top) {
+        high -= kLn2High;
+        low -= kLn2Low;
+    }
+    const double r = Exp(high);
+    const double result = r == 0.0 || IsInfinite(r) ? r : r + r * low;
+    return top ? result * 2.0 : result;
+}
+
+} // namespace
+
 double Pow(double x, double y) {
     if (y == 0.0 || x == 1.0)
         return 1.0;
@@ -436,7 +499,7 @@ double Pow(double x, double y) {
         if (y < 0.0)
             result = 1.0 / result;
     } else {
-        result = Exp(y * Log(a));
+        result = ExpOfProduct(y, a);
     }
     return x < 0.0 && odd ? -result : result;
 }

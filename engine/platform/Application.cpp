@@ -21,9 +21,11 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -165,8 +167,12 @@ int Application::ListTypes(const std::string& format) {
     const std::vector<TypeDescription> types = DescribeRegisteredTypes();
     const std::string text =
         format == "json" ? TypeDescriptionsAsJson(types).dump(2) + "\n" : TypeDescriptionsAsMarkdown(types);
-    std::fputs(text.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    // A write that fails (a full disk) is seen at the flush or only in the stream's error flag.
+    const bool written = std::fputs(text.c_str(), stdout) >= 0;
+    if (std::fflush(stdout) == 0 && written && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "The type list could not be written: %s\n", std::strerror(errno));
+    return 1;
 }
 
 namespace {
@@ -225,8 +231,11 @@ std::optional<ApplicationOptions> Application::ParseArguments(const std::vector<
                 config.contentFolders.empty() ? ContentSearchPath::DefaultFolders() : config.contentFolders,
                 ContentSearchPath::ExecutableDir());
         } catch (const EngineError& e) {
-            error = e.what();
-            return std::nullopt;
+            // The type list reads no content: a program without its folders can still print it.
+            if (options.listTypes.empty()) {
+                error = e.what();
+                return std::nullopt;
+            }
         }
     if (!options.screenshot.empty() && !options.frames)
         options.frames = 1;

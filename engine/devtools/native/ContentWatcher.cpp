@@ -38,7 +38,10 @@ struct ContentWatcher::Impl {
             Log::Warning("Content changes in " + dir.string() + " are not seen: " + std::strerror(errno));
             return;
         }
-        watches[wd] = {folder, relative};
+        // The same folder again, through a link (one to a folder above makes a loop): it keeps the
+        // first path it was found under, and its folders are watched already.
+        if (!watches.emplace(wd, Watched{folder, relative}).second)
+            return;
         std::error_code error;
         for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
             if (it->is_directory(error) && !it->path().filename().string().starts_with("."))

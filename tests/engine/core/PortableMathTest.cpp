@@ -149,6 +149,31 @@ TEST(PortableMathTest, HugeArgumentsOfSinCosAndTanAreReducedExactly) {
     EXPECT_LE(worstFloat, 1.0) << "at " << worstAt;
 }
 
+// A double pow whose result is far from 1 (y log x near +-700) once lost hundreds of units in the last
+// place to the rounding of y log x; the libraries linked with the game call the double one too.
+TEST(PortableMathTest, DoublePowIsCloseToTheLastBitAcrossTheWholeRange) {
+    double worst = 0.0, worstX = 0.0, worstY = 0.0;
+    for (const double x : Sweep(-30.f, 30.f, 241))
+        for (const double y : Sweep(-700.f, 700.f, 283)) {
+            const double base = std::exp2(x) * 1.0123456789, power = y / (std::fabs(x) + 1.0) + 0.37;
+            const long double exact =
+                std::pow(static_cast<long double>(base), static_cast<long double>(power));
+            if (!std::isfinite(static_cast<double>(exact)) || std::fabs(static_cast<double>(exact)) < 1e-300)
+                continue;
+            const double spacing =
+                std::nextafter(static_cast<double>(exact), HUGE_VAL) - static_cast<double>(exact);
+            const double error = static_cast<double>(std::fabs(pm::Pow(base, power) - exact) / spacing);
+            if (error > worst)
+                worst = error, worstX = base, worstY = power;
+        }
+    EXPECT_LE(worst, 4.0) << "pow(" << worstX << ", " << worstY << ")";
+    // Just under the largest double the result is finite.
+    const double largest = std::numeric_limits<double>::max(), under = std::nextafter(1.0, 0.0);
+    const double top =
+        static_cast<double>(std::pow(static_cast<long double>(largest), static_cast<long double>(under)));
+    EXPECT_NEAR(pm::Pow(largest, under), top, top * 1e-15);
+}
+
 TEST(PortableMathTest, SpecialValuesAreTheOnesTheCLibraryGives) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -263,6 +263,19 @@ TEST_F(ContentReloaderTest, AFolderMadeWhileWatchingIsWatchedToo) {
     EXPECT_EQ(glow->color(), Color(0, 1, 1, 1));
 }
 
+// A link to a folder above is a loop: its files were then named by the longest path through the
+// link ("loop/loop/.../materials/tint.json"), which nothing loaded had come from.
+TEST_F(ContentReloaderTest, ALinkLoopInTheContentFolderIsWatchedOnceUnderItsOwnPath) {
+    fs::create_directory_symlink(dir_, dir_ / "materials" / "loop");
+    ContentWatcher watcher({dir_});
+    EXPECT_EQ(watcher.WatchedFolders(), 4u); // the folder, materials, prefabs, scenes
+    Write("materials/tint.json", Tint(0, 0, 1), Save::Rename);
+    std::vector<std::string> files;
+    for (const ContentWatcher::Change& change : watcher.Poll())
+        files.push_back(change.file);
+    EXPECT_EQ(files, std::vector<std::string>{"materials/tint.json"});
+}
+
 TEST_F(ContentReloaderTest, ASavedSoundPlaysNextTimeAndABadOneKeepsTheOld) {
     const auto wav = [](float value, int frames) {
         AudioSamples samples;

@@ -237,6 +237,10 @@ TEST(ApplicationArgumentsTest, AContentFolderFoundNowhereIsAnErrorNamingWhereItW
         << error;
     // Folders given on the command line are not looked for.
     EXPECT_TRUE(Application::ParseArguments({"--content-dir", "/elsewhere"}, config, error)) << error;
+    // The type list needs no content.
+    const auto types = Application::ParseArguments({"--list-types", "json"}, config, error);
+    ASSERT_TRUE(types) << error;
+    EXPECT_EQ(types->listTypes, "json");
 }
 
 TEST(ApplicationArgumentsTest, TheDeveloperToolsAreADebugBuildsUnlessAskedFor) {
