@@ -38,7 +38,9 @@ enum Field : uint32_t {
     kEditKeys = 64,
     kScroll = 128,
     kText = 256,
-    kAllFields = 511,
+    kSafeArea = 512, // from version 2
+    kVersion1Fields = 511,
+    kAllFields = 1023,
 };
 
 constexpr size_t kMaxTouches = 64;
@@ -52,6 +54,10 @@ bool Same(float a, float b) {
 }
 bool Same(glm::vec2 a, glm::vec2 b) {
     return Same(a.x, b.x) && Same(a.y, b.y);
+}
+
+bool SameInsets(const ScreenInsets& a, const ScreenInsets& b) {
+    return Same(a.left, b.left) && Same(a.right, b.right) && Same(a.bottom, b.bottom) && Same(a.top, b.top);
 }
 
 bool SameTouches(const std::vector<Touch>& a, const std::vector<Touch>& b) {
@@ -82,6 +88,8 @@ uint32_t Changed(const ReplayFrame& previous, double step, const InputState& inp
         mask |= kStep;
     if (!Same(input.screenSize, was.screenSize) || !Same(input.dpi, was.dpi))
         mask |= kScreen;
+    if (!SameInsets(input.safeArea, was.safeArea))
+        mask |= kSafeArea;
     if (!Same(input.mousePosition, was.mousePosition))
         mask |= kMouse;
     if (Buttons(input) != Buttons(was))
@@ -252,6 +260,12 @@ std::string EncodeRecord(uint64_t skipped, uint32_t mask, double step, const Inp
         out.F32(input.screenSize.y);
         out.F32(input.dpi);
     }
+    if (mask & kSafeArea) {
+        out.F32(input.safeArea.left);
+        out.F32(input.safeArea.right);
+        out.F32(input.safeArea.bottom);
+        out.F32(input.safeArea.top);
+    }
     if (mask & kMouse) {
         out.F32(input.mousePosition.x);
         out.F32(input.mousePosition.y);
@@ -286,7 +300,8 @@ std::string EncodeRecord(uint64_t skipped, uint32_t mask, double step, const Inp
     return out.Take();
 }
 
-void DecodeHeader(ByteReader& in, ReplayFile& file, std::string_view program) {
+// The version a file is of; the fields its records may carry follow from it.
+int DecodeHeader(ByteReader& in, ReplayFile& file, std::string_view program) {
     std::string expected = "\"";
     expected.append(program.empty() ? "PROGRAM" : program)
         .append(ReplayFile::kFormat)
@@ -322,10 +337,19 @@ void DecodeHeader(ByteReader& in, ReplayFile& file, std::string_view program) {
         ByteReader::FailAt(line.size() - 1,
                            "the first line ends in CR LF (\"\\r\\n\"), as a text-mode copy writes line ends; "
                            "a replay is binary and must be copied byte for byte");
-    if (version != std::to_string(ReplayFile::kVersion))
+    int read = 0;
+    std::string readable;
+    for (int v = ReplayFile::kOldestVersion; v <= ReplayFile::kVersion; ++v) {
+        if (version == std::to_string(v))
+            read = v;
+        readable.append(v == ReplayFile::kOldestVersion ? ""
+                        : v == ReplayFile::kVersion     ? " and "
+                                                        : ", ")
+            .append(std::to_string(v));
+    }
+    if (read == 0)
         ByteReader::FailAt(versionAt, "a replay of version " + Printable(version.substr(0, 20)) +
-                                          ", which this build cannot read; it reads version " +
-                                          std::to_string(ReplayFile::kVersion));
+                                          ", which this build cannot read; it reads versions " + readable);
     file.scene = in.String("the scene");
     file.wallStart =
         std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
@@ -355,6 +379,7 @@ void DecodeHeader(ByteReader& in, ReplayFile& file, std::string_view program) {
         }
         file.store.push_back(std::move(entry));
     }
+    return read;
 }
 
 void DecodeFields(ByteReader& in, uint64_t mask, ReplayFrame& frame) {
@@ -370,6 +395,12 @@ void DecodeFields(ByteReader& in, uint64_t mask, ReplayFrame& frame) {
         input.dpi = in.Coordinate("the dots per inch");
         if (input.screenSize.x <= 0.f || input.screenSize.y <= 0.f || input.dpi <= 0.f)
             in.Fail("the screen's size or dots per inch is not positive");
+    }
+    if (mask & kSafeArea) {
+        input.safeArea.left = in.Coordinate("the safe area's left inset");
+        input.safeArea.right = in.Coordinate("the safe area's right inset");
+        input.safeArea.bottom = in.Coordinate("the safe area's bottom inset");
+        input.safeArea.top = in.Coordinate("the safe area's top inset");
     }
     if (mask & kMouse) {
         input.mousePosition.x = in.Coordinate("the mouse position");
@@ -509,7 +540,9 @@ std::string ReplayFile::Encode() const {
 ReplayFile ReplayFile::Decode(std::span<const uint8_t> bytes, std::string_view program) {
     ByteReader in(bytes);
     ReplayFile file;
-    DecodeHeader(in, file, program);
+    const int version = DecodeHeader(in, file, program);
+    // Version 1 kept no safe area: its files play with none, and a record of one in them is damage.
+    const uint64_t known = version == 1 ? kVersion1Fields : kAllFields;
     ReplayFrame current;
     uint64_t frame = 0;
     uint64_t records = 0;
@@ -529,7 +562,7 @@ ReplayFile ReplayFile::Decode(std::span<const uint8_t> bytes, std::string_view p
                                              " frames, the most a replay holds");
         if (mask == 0)
             break;
-        if (mask & ~static_cast<uint64_t>(kAllFields))
+        if (mask & ~known)
             ByteReader::FailAt(recordAt, record() + " has unknown fields");
         if (frame == 0 && !(mask & kStep))
             ByteReader::FailAt(recordAt, "the first frame has no clock step");

@@ -34,18 +34,24 @@ struct ReplayFrame {
 // every frame's clock step and input.
 //
 // The file is a text line naming the program the run is of, the format and its version ("volley replay
-// 1" for a run of the program volley; a program refuses another's replays), then little-endian
+// 2" for a run of the program volley; a program refuses another's replays), then little-endian
 // binary: the header, one record per frame whose input or step changed (the frames skipped since the
 // last record, a mask of what changed, the changed fields), an end record (the frames skipped since
 // the last record and an empty mask), and a 64-bit FNV-1a checksum of every byte before it. Whether a
 // text field has the keyboard is not kept: the game's own state decides it again in the replay.
+//
+// Version 2 added the screen's safe-area insets, kept like its size: in the first record when they are
+// not all zero, then in each record where they change. Version 1 files, which kept none, are still
+// read and play as they always have: with no insets.
 //
 // A replay holds at most kMaxFrames frames (four hours at 60 frames a second), and a record at most
 // kMaxHeldFrames unchanged frames after it (ten minutes): the writer breaks a longer stillness with a
 // record that repeats the step. A file's frames are so bounded by its length in bytes, and a damaged
 // or made-up file cannot ask for a run that does not end.
 struct ReplayFile {
-    static constexpr int kVersion = 1;
+    // The version written; every version from kOldestVersion on is read.
+    static constexpr int kVersion = 2;
+    static constexpr int kOldestVersion = 1;
     // The first line is the program's name, kFormat and the version.
     static constexpr std::string_view kFormat = " replay ";
     static constexpr int32_t kMaxFrames = 4 * 60 * 60 * 60;

@@ -2,9 +2,11 @@
 
 #include "engine/core/ReplayHashes.h"
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +23,8 @@ std::string Describe(const ReplayFrame& f) {
     std::ostringstream out;
     const InputState& in = f.input;
     out << "frame " << f.frame << " step " << f.step << " screen " << in.screenSize.x << "x"
-        << in.screenSize.y << " dpi " << in.dpi << " mouse " << in.mousePosition.x << ","
+        << in.screenSize.y << " dpi " << in.dpi << " insets " << in.safeArea.left << "," << in.safeArea.right
+        << "," << in.safeArea.bottom << "," << in.safeArea.top << " mouse " << in.mousePosition.x << ","
         << in.mousePosition.y << " buttons";
     for (int b = 0; b < 3; ++b)
         out << " " << in.mouseButtons[b] << in.mouseButtonsDown[b] << in.mouseButtonsUp[b];
@@ -35,8 +38,8 @@ std::string Describe(const ReplayFrame& f) {
     return out.str();
 }
 
-// A short run with every kind of input: a click, two touches, keys, the wheel, typed text, a resize,
-// a focus loss and an uneven step.
+// A short run with every kind of input: a click, two touches, keys, the wheel, typed text, a notched
+// screen turned on its side (a resize with new insets), a focus loss and an uneven step.
 ReplayFile SampleRun() {
     ReplayFile file;
     file.program = "volley";
@@ -48,6 +51,7 @@ ReplayFile SampleRun() {
     file.frameCount = 40;
     ReplayFrame frame;
     frame.step = 1.0 / 60.0;
+    frame.input.safeArea = {0.f, 0.f, 102.f, 141.f};
     file.changes.push_back(frame);
     frame.frame = 5;
     frame.input.mousePosition = {540.5f, 960.f};
@@ -70,9 +74,16 @@ ReplayFile SampleRun() {
     frame.input.text.clear();
     frame.input.screenSize = {1920.f, 1080.f};
     frame.input.dpi = 96.f;
+    frame.input.safeArea = {141.f, 63.f, 0.f, 0.f};
     frame.input.mouseButtons[0] = false;
     frame.input.mouseButtonsUp[0] = true;
     frame.input.focusLost = true;
+    file.changes.push_back(frame);
+    // The page reads the insets again after the screen turned: they change on their own.
+    frame.frame = 33;
+    frame.input.mouseButtonsUp[0] = false;
+    frame.input.focusLost = false;
+    frame.input.safeArea.right = 0.f;
     file.changes.push_back(frame);
     return file;
 }
@@ -80,7 +91,7 @@ ReplayFile SampleRun() {
 TEST(ReplayFileTest, ARunComesBackAsItWasRecordedWithOnlyItsChangesKept) {
     const ReplayFile recorded = SampleRun();
     const std::string bytes = recorded.Encode();
-    EXPECT_EQ(bytes.rfind("volley replay 1\n", 0), 0u) << "the first line names the format and its version";
+    EXPECT_EQ(bytes.rfind("volley replay 2\n", 0), 0u) << "the first line names the format and its version";
     const ReplayFile read = ReplayFile::Decode(Bytes(bytes));
     EXPECT_EQ(read.scene, recorded.scene);
     EXPECT_EQ(read.wallStart, recorded.wallStart);
@@ -146,7 +157,7 @@ TEST(ReplayFileTest, ABadFileIsRefusedWithWhatIsWrong) {
     } cases[] = {
         {"empty", "", "not a replay"},
         {"another format", "PK\x03\x04 zip file\n", "not a replay"},
-        {"a newer version", "volley replay 2\n" + good.substr(16), "version 2"},
+        {"a newer version", "volley replay 3\n" + good.substr(16), "version 3"},
         {"bytes after the end", good + "x", "after the end"},
         {"a changed byte", flipped, "checksum"},
     };
@@ -163,7 +174,7 @@ TEST(ReplayFileTest, ABadFileIsRefusedWithWhatIsWrong) {
 
 TEST(ReplayFileTest, EveryCutShortFileIsRefusedAsTruncated) {
     const std::string good = SampleRun().Encode();
-    for (size_t size = std::string("volley replay 1\n").size(); size < good.size(); ++size) {
+    for (size_t size = std::string("volley replay 2\n").size(); size < good.size(); ++size) {
         try {
             ReplayFile::Decode(Bytes(good.substr(0, size)));
             ADD_FAILURE() << "a file cut to " << size << " of " << good.size() << " bytes decoded";
@@ -177,8 +188,8 @@ TEST(ReplayFileTest, EveryCutShortFileIsRefusedAsTruncated) {
 // the checksum a good file has, so only what the records say is wrong.
 class HandMadeReplay {
 public:
-    HandMadeReplay() {
-        bytes_ = "volley replay 1\n";
+    explicit HandMadeReplay(int version = ReplayFile::kVersion) {
+        bytes_ = "volley replay " + std::to_string(version) + "\n";
         Varint(0);                    // the scene
         bytes_.append(8, '\0');       // the wall clock
         for (int i = 0; i < 4; ++i) { // the random state
@@ -196,14 +207,20 @@ public:
     // A record that sets the step to 1/60 s after `skipped` unchanged frames.
     HandMadeReplay& Step(uint64_t skipped) {
         Varint(skipped).Varint(1);
-        const double step = 1.0 / 60.0;
-        uint64_t bits;
-        std::memcpy(&bits, &step, sizeof bits);
-        for (int i = 0; i < 8; ++i)
-            bytes_ += static_cast<char>(bits >> (8 * i));
+        return StepBits();
+    }
+    // A record that sets the step and the safe area's insets (left, right, bottom, top).
+    HandMadeReplay& StepAndInsets(uint64_t skipped, const std::array<float, 4>& insets) {
+        Varint(skipped).Varint(1 | 512);
+        StepBits();
+        for (const float inset : insets)
+            Little(inset);
         return *this;
     }
     HandMadeReplay& End(uint64_t skipped) { return Varint(skipped).Varint(0); }
+    // Cut after `size` bytes, before the checksum.
+    std::string Cut(size_t size) const { return bytes_.substr(0, size); }
+    size_t Size() const { return bytes_.size(); }
     std::string Sealed() const {
         uint64_t hash = 14695981039346656037ull;
         for (const char c : bytes_)
@@ -215,6 +232,15 @@ public:
     }
 
 private:
+    HandMadeReplay& StepBits() { return Little(1.0 / 60.0); }
+    template <class T> HandMadeReplay& Little(T value) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof value);
+        for (size_t i = 0; i < sizeof value; ++i)
+            bytes_ += static_cast<char>(bits >> (8 * i));
+        return *this;
+    }
+
     std::string bytes_;
 };
 
@@ -255,6 +281,63 @@ TEST(ReplayFileTest, AFilesFramesAreBoundedByItsRecordsAndACap) {
         } catch (const ReplayFormatError& e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(" at byte "), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Version 2 keeps the screen's insets; version 1 kept none, and still plays as it did: with none.
+TEST(ReplayFileTest, InsetsAreReadFromVersionTwoAndADamagedInsetIsRefused) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    HandMadeReplay cut;
+    cut.StepAndInsets(0, {1.f, 2.f, 3.f, 4.f});
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says; // empty: it decodes, with `insets` from frame 0
+        ScreenInsets insets;
+    } cases[] = {
+        {"insets in version 2",
+         HandMadeReplay().StepAndInsets(0, {141.f, 63.f, 0.f, 0.f}).End(3).Sealed(),
+         "",
+         {141.f, 63.f, 0.f, 0.f}},
+        {"version 1, which kept none", HandMadeReplay(1).Step(0).End(3).Sealed(), "", {}},
+        {"insets in version 1",
+         HandMadeReplay(1).StepAndInsets(0, {0.f, 0.f, 102.f, 141.f}).End(0).Sealed(),
+         "bad replay at byte 42: frame record 0 has unknown fields",
+         {}},
+        {"a NaN inset",
+         HandMadeReplay().StepAndInsets(0, {0.f, 0.f, kNan, 141.f}).End(0).Sealed(),
+         "bad replay at byte 65: the safe area's bottom inset is not a usable number",
+         {}},
+        {"an endless inset",
+         HandMadeReplay().StepAndInsets(0, {kInfinity, 0.f, 0.f, 0.f}).End(0).Sealed(),
+         "the safe area's left inset is not a usable number",
+         {}},
+        {"an inset past any screen",
+         HandMadeReplay().StepAndInsets(0, {0.f, 0.f, 0.f, 1e9f}).End(0).Sealed(),
+         "the safe area's top inset is not a usable number",
+         {}},
+        {"cut inside the insets",
+         cut.Cut(cut.Size() - 10),
+         "truncated replay: it ends at byte 59 inside the safe area's right inset",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const ReplayFile read = ReplayFile::Decode(Bytes(c.bytes));
+            EXPECT_STREQ(c.says, "") << "decoded";
+            ASSERT_FALSE(read.changes.empty());
+            EXPECT_EQ(read.changes[0].input.safeArea, c.insets);
+            EXPECT_EQ(read.frameCount, 4);
+            // Written again, it is a version 2 file that reads back the same.
+            const std::string again = read.Encode();
+            EXPECT_EQ(again.rfind("volley replay 2\n", 0), 0u);
+            EXPECT_EQ(ReplayFile::Decode(Bytes(again)).changes[0].input.safeArea, c.insets);
+        } catch (const ReplayFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_STRNE(c.says, "") << e.what();
         }
     }
 }
@@ -320,15 +403,16 @@ TEST(ReplayFileTest, EveryChangedByteIsReportedWithAnOffset) {
 
 TEST(ReplayFileTest, AWrongFirstLineSaysWhatIsWrongAndWhere) {
     const std::string good = SampleRun().Encode();
-    const std::string body = good.substr(std::string("volley replay 1\n").size());
+    const std::string body = good.substr(std::string("volley replay 2\n").size());
     const struct {
         const char* name;
         std::string bytes;
         const char* says;
     } cases[] = {
-        {"a newer version", "volley replay 2\n" + body, "at byte 14: a replay of version 2"},
-        {"CR LF, as a text-mode copy writes it", "volley replay 1\r\n" + body, "ends in CR LF"},
-        {"a NUL in the version", std::string("volley replay 1\0\n", 17) + body, "version 1\\0,"},
+        {"a newer version", "volley replay 3\n" + body,
+         "at byte 14: a replay of version 3, which this build cannot read; it reads versions 1 and 2"},
+        {"CR LF, as a text-mode copy writes it", "volley replay 2\r\n" + body, "ends in CR LF"},
+        {"a NUL in the version", std::string("volley replay 2\0\n", 17) + body, "version 2\\0,"},
         {"no line end", std::string(100, 'x'), "at byte 65"},
         {"another format", "PK\x03\x04 zip file\n",
          "(at byte 0): the file starts with \"PK\\x03\\x04 zip file\""},
@@ -348,7 +432,7 @@ TEST(ReplayFileTest, AReplayNamesItsProgramAndAnotherProgramRefusesIt) {
     ReplayFile balloons = SampleRun();
     balloons.program = "balloons";
     const std::string bytes = balloons.Encode();
-    EXPECT_EQ(bytes.substr(0, bytes.find('\n')), "balloons replay 1");
+    EXPECT_EQ(bytes.substr(0, bytes.find('\n')), "balloons replay 2");
     EXPECT_EQ(ReplayFile::Decode(Bytes(bytes)).program, "balloons") << "read without a program named";
     EXPECT_EQ(ReplayFile::Decode(Bytes(bytes), "balloons").changes.size(), balloons.changes.size());
     try {

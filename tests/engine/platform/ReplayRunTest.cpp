@@ -1,16 +1,20 @@
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/ReplayFile.h"
 #include "engine/core/TempContent.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
 #include "tests/support/ScopedVariable.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +52,36 @@ public:
 };
 ENGINE_COMPONENT(Presser);
 
+// A phone of 1170 x 2532 pixels with a notch above and a home bar below; turned, as a landscape game's
+// page reads them again, the insets move.
+constexpr glm::vec2 kPhone{1170.f, 2532.f};
+constexpr ScreenInsets kNotch{0.f, 0.f, 102.f, 141.f};
+constexpr ScreenInsets kTurned{0.f, 0.f, 63.f, 300.f};
+
+// On a notched phone (only in the recorded run): taps the button named "Jump" where it is drawn,
+// twice, the insets changing between the taps.
+class NotchedPhoneBot : public Component {
+public:
+    void OnUpdate() override {
+        auto& input = dynamic_cast<ScriptedInput&>(World::Current().GetInputSource());
+        ++frame;
+        if (frame == 1) {
+            input.SetScreenSize(kPhone);
+            input.SetSafeArea(kNotch);
+        }
+        if (frame == 25)
+            input.SetSafeArea(kTurned);
+        if (frame == 10 || frame == 35) {
+            const auto corners =
+                World::Current().FindFirst<Button>()->GetComponent<RectTransform>()->GetWorldCorners();
+            input.SetMousePosition({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+        }
+        input.SetMouseButton(0, frame == 10 || frame == 11 || frame == 35 || frame == 36);
+    }
+    int frame = 0;
+};
+ENGINE_COMPONENT(NotchedPhoneBot);
+
 class ReplayRunTest : public ::testing::Test {
 protected:
     ReplayRunTest() {
@@ -71,7 +105,8 @@ protected:
     void TearDown() override { Log::SetStderrEnabled(stderrWasEnabled_); }
 
     // Records 60 frames, starting from a store where "Strength" is `strength`.
-    void Record(const fs::path& replay, const fs::path& hashes, int strength, const std::string& data = "data") {
+    void Record(const fs::path& replay, const fs::path& hashes, int strength,
+                const std::string& data = "data") {
         {
             KeyValueStore store(Dir() / data / config_.storeFile);
             store.SetInt("Strength", strength);
@@ -110,7 +145,8 @@ TEST_F(ReplayRunTest, AReplayRepeatsTheRecordedRunWithoutItsBotOnACopyOfItsStore
     Record(Dir() / "run.replay", Dir() / "run.hashes", 3);
     ASSERT_EQ(Kicks(), 2);
     presses_ = false;
-    EXPECT_EQ(Run({"--replay", (Dir() / "run.replay").string(), "--compare", (Dir() / "run.hashes").string()}), 0)
+    EXPECT_EQ(
+        Run({"--replay", (Dir() / "run.replay").string(), "--compare", (Dir() / "run.hashes").string()}), 0)
         << printed;
     EXPECT_NE(printed.find("agree on all 60 frames"), std::string::npos) << printed;
     EXPECT_EQ(Kicks(), 2) << "the replay kicked on a store of its own";
@@ -149,7 +185,7 @@ TEST_F(ReplayRunTest, AnotherProgramsReplayOrHashListIsRefusedByName) {
     Record(Dir() / "bouncer.replay", Dir() / "bouncer.hashes", 3, "other");
     std::string firstLine;
     std::getline(std::ifstream(Dir() / "bouncer.replay", std::ios::binary), firstLine);
-    EXPECT_EQ(firstLine, "bouncer replay 1");
+    EXPECT_EQ(firstLine, "bouncer replay 2");
     std::getline(std::ifstream(Dir() / "bouncer.hashes"), firstLine);
     EXPECT_EQ(firstLine, "bouncer replay hashes 1");
 
@@ -175,6 +211,60 @@ TEST_F(ReplayRunTest, AnotherProgramsReplayOrHashListIsRefusedByName) {
                    (Dir() / "bouncer.hashes").string()}),
               0)
         << printed;
+}
+
+// The interface of a notched phone's run is laid out inside its insets: played back without them, the
+// recorded taps would land beside the button and the run would part from the recording.
+TEST_F(ReplayRunTest, AReplayFromANotchedPhoneTapsTheInterfaceWhereTheRecordedRunDid) {
+    config_.onStart = [this](World& world, const ApplicationOptions&) {
+        SceneObject& ball = world.CreateObject("Ball");
+        Ref<RigidBody> body = &ball.AddComponent<RigidBody>();
+        ball.AddComponent<SphereCollider>();
+        Canvas& canvas = world.CreateObject("Canvas").AddComponent<Canvas>();
+        canvas.FitSafeArea = true;
+        SceneObject& jump = world.CreateObject("Jump", &canvas.Owner());
+        RectTransform& rect = jump.AddComponent<RectTransform>();
+        rect.SetAnchorMin({1.f, 1.f});
+        rect.SetAnchorMax({1.f, 1.f});
+        rect.SetPivot({1.f, 1.f});
+        rect.SetAnchoredPosition({-20.f, -20.f});
+        rect.SetSizeDelta({120.f, 120.f});
+        jump.AddComponent<UiImage>();
+        jump.AddComponent<Button>().onClick.Add([body] {
+            body->AddForce({0.f, 5.f, 0.f}, ForceMode::Impulse);
+            KeyValueStore& store = World::Current().Store();
+            store.SetInt("Jumps", store.GetInt("Jumps") + 1);
+        });
+        if (presses_)
+            world.CreateObject("Bot").AddComponent<NotchedPhoneBot>();
+    };
+    const fs::path replay = Dir() / "phone.replay";
+    const fs::path hashes = Dir() / "phone.hashes";
+    Record(replay, hashes, 1);
+    ASSERT_EQ(KeyValueStore(Dir() / "data" / config_.storeFile).GetInt("Jumps"), 2) << "both taps hit";
+
+    const ReplayFile recorded = ReplayFile::Load(replay, config_.name);
+    std::vector<ScreenInsets> kept;
+    for (const ReplayFrame& change : recorded.changes)
+        if (kept.empty() || !(kept.back() == change.input.safeArea))
+            kept.push_back(change.input.safeArea);
+    EXPECT_TRUE(kept == (std::vector<ScreenInsets>{{}, kNotch, kTurned}))
+        << "the insets are kept from the start and again where they change: " << kept.size() << " kept";
+
+    presses_ = false;
+    EXPECT_EQ(Run({"--replay", replay.string(), "--compare", hashes.string()}), 0) << printed;
+    EXPECT_NE(printed.find("agree on all 60 frames"), std::string::npos) << printed;
+
+    ReplayFile withoutInsets = recorded;
+    for (ReplayFrame& change : withoutInsets.changes)
+        change.input.safeArea = {};
+    withoutInsets.Save(Dir() / "no-insets.replay");
+    EXPECT_EQ(Run({"--replay", (Dir() / "no-insets.replay").string(), "--compare", hashes.string()}), 1)
+        << printed;
+    const size_t at = printed.find("differ: frame ");
+    ASSERT_NE(at, std::string::npos) << printed;
+    EXPECT_GE(std::stoi(printed.substr(at + 14)), 11) << "they part at the first tap: " << printed;
+    EXPECT_NE(printed.find("/Ball' ("), std::string::npos) << printed;
 }
 
 TEST_F(ReplayRunTest, ABadReplayOrCommandLineExitsWithTwoAndSaysWhy) {
