@@ -83,7 +83,9 @@ void Assets::ReloadAsset(const std::string& path, const json& document) {
         } restore{*this, path, kept};
         fresh = BuildAsset(path, document);
     }
-    if (typeid(*fresh) != typeid(*kept))
+    const Asset& freshAsset = *fresh;
+    const Asset& keptAsset = *kept;
+    if (typeid(freshAsset) != typeid(keptAsset))
         throw ContentError(path, "", "type",
                            "the file now holds a " + RegisteredTypeName(*fresh) + ", not a " +
                                RegisteredTypeName(*kept) + "; restart to load it");

@@ -16,9 +16,12 @@ namespace {
 bool SameComponentTypes(const SceneObject& a, const SceneObject& b) {
     if (a.Components().size() != b.Components().size())
         return false;
-    for (size_t i = 0; i < a.Components().size(); ++i)
-        if (typeid(*a.Components()[i]) != typeid(*b.Components()[i]))
+    for (size_t i = 0; i < a.Components().size(); ++i) {
+        const Component& first = *a.Components()[i];
+        const Component& second = *b.Components()[i];
+        if (typeid(first) != typeid(second))
             return false;
+    }
     return true;
 }
 
