@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // No <cmath> here: this file defines the C library's own names, which <math.h> declares with other
-// exception specifications. The builtins used below are exact in every implementation.
+// noexcept markings. The builtins used below are exact in every implementation.
 
 namespace engine::PortableMath {
 namespace {
@@ -373,27 +373,33 @@ double LogOfMantissa(double x, int& e) {
     return 2.0 * s * p;
 }
 
+// What a logarithm of any base gives where it is not a finite number: NaN and +infinity as they are,
+// -infinity at 0, NaN below it. False for a positive finite x.
+bool LogOfSpecialValue(double x, double& result) {
+    if (IsNaN(x) || x == kInfinity)
+        result = x;
+    else if (x == 0.0)
+        result = -kInfinity;
+    else if (x < 0.0)
+        result = kNaN;
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 double Log(double x) {
-    if (IsNaN(x) || x == kInfinity)
-        return x;
-    if (x == 0.0)
-        return -kInfinity;
-    if (x < 0.0)
-        return kNaN;
+    if (double special; LogOfSpecialValue(x, special))
+        return special;
     int e = 0;
     const double logM = LogOfMantissa(x, e);
     return e * kLn2High + (e * kLn2Low + logM);
 }
 
 double Log2(double x) {
-    if (IsNaN(x) || x == kInfinity)
-        return x;
-    if (x == 0.0)
-        return -kInfinity;
-    if (x < 0.0)
-        return kNaN;
+    if (double special; LogOfSpecialValue(x, special))
+        return special;
     int e = 0;
     const double logM = LogOfMantissa(x, e);
     return e + logM * kInvLn2;

@@ -15,64 +15,24 @@ Ends with "N passed, N failed"; exit code 0 only when every check passed. Python
 """
 import argparse
 import base64
-import functools
-import http.server
 import os
 import shutil
 import subprocess
 import sys
-import threading
-import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
+import page_test  # noqa: E402
+from page_test import check, dump_console, results, serve, wait_until  # noqa: E402
 
 SCREEN = (360, 640, 1)  # CSS pixels and device pixels per CSS pixel: small, for the software renderer
 SESSION_FRAMES = 420
-results = []
-
-
-def check(name, ok, detail=""):
-    results.append(bool(ok))
-    print(f"[{'PASS' if ok else 'FAIL'}] {name}" + (f" -- {detail}" if detail else ""), flush=True)
-    return ok
-
-
-def serve(directory):
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        def log_message(self, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=directory))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
 
 
 def open_page(profile, url, out, tag):
-    proc, port = cdp.launch_chromium(profile, log_path=os.path.join(out, f"chromium-{tag}.log"))
-    try:
-        page = cdp.CDP(cdp.page_ws_url(port))
-        page.call("Runtime.enable")
-        page.call("Page.enable")
-        page.call("Emulation.setDeviceMetricsOverride", width=SCREEN[0], height=SCREEN[1],
-                  deviceScaleFactor=SCREEN[2], mobile=True)
-        page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        page.call("Page.navigate", url=url)
-    except BaseException:
-        cdp.stop_chromium(proc, profile)
-        raise
-    return proc, page
-
-
-def wait_until(page, expression, timeout):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = page.evaluate(expression)
-        if value:
-            return value
-        page.pump(0.2)
-    return None
+    return page_test.open_page(profile, url, out, tag, SCREEN)
 
 
 def dump_console(page, path):
